@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace arv {
+
+// A business rule refused the action; the text is shown to the user as it stands.
+class Refused : public std::runtime_error {
+public:
+    explicit Refused(const QString& message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The database (or a conversion of a value on its way there) failed.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+}  // namespace arv
