@@ -1,0 +1,43 @@
+#include "data/account_set_store.h"
+
+#include <QAtomicInteger>
+
+#include "data/db.h"
+#include "data/ddl.h"
+#include "data/errors.h"
+#include "data/ident.h"
+#include "data/schema.h"
+#include "data/seed.h"
+
+namespace arv {
+
+std::unique_ptr<AccountSetStore> AccountSetStore::fromSettings(const AppSettings& settings,
+                                                               const DeploySettings& deploy)
+{
+    const QString why = settings.problem();
+    if (!why.isEmpty()) throw DbError(why);
+    if (*settings.engine() == Engine::Sqlite) return makeSqliteStore(settings.resolvedDataDir(), deploy);
+    return makePostgresStore(settings.serverAddress, settings.port, deploy);
+}
+
+void AccountSetStore::checkName(const QString& name)
+{
+    const QString why = accountSetNameProblem(name);
+    if (!why.isEmpty()) throw Refused(why);
+}
+
+void AccountSetStore::buildSchema(Db& db, const QString& initialPassword)
+{
+    db.transaction([&] {
+        for (const QString& sql : createSchemaSql(db.engine())) db.exec(sql);
+        insertSeedRows(db, initialPassword);
+    });
+}
+
+QString AccountSetStore::newConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("arv-%1").arg(++counter);
+}
+
+}  // namespace arv

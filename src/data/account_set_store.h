@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "data/engine.h"
+#include "data/settings.h"
+
+namespace arv {
+
+class Db;
+
+// The account sets of one engine. Every name is checked before it touches
+// the disk or the server.
+class AccountSetStore {
+public:
+    virtual ~AccountSetStore() = default;
+
+    virtual Engine engine() const = 0;
+    // Names that count as account sets, in creation order.
+    virtual QStringList list() = 0;
+    virtual bool exists(const QString& name) = 0;
+    // Tables and seed rows in one step: a failure leaves nothing behind.
+    virtual void create(const QString& name) = 0;
+    // Refused while another client has the account set open.
+    virtual void drop(const QString& name) = 0;
+    // An open connection to the account set (an error when it does not exist).
+    virtual std::unique_ptr<Db> open(const QString& name) = 0;
+
+    // The store the settings describe; throws DbError when they are unusable.
+    static std::unique_ptr<AccountSetStore> fromSettings(const AppSettings& settings,
+                                                         const DeploySettings& deploy);
+
+protected:
+    // Refuses a name that may not be used (Refused with the reason).
+    static void checkName(const QString& name);
+    // Creates the tables and seed rows on an open, empty database.
+    static void buildSchema(Db& db, const QString& initialPassword);
+    static QString newConnectionName();
+};
+
+std::unique_ptr<AccountSetStore> makeSqliteStore(const QString& dataDir, const DeploySettings& deploy);
+std::unique_ptr<AccountSetStore> makePostgresStore(const QString& host, int port, const DeploySettings& deploy);
+
+}  // namespace arv

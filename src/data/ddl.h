@@ -1,0 +1,15 @@
+#pragma once
+#include <QStringList>
+
+#include "data/engine.h"
+
+namespace arv {
+
+struct TableDef;
+
+// CREATE TABLE statement of one table for an engine.
+QString createTableSql(const TableDef& table, Engine engine);
+// All 33 tables, in creation order.
+QStringList createSchemaSql(Engine engine);
+
+}  // namespace arv

@@ -1,0 +1,39 @@
+#include "data/password.h"
+
+#include <sodium.h>
+
+#include "data/errors.h"
+
+namespace arv {
+
+namespace {
+void ensureSodium()
+{
+    static const int rc = sodium_init();
+    if (rc < 0) throw DbError(QStringLiteral("无法初始化密码库"));
+}
+}  // namespace
+
+QString hashPassword(const QString& password)
+{
+    ensureSodium();
+    const QByteArray pw = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, pw.constData(), quint64(pw.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw DbError(QStringLiteral("密码加密失败（内存不足）"));
+    return QString::fromLatin1(out);
+}
+
+bool verifyPassword(const QString& typed, const QString& stored)
+{
+    const QString s = stored.trimmed();
+    if (s.isEmpty()) return typed.isEmpty();
+    if (!s.startsWith(QLatin1String("$argon2"))) return false;
+    ensureSodium();
+    const QByteArray pw = typed.toUtf8();
+    const QByteArray hash = s.toLatin1();
+    return crypto_pwhash_str_verify(hash.constData(), pw.constData(), quint64(pw.size())) == 0;
+}
+
+}  // namespace arv

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+namespace arv {
+
+// Argon2id hash of a login password, as stored in zgxx.密码.
+QString hashPassword(const QString& password);
+// An empty or NULL stored value equals an empty typed password.
+bool verifyPassword(const QString& typed, const QString& stored);
+
+}  // namespace arv

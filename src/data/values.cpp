@@ -1,0 +1,120 @@
+#include "data/values.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace arv {
+
+QString formatGeneral(double value)
+{
+    if (std::isnan(value) || std::isinf(value)) return QString::number(value);
+    if (value == 0) return QStringLiteral("0");
+    QString text = QString::number(value, 'g', 15);
+    // Avoid exponent notation for ordinary magnitudes, as the general format does.
+    if (text.contains(QLatin1Char('e'))) {
+        const double mag = std::fabs(value);
+        if (mag >= 1e-5 && mag < 1e15) {
+            const int digitsBeforePoint = int(std::floor(std::log10(mag))) + 1;
+            const int decimals = std::max(0, 15 - digitsBeforePoint);
+            text = QString::number(value, 'f', decimals);
+            if (text.contains(QLatin1Char('.'))) {
+                while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+                if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+            }
+        }
+    }
+    return text;
+}
+
+double roundGeneral(double value) { return QString::number(value, 'g', 15).toDouble(); }
+
+QString formatFixed2(double value) { return QString::number(value, 'f', 2); }
+
+bool singleIsZero(float difference, float reference)
+{
+    const float scale = std::max(1.0f, std::fabs(reference));
+    return std::fabs(difference) <= 1e-6f * scale;
+}
+
+qint64 roundHalfEven(double value) { return qint64(std::nearbyint(value)); }
+
+std::optional<double> parseNumber(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)$)"));
+    const QString t = text.trimmed();
+    if (!re.match(t).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<qint64> parseInteger(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^[+-]?\d+$)"));
+    const QString t = text.trimmed();
+    if (!re.match(t).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+QString dateText(const QDate& date) { return date.toString(QLatin1String(kDateFormat)); }
+
+QString dateTimeText(const QDateTime& dateTime)
+{
+    return dateTime.toString(QLatin1String(kDateTimeFormat));
+}
+
+std::optional<QDateTime> parseDateTime(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.\d+)?)?)?$)"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid()) return std::nullopt;
+    QTime t(0, 0, 0);
+    if (m.hasCaptured(4) && !m.captured(4).isEmpty()) {
+        t = QTime(m.captured(4).toInt(), m.captured(5).toInt(),
+                  m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
+        if (!t.isValid()) return std::nullopt;
+    }
+    return QDateTime(d, t);
+}
+
+std::optional<QDate> parseDate(const QString& text)
+{
+    const auto dt = parseDateTime(text);
+    if (!dt) return std::nullopt;
+    return dt->date();
+}
+
+QString displayText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formatGeneral(value.toDouble());
+    case QMetaType::QDate:
+        return dateText(value.toDate());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.time() == QTime(0, 0) ? dateText(dt.date()) : dateTimeText(dt);
+    }
+    case QMetaType::QString: {
+        const QString s = value.toString();
+        // Stored time stamps: a midnight shows as the date alone.
+        static const QRegularExpression stamp(
+            QStringLiteral(R"(^\d{4}-\d{2}-\d{2} 00:00:00$)"));
+        if (s.size() == 19 && stamp.match(s).hasMatch()) return s.left(10);
+        return s;
+    }
+    default:
+        return value.toString();
+    }
+}
+
+}  // namespace arv

@@ -1,0 +1,41 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace arv {
+
+// The one short date format of the system, whatever the locale says.
+inline constexpr const char* kDateFormat = "yyyy-MM-dd";
+inline constexpr const char* kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";
+
+// Up to 15 significant digits, no trailing zeros, no thousands separator.
+QString formatGeneral(double value);
+// The value a 15-digit text of it reads back as; amounts are stored this way.
+double roundGeneral(double value);
+// "0.00" for per-mu and per-unit costs.
+QString formatFixed2(double value);
+// Figures taken in single precision before a stock or cost change.
+inline float single(double value) { return static_cast<float>(value); }
+// A single-precision difference counts as zero within 1e-6 of the reference.
+bool singleIsZero(float difference, float reference);
+// Delphi's Round: half to even.
+qint64 roundHalfEven(double value);
+
+// Strict number parsing: optional sign, digits, at most one point; blanks around are ignored.
+std::optional<double> parseNumber(const QString& text);
+std::optional<qint64> parseInteger(const QString& text);
+
+QString dateText(const QDate& date);
+QString dateTimeText(const QDateTime& dateTime);
+// Accepts yyyy-M-d (also with '/' or '.') optionally followed by H:m[:s].
+std::optional<QDateTime> parseDateTime(const QString& text);
+std::optional<QDate> parseDate(const QString& text);
+
+// How a stored value is shown in grids and print-outs: dates without a time
+// of day show the date only, numbers in the general format, NULL as empty.
+QString displayText(const QVariant& value);
+
+}  // namespace arv

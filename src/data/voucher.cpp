@@ -1,0 +1,49 @@
+#include "data/voucher.h"
+
+#include "data/db.h"
+#include "data/errors.h"
+
+namespace arv {
+
+namespace {
+qint64 sequenceOf(const QString& number)
+{
+    QString seq = number.mid(12);
+    seq.remove(QLatin1Char(' '));
+    bool ok = false;
+    const qint64 v = seq.toLongLong(&ok);
+    return ok ? v : 0;
+}
+}  // namespace
+
+QString nextVoucherNumber(const QStringList& stored, const QString& prefix, const QDate& today)
+{
+    QString best;
+    qint64 bestSeq = -1;
+    for (const QString& raw : stored) {
+        const QString n = raw.trimmed();
+        if (n.isEmpty()) continue;
+        const qint64 seq = sequenceOf(n);
+        const int cmp = bestSeq < 0 ? 1 : QString::compare(n.left(12), best.left(12));
+        if (cmp > 0 || (cmp == 0 && seq > bestSeq)) {
+            best = n;
+            bestSeq = seq;
+        }
+    }
+    if (bestSeq < 0) return prefix + today.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('1');
+    return best.left(12) + QString::number(bestSeq + 1);
+}
+
+QString nextVoucherNumber(Db& db, const QString& table, const QString& column, const QString& prefix,
+                          const QDate& today)
+{
+    if (!db.inTransaction()) throw DbError(QStringLiteral("voucher numbers need a transaction"));
+    db.lock(QStringLiteral("voucher:") + table);
+    const RowSet rs = db.select(
+        QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL").arg(column, table));
+    QStringList stored;
+    for (const QVariantList& row : rs.rows) stored << row.at(0).toString();
+    return nextVoucherNumber(stored, prefix, today);
+}
+
+}  // namespace arv

@@ -1,0 +1,20 @@
+#pragma once
+#include <QDate>
+#include <QStringList>
+
+namespace arv {
+
+class Db;
+
+// Next voucher number after the stored ones: the first 12 characters of the
+// greatest number followed by one more than its sequence (character 13 to
+// the end, read as a number). "Greatest" compares the first 12 characters as
+// text, then the sequence as a number. Without numbers: prefix, today, "1".
+QString nextVoucherNumber(const QStringList& stored, const QString& prefix, const QDate& today);
+
+// Same, read from table.column inside the caller's transaction, under a lock
+// per table so two clients never draw the same number.
+QString nextVoucherNumber(Db& db, const QString& table, const QString& column, const QString& prefix,
+                          const QDate& today);
+
+}  // namespace arv

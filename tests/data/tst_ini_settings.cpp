@@ -1,0 +1,167 @@
+#include <QStringEncoder>
+#include <QtTest>
+
+#include "data/ini_file.h"
+#include "data/settings.h"
+#include "test_env.h"
+
+using namespace arv;
+
+class TstIniSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void writeTwiceLeavesOneLineEach();
+    void otherSectionsSurvive();
+    void readsGb18030FromWindows();
+    void namesCompareCaseInsensitively();
+    void missingFileReadsEmpty();
+    void engineChoice_data();
+    void engineChoice();
+    void relativeDataDir();
+    void unwritableFolderReportsFailure();
+
+private:
+    QString path(const QString& name) { return arv::test::scratchDir() + QLatin1Char('/') + name; }
+    static int countLines(const QByteArray& bytes, const QByteArray& prefix)
+    {
+        int n = 0;
+        for (const QByteArray& l : bytes.split('\n'))
+            if (l.trimmed().startsWith(prefix)) ++n;
+        return n;
+    }
+};
+
+void TstIniSettings::writeTwiceLeavesOneLineEach()
+{
+    const QString p = path(QStringLiteral("twice.ini"));
+    AppSettings s;
+    s.serverAddress = QStringLiteral("192.168.1.10");
+    s.serverName = QStringLiteral("SRV\\HOME");
+    QVERIFY(s.save(p));
+    s.serverAddress = QStringLiteral("192.168.1.11");
+    QVERIFY(s.save(p));
+    QFile f(p);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QCOMPARE(countLines(bytes, "ip="), 1);
+    QCOMPARE(countLines(bytes, QStringLiteral("服务器名称=").toUtf8()), 1);
+    const AppSettings back = AppSettings::load(p);
+    QCOMPARE(back.serverAddress, QStringLiteral("192.168.1.11"));
+    QCOMPARE(back.serverName, QStringLiteral("SRV\\HOME"));  // the backslash is kept as it is
+    QCOMPARE(back.engine(), std::optional<Engine>(Engine::Postgres));
+}
+
+void TstIniSettings::otherSectionsSurvive()
+{
+    const QString p = path(QStringLiteral("others.ini"));
+    QFile f(p);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("; 注释\r\n[其他]\r\n键=值\r\n[服务器ip]\r\nip=10.0.0.1\r\n备注=留着\r\n").toUtf8());
+    f.close();
+    AppSettings s = AppSettings::load(p);
+    s.serverAddress = QStringLiteral("10.0.0.2");
+    s.serverName = QStringLiteral("PC\\HOME");
+    QVERIFY(s.save(p));
+    IniFile ini;
+    QVERIFY(ini.load(p));
+    QCOMPARE(ini.value(QStringLiteral("其他"), QStringLiteral("键")), QStringLiteral("值"));
+    QCOMPARE(ini.value(QStringLiteral("服务器ip"), QStringLiteral("备注")), QStringLiteral("留着"));
+    QCOMPARE(ini.value(QStringLiteral("服务器ip"), QStringLiteral("ip")), QStringLiteral("10.0.0.2"));
+    QVERIFY(QString::fromUtf8(ini.toBytes()).startsWith(QStringLiteral("; 注释")));
+}
+
+void TstIniSettings::readsGb18030FromWindows()
+{
+    const QString p = path(QStringLiteral("gbk.ini"));
+    QStringEncoder gb("GB18030");
+    const QByteArray bytes = gb.encode(QStringLiteral("[服务器ip]\r\nip=192.168.0.5\r\n[SQL服务器名称]\r\n服务器名称=农场\\HOME\r\n"));
+    QFile f(p);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    AppSettings s = AppSettings::load(p);
+    QCOMPARE(s.serverAddress, QStringLiteral("192.168.0.5"));
+    QCOMPARE(s.serverName, QStringLiteral("农场\\HOME"));
+    // Written back in the encoding it came in.
+    s.serverAddress = QStringLiteral("192.168.0.6");
+    QVERIFY(s.save(p));
+    IniFile ini;
+    QVERIFY(ini.load(p));
+    QCOMPARE(ini.encoding(), IniFile::Encoding::Gb18030);
+    QCOMPARE(ini.value(QStringLiteral("SQL服务器名称"), QStringLiteral("服务器名称")), QStringLiteral("农场\\HOME"));
+}
+
+void TstIniSettings::namesCompareCaseInsensitively()
+{
+    IniFile ini;
+    ini.parse("[Server IP]\nIP = 1.2.3.4\n[x]\nip=9\n");
+    QCOMPARE(ini.value(QStringLiteral("server ip"), QStringLiteral("ip")), QStringLiteral("1.2.3.4"));
+    ini.setValue(QStringLiteral("SERVER IP"), QStringLiteral("Ip"), QStringLiteral("5.6.7.8"));
+    QCOMPARE(ini.value(QStringLiteral("Server IP"), QStringLiteral("IP")), QStringLiteral("5.6.7.8"));
+    QCOMPARE(ini.value(QStringLiteral("x"), QStringLiteral("ip")), QStringLiteral("9"));
+}
+
+void TstIniSettings::missingFileReadsEmpty()
+{
+    const AppSettings s = AppSettings::load(path(QStringLiteral("none.ini")));
+    QVERIFY(s.serverAddress.isEmpty());
+    QVERIFY(!s.engine());
+    QVERIFY(!s.problem().isEmpty());
+}
+
+void TstIniSettings::engineChoice_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("engine");  // -1 none, 0 sqlite, 1 postgres
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("old two sections") << "[服务器ip]\nip=10.1.1.1\n[SQL服务器名称]\n服务器名称=A\\HOME\n" << 1 << true;
+    QTest::newRow("old file, address only") << "[服务器ip]\nip=10.1.1.1\n" << 1 << true;
+    QTest::newRow("no address, no engine") << "[SQL服务器名称]\n服务器名称=A\\HOME\n" << -1 << false;
+    QTest::newRow("embedded without address") << "[数据库引擎]\n引擎=sqlite\n数据目录=data\n" << 0 << true;
+    QTest::newRow("server without address") << "[数据库引擎]\n引擎=postgresql\n" << 1 << false;
+    QTest::newRow("unknown engine") << "[数据库引擎]\n引擎=oracle\n" << -1 << false;
+}
+
+void TstIniSettings::engineChoice()
+{
+    QFETCH(QString, content);
+    QFETCH(int, engine);
+    QFETCH(bool, usable);
+    const QString p = path(QStringLiteral("engine-%1.ini").arg(QTest::currentDataTag()));
+    QFile f(p);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content.toUtf8());
+    f.close();
+    const AppSettings s = AppSettings::load(p);
+    QCOMPARE(s.engine() ? int(*s.engine() == Engine::Postgres) : -1, engine);
+    QCOMPARE(s.problem().isEmpty(), usable);
+}
+
+void TstIniSettings::relativeDataDir()
+{
+    AppSettings s;
+    s.engineKey = QStringLiteral("sqlite");
+    s.filePath = QStringLiteral("/opt/arvimo/arvcfgpz.ini");
+    QCOMPARE(s.resolvedDataDir(), QStringLiteral("/opt/arvimo/data"));
+    s.dataDir = QStringLiteral("../var");
+    QCOMPARE(s.resolvedDataDir(), QStringLiteral("/opt/var"));
+    s.dataDir = QStringLiteral("/srv/arv");
+    QCOMPARE(s.resolvedDataDir(), QStringLiteral("/srv/arv"));
+}
+
+void TstIniSettings::unwritableFolderReportsFailure()
+{
+    // A "folder" that is a plain file cannot be written into, not even by root.
+    const QString notADir = path(QStringLiteral("plainfile"));
+    QFile f(notADir);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    AppSettings s;
+    s.serverAddress = QStringLiteral("1.1.1.1");
+    QString error;
+    QVERIFY(!s.save(notADir + QStringLiteral("/arvcfgpz.ini"), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstIniSettings)
+#include "tst_ini_settings.moc"

@@ -1,0 +1,209 @@
+#include <QtTest>
+
+#include "data/ident.h"
+#include "data/password.h"
+#include "data/values.h"
+#include "data/voucher.h"
+
+using namespace arv;
+
+class TstValues : public QObject {
+    Q_OBJECT
+private slots:
+    void generalFormat_data();
+    void generalFormat();
+    void parseNumbers_data();
+    void parseNumbers();
+    void dates_data();
+    void dates();
+    void displayText();
+    void halfEven();
+    void voucherNumbers_data();
+    void voucherNumbers();
+    void accountSetListRule_data();
+    void accountSetListRule();
+    void accountSetNames_data();
+    void accountSetNames();
+    void quoting();
+    void passwords();
+};
+
+void TstValues::generalFormat_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("integer") << 3450.0 << "3450";
+    QTest::newRow("no trailing zeros") << 12.5 << "12.5";
+    QTest::newRow("negative") << -250.0 << "-250";
+    QTest::newRow("binary noise cut at 15 digits") << 0.1 + 0.2 << "0.3";
+    QTest::newRow("large, no separator") << 1234567.89 << "1234567.89";
+    QTest::newRow("small") << 0.0001 << "0.0001";
+    QTest::newRow("price times quantity") << 3.3 * 3.0 << "9.9";
+}
+
+void TstValues::generalFormat()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(formatGeneral(value), text);
+    QCOMPARE(roundGeneral(value), text.toDouble());
+}
+
+void TstValues::parseNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain") << "3700" << true << 3700.0;
+    QTest::newRow("decimal") << " 12.50 " << true << 12.5;
+    QTest::newRow("leading point") << ".5" << true << 0.5;
+    QTest::newRow("negative") << "-4000.5" << true << -4000.5;
+    QTest::newRow("two points") << "1.2.3" << false << 0.0;
+    QTest::newRow("letters") << "abc" << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("exponent") << "1e5" << false << 0.0;
+    QTest::newRow("thousands") << "1,000" << false << 0.0;
+}
+
+void TstValues::parseNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    const auto v = parseNumber(text);
+    QCOMPARE(v.has_value(), ok);
+    if (ok) QCOMPARE(*v, value);
+}
+
+void TstValues::dates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("canonical");
+    QTest::newRow("short seed form") << "2008-8-8" << "2008-08-08 00:00:00";
+    QTest::newRow("canonical date") << "2024-01-07" << "2024-01-07 00:00:00";
+    QTest::newRow("with time") << "2024-01-07 13:05:09" << "2024-01-07 13:05:09";
+    QTest::newRow("slashes") << "2024/1/7" << "2024-01-07 00:00:00";
+    QTest::newRow("impossible day") << "2024-02-30" << "";
+    QTest::newRow("junk") << "20240107" << "";
+}
+
+void TstValues::dates()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, canonical);
+    const auto dt = parseDateTime(text);
+    QCOMPARE(dt.has_value(), !canonical.isEmpty());
+    if (dt) QCOMPARE(dateTimeText(*dt), canonical);
+}
+
+void TstValues::displayText()
+{
+    QCOMPARE(arv::displayText(QVariant()), QString());
+    QCOMPARE(arv::displayText(QStringLiteral("2024-05-20 00:00:00")), QStringLiteral("2024-05-20"));
+    QCOMPARE(arv::displayText(QStringLiteral("2024-05-20 08:15:00")), QStringLiteral("2024-05-20 08:15:00"));
+    QCOMPARE(arv::displayText(3450.0), QStringLiteral("3450"));
+    QCOMPARE(arv::displayText(qlonglong(7)), QStringLiteral("7"));
+}
+
+void TstValues::halfEven()
+{
+    QCOMPARE(roundHalfEven(2.5), 2);
+    QCOMPARE(roundHalfEven(3.5), 4);
+    QCOMPARE(roundHalfEven(-2.5), -2);
+    QVERIFY(singleIsZero(single(0.1) - single(0.1000000001), single(0.1)));
+    QVERIFY(!singleIsZero(single(1.0) - single(1.001), single(1.0)));
+}
+
+void TstValues::voucherNumbers_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("empty table") << QStringList{} << "SPRK202405201";
+    QTest::newRow("after 11") << QStringList{"SPRK201901011"} << "SPRK201901012";
+    QTest::newRow("after 9 and 10: numeric, not text order")
+        << QStringList{"SPRK201901019", "SPRK2019010110", "SPRK201901018"} << "SPRK2019010111";
+    QTest::newRow("past 999") << QStringList{"SPRK20190101999", "SPRK2019010110"} << "SPRK201901011000";
+    QTest::newRow("past 1000") << QStringList{"SPRK201901011000", "SPRK20190101999"} << "SPRK201901011001";
+    QTest::newRow("date part stays the first one")
+        << QStringList{"SPRK201901013", "SPRK201901012"} << "SPRK201901014";
+    QTest::newRow("later date part is greater")
+        << QStringList{"SPRK2019010150", "SPRK202001011"} << "SPRK202001012";
+    QTest::newRow("blanks around") << QStringList{"SPRK201901017   "} << "SPRK201901018";
+}
+
+void TstValues::voucherNumbers()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, next);
+    QCOMPARE(nextVoucherNumber(stored, QStringLiteral("SPRK"), QDate(2024, 5, 20)), next);
+}
+
+void TstValues::accountSetListRule_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("种植业甲") << "种植业甲" << true;
+    QTest::newRow("种植业_测试账套") << "种植业_测试账套" << true;
+    QTest::newRow("exactly 种植业") << "种植业" << false;
+    QTest::newRow("种植业 inside") << "A种植业B" << true;
+    QTest::newRow("种植业 at the end") << "老种植业" << false;
+    QTest::newRow("tilwen") << "tilwen" << true;
+    QTest::newRow("Tilwen mixed case") << "xTiLwEn2" << true;
+    QTest::newRow("other") << "postgres" << false;
+}
+
+void TstValues::accountSetListRule()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, listed);
+    QCOMPARE(isAccountSetName(name), listed);
+}
+
+void TstValues::accountSetNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("chinese") << "种植业_测试账套" << true;
+    QTest::newRow("dash digits") << "种植业_2024-A" << true;
+    QTest::newRow("slash") << "种植业_a/b" << false;
+    QTest::newRow("dots") << "种植业_.." << false;
+    QTest::newRow("double quote") << "种植业_\"x" << false;
+    QTest::newRow("single quote") << "种植业_'x" << false;
+    QTest::newRow("semicolon") << "种植业_a;drop" << false;
+    QTest::newRow("blank") << "种植业_a b" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("63 bytes") << QStringLiteral("种植业_") + QString(53, QLatin1Char('a')) << true;
+    QTest::newRow("64 bytes") << QStringLiteral("种植业_") + QString(54, QLatin1Char('a')) << false;
+}
+
+void TstValues::accountSetNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, ok);
+    QCOMPARE(accountSetNameProblem(name).isEmpty(), ok);
+}
+
+void TstValues::quoting()
+{
+    QCOMPARE(quoteIdentifier(QStringLiteral("种植业_a")), QStringLiteral("\"种植业_a\""));
+    QCOMPARE(quoteIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+}
+
+void TstValues::passwords()
+{
+    const QString h = hashPassword(QStringLiteral("口令1"));
+    QVERIFY(h.startsWith(QLatin1String("$argon2id$")));
+    QVERIFY(verifyPassword(QStringLiteral("口令1"), h));
+    QVERIFY(!verifyPassword(QStringLiteral("口令2"), h));
+    QVERIFY(!verifyPassword(QString(), h));
+    // An empty or NULL stored value equals an empty typed password, nothing else.
+    QVERIFY(verifyPassword(QString(), QString()));
+    QVERIFY(verifyPassword(QString(), QStringLiteral("  ")));
+    QVERIFY(!verifyPassword(QStringLiteral("1"), QString()));
+    // A plain stored text is never accepted as a hash.
+    QVERIFY(!verifyPassword(QStringLiteral("1"), QStringLiteral("1")));
+}
+
+QTEST_GUILESS_MAIN(TstValues)
+#include "tst_values.moc"

@@ -1,0 +1,62 @@
+#pragma once
+#include <QString>
+#include <QtTest>
+#include <memory>
+
+#include "data/account_set_store.h"
+#include "data/clock.h"
+#include "data/db.h"
+#include "data/engine.h"
+#include "data/session.h"
+
+namespace arv::test {
+
+// The engine this run of a service test covers (ARV_TEST_ENGINE=sqlite|postgresql).
+Engine engineUnderTest();
+QString engineLabel();
+// Whether the engine can be reached; why not, otherwise.
+bool engineReady(QString* why);
+// In CI a PostgreSQL test that cannot reach its server fails instead of skipping.
+bool engineRequired();
+
+// Deployment settings for tests: the PG* variables of the throwaway cluster,
+// initial password "1".
+DeploySettings testDeploy();
+// A store of the engine under test (SQLite: a scratch data folder of its own).
+std::unique_ptr<AccountSetStore> testStore();
+// A fresh unique account-set name.
+QString uniqueAccountSetName(const QString& stem = QStringLiteral("种植业_t"));
+
+// A fresh account set made by the real creation code, dropped at the end.
+class TestAccountSet {
+public:
+    TestAccountSet();
+    ~TestAccountSet();
+
+    Db& db() { return *m_db; }
+    const QString& name() const { return m_name; }
+    AccountSetStore& store() { return *m_store; }
+    // Another client's connection to the same account set.
+    std::unique_ptr<Db> secondClient() { return m_store->open(m_name); }
+    // A session of the seeded administrator (办公室, all six permissions) at a fixed time.
+    Session session();
+    FixedClock& clock() { return m_clock; }
+
+private:
+    std::unique_ptr<AccountSetStore> m_store;
+    QString m_name;
+    std::unique_ptr<Db> m_db;
+    FixedClock m_clock{QDateTime(QDate(2024, 5, 20), QTime(9, 30, 0))};
+};
+
+}  // namespace arv::test
+
+// Start of a service test case: skips, or fails in CI, when the engine is unreachable.
+#define ARV_REQUIRE_ENGINE()                                                   \
+    do {                                                                       \
+        QString arvWhy_;                                                       \
+        if (!arv::test::engineReady(&arvWhy_)) {                               \
+            if (arv::test::engineRequired()) QFAIL(qPrintable(arvWhy_));       \
+            QSKIP(qPrintable(arvWhy_));                                        \
+        }                                                                      \
+    } while (0)
