@@ -32,6 +32,10 @@ public:
     // Runs an action and shows a success text only after it went through.
     bool run(const std::function<void()>& action, const QString& successText);
 
+    // Called once for every screen after a successful login (presets that
+    // depend on the user's permissions).
+    virtual void afterLogin() {}
+
 protected:
     // Called each time the screen is shown; screens load their lists here.
     virtual void refresh() {}
