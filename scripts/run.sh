@@ -4,9 +4,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 arv_install_deps
 arv_build
 BIN="$BUILD/bin"
-# A default settings file for the embedded engine, and the first account set.
-[[ -f "$BIN/arvcfgpz.ini" ]] || "$BIN/arvctl" init-config --config "$BIN/arvcfgpz.ini"
-if [[ -z "$("$BIN/arvctl" --config "$BIN/arvcfgpz.ini" list)" ]]; then
-  "$BIN/arvctl" --config "$BIN/arvcfgpz.ini" create 种植业_测试账套
+CONFIG="$BIN/arvcfgpz.ini"
+# A default settings file for the embedded engine (data folder beside the programs).
+if [[ ! -f "$CONFIG" ]]; then
+  printf '[数据库引擎]\r\n引擎=sqlite\r\n数据目录=data\r\n' > "$CONFIG"
+fi
+# The first account set, when the data folder holds none.
+if [[ -z "$("$BIN/arvctl" --config "$CONFIG" list)" ]]; then
+  "$BIN/arvctl" --config "$CONFIG" create 种植业_测试账套
 fi
 exec "$BIN/arvimo" "$@"

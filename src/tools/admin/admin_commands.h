@@ -1,0 +1,13 @@
+#pragma once
+#include <QStringList>
+#include <QTextStream>
+
+namespace arv {
+
+// arvctl: account-set administration from the command line. Never prompts;
+// errors go to err with a non-zero result.
+//   arvctl [--config FILE] [--deploy FILE] list | create NAME | drop NAME
+// programDir is where the settings and deployment files are looked for.
+int runAdminCommand(const QStringList& args, const QString& programDir, QTextStream& out, QTextStream& err);
+
+}  // namespace arv
