@@ -33,13 +33,12 @@ Layout layoutOf(const std::vector<Matrix>& symbols, const RenderStyle& style)
     const QFontMetrics fm = metricsFor(style.font);
     for (int i = 0; i < count; ++i) {
         l.symbolPx = std::max(l.symbolPx, (symbols[static_cast<std::size_t>(i)].size() + 2 * kQuietZoneModules) * style.pxmag);
-        const QString up = captionText(style.commentUp, style.numbering, i + 1, count);
-        const QString down = captionText(style.commentDown, style.numbering, i + 1, count);
-        if (!up.isEmpty())
+        const Captions c = captionsOf(style, i + 1, count);
+        if (!c.up.isEmpty())
             l.upHeight = fm.height();
-        if (!down.isEmpty())
+        if (!c.down.isEmpty())
             l.downHeight = fm.height();
-        l.innerWidth = std::max({l.innerWidth, fm.horizontalAdvance(up), fm.horizontalAdvance(down)});
+        l.innerWidth = std::max({l.innerWidth, fm.horizontalAdvance(c.up), fm.horizontalAdvance(c.down)});
     }
     l.innerWidth = std::max(l.innerWidth, l.symbolPx);
     l.cellWidth = style.spaceLeft + l.innerWidth + style.spaceRight;
@@ -61,18 +60,25 @@ Qt::Alignment alignmentOf(CaptionLoc loc)
 
 }  // namespace
 
-QString captionText(const QString& comment, Numbering numbering, int number, int count)
+Captions captionsOf(const RenderStyle& style, int number, int count)
 {
-    if (count <= 1)
-        return comment;
+    Captions c{style.commentUp, style.commentDown};
+    if (count <= 1 || style.numbering == Numbering::None)
+        return c;
     const QString n = QString::number(number);
-    switch (numbering) {
-    case Numbering::None: return comment;
-    case Numbering::Head: return comment.isEmpty() ? n : n + u' ' + comment;
-    case Numbering::Tail: return comment.isEmpty() ? n : comment + u' ' + n;
-    case Numbering::IfVoid: return comment.isEmpty() ? n : comment;
+    if (c.up.isEmpty() && c.down.isEmpty()) {
+        c.down = n;
+        return c;
     }
-    return comment;
+    for (QString* text : {&c.up, &c.down}) {
+        if (text->isEmpty())
+            continue;
+        if (style.numbering == Numbering::Head)
+            *text = n + u' ' + *text;
+        else if (style.numbering == Numbering::Tail)
+            *text = *text + u' ' + n;
+    }
+    return c;
 }
 
 QSize contentSize(const std::vector<Matrix>& symbols, const RenderStyle& style)
@@ -119,14 +125,13 @@ void paintContent(QPainter& painter, const std::vector<Matrix>& symbols, const R
         const int quiet = kQuietZoneModules * style.pxmag;
         paintModules(painter, m, symX + quiet, symY + quiet, style.pxmag, style.symbolColor);
 
-        const QString up = captionText(style.commentUp, style.numbering, i + 1, count);
-        const QString down = captionText(style.commentDown, style.numbering, i + 1, count);
-        if (!up.isEmpty())
+        const Captions c = captionsOf(style, i + 1, count);
+        if (!c.up.isEmpty())
             painter.drawText(QRect(cellX, cellY, l.innerWidth, l.upHeight),
-                             alignmentOf(style.commentUpLoc) | Qt::AlignVCenter, up);
-        if (!down.isEmpty())
+                             alignmentOf(style.commentUpLoc) | Qt::AlignVCenter, c.up);
+        if (!c.down.isEmpty())
             painter.drawText(QRect(cellX, cellY + l.upHeight + l.symbolPx, l.innerWidth, l.downHeight),
-                             alignmentOf(style.commentDownLoc) | Qt::AlignVCenter, down);
+                             alignmentOf(style.commentDownLoc) | Qt::AlignVCenter, c.down);
     }
     painter.restore();
 }

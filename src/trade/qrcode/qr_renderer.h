@@ -34,9 +34,15 @@ struct RenderStyle {
     Numbering numbering = Numbering::IfVoid;
 };
 
-// Caption of symbol `number` (1-based) of `count`; the number is only added when there are
-// several symbols.
-QString captionText(const QString& comment, Numbering numbering, int number, int count);
+struct Captions {
+    QString up;
+    QString down;
+};
+
+// Captions of symbol `number` (1-based) of `count`. With several symbols the number goes before
+// (Head) or after (Tail) each caption that has text; when both are empty it becomes the lower
+// caption (Head, Tail, IfVoid).
+Captions captionsOf(const RenderStyle& style, int number, int count);
 
 // Size of the symbols laid out in rows of `column`, each with its quiet zone, spacing and
 // captions, before any rotation.
