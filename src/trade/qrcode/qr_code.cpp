@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <climits>
+
 namespace arv::qr {
 
 namespace {
@@ -51,41 +53,48 @@ void QrCode::setCode(const QString& code)
     emit codeChanging();
     m_code = code;
     emit codeChanged();
-    repaintSymbol();
+    changed(true);
 }
 
-#define ARV_QR_SET_RANGED(field, value, lo, hi) \
-    if ((value) < (lo) || (value) > (hi))       \
-        return false;                           \
-    field = (value);                            \
-    repaintSymbol();                            \
-    return true
+bool QrCode::setRanged(int& field, int value, int lo, int hi, bool encoding)
+{
+    if (value < lo || value > hi)
+        return false;
+    field = value;
+    changed(encoding);
+    return true;
+}
 
-bool QrCode::setEcLevel(int level) { ARV_QR_SET_RANGED(m_ecLevel, level, 0, 3); }
-bool QrCode::setVersion(int version) { ARV_QR_SET_RANGED(m_version, version, kMinVersion, kMaxVersion); }
-bool QrCode::setPxmag(int pxmag) { ARV_QR_SET_RANGED(m_style.pxmag, pxmag, 1, 10); }
-bool QrCode::setEmode(int emode) { ARV_QR_SET_RANGED(m_emode, emode, -1, 3); }
-bool QrCode::setMaskType(int mask) { ARV_QR_SET_RANGED(m_maskType, mask, -1, 7); }
-bool QrCode::setColumn(int column) { ARV_QR_SET_RANGED(m_style.column, column, 1, kMaxColumn); }
+bool QrCode::setEcLevel(int level) { return setRanged(m_ecLevel, level, 0, 3, true); }
+bool QrCode::setVersion(int version) { return setRanged(m_version, version, kMinVersion, kMaxVersion, true); }
+bool QrCode::setPxmag(int pxmag) { return setRanged(m_style.pxmag, pxmag, 1, 10, false); }
+bool QrCode::setEmode(int emode) { return setRanged(m_emode, emode, -1, 3, true); }
+bool QrCode::setMaskType(int mask) { return setRanged(m_maskType, mask, -1, 7, true); }
+bool QrCode::setColumn(int column) { return setRanged(m_style.column, column, 1, kMaxColumn, false); }
 
 bool QrCode::setCount(int count)
 {
     const auto [lo, hi] = countRange(m_mode);
-    ARV_QR_SET_RANGED(m_count, count, lo, hi);
+    return setRanged(m_count, count, lo, hi, true);
 }
 
-#undef ARV_QR_SET_RANGED
+void QrCode::changed(bool encoding)
+{
+    if (encoding)
+        m_encoded = false;
+    repaintSymbol();
+}
 
 void QrCode::setUseShiftJis(bool on)
 {
     m_useShiftJis = on;
-    repaintSymbol();
+    changed(true);
 }
 
 void QrCode::setBinaryOperation(bool on)
 {
     m_binaryOperation = on;
-    repaintSymbol();
+    changed(true);
 }
 
 void QrCode::setMode(SymbolMode mode)
@@ -93,7 +102,7 @@ void QrCode::setMode(SymbolMode mode)
     m_mode = mode;
     const auto [lo, hi] = countRange(mode);
     m_count = std::clamp(m_count, lo, hi);
-    repaintSymbol();
+    changed(true);
 }
 
 void QrCode::setMatch(bool on)
@@ -191,21 +200,12 @@ void QrCode::setNumbering(Numbering numbering)
     repaintSymbol();
 }
 
-bool QrCode::setSpacing(int& field, int px)
-{
-    if (px < 0)
-        return false;
-    field = px;
-    repaintSymbol();
-    return true;
-}
-
-bool QrCode::setSymbolLeft(int px) { return setSpacing(m_left, px); }
-bool QrCode::setSymbolTop(int px) { return setSpacing(m_top, px); }
-bool QrCode::setSymbolSpaceUp(int px) { return setSpacing(m_style.spaceUp, px); }
-bool QrCode::setSymbolSpaceDown(int px) { return setSpacing(m_style.spaceDown, px); }
-bool QrCode::setSymbolSpaceLeft(int px) { return setSpacing(m_style.spaceLeft, px); }
-bool QrCode::setSymbolSpaceRight(int px) { return setSpacing(m_style.spaceRight, px); }
+bool QrCode::setSymbolLeft(int px) { return setRanged(m_left, px, 0, INT_MAX, false); }
+bool QrCode::setSymbolTop(int px) { return setRanged(m_top, px, 0, INT_MAX, false); }
+bool QrCode::setSymbolSpaceUp(int px) { return setRanged(m_style.spaceUp, px, 0, INT_MAX, false); }
+bool QrCode::setSymbolSpaceDown(int px) { return setRanged(m_style.spaceDown, px, 0, INT_MAX, false); }
+bool QrCode::setSymbolSpaceLeft(int px) { return setRanged(m_style.spaceLeft, px, 0, INT_MAX, false); }
+bool QrCode::setSymbolSpaceRight(int px) { return setRanged(m_style.spaceRight, px, 0, INT_MAX, false); }
 
 void QrCode::setSymbolEnabled(bool on)
 {
@@ -236,7 +236,11 @@ int QrCode::capacity() const
 
 bool QrCode::encodeAll()
 {
+    if (m_encoded)
+        return !m_symbols.empty();
+    m_encoded = true;
     m_symbols.clear();
+    m_maskUsed = -1;
     const auto bytes = dataBytes();
     if (!bytes || bytes->isEmpty())
         return false;
@@ -269,7 +273,7 @@ bool QrCode::encodeAll()
     return true;
 }
 
-void QrCode::render()
+bool QrCode::render()
 {
     const QSize content = contentSize(m_symbols, m_style);
     const QSize turned = m_angle % 180 == 0 ? content : content.transposed();
@@ -287,11 +291,13 @@ void QrCode::render()
         paintRotated(painter, m_symbols, m_style, content, m_angle);
         painter.end();
         m_vector.setBoundingRect(QRect(QPoint(0, 0), size));
-        return;
+        return true;
     }
     m_vector = QPicture();
     // The layout is painted upright and then turned as a bitmap: quarter turns stay pixel exact.
     QImage upright(content, QImage::Format_ARGB32_Premultiplied);
+    if (upright.isNull())
+        return false;  // too large to allocate
     upright.fill(background);
     {
         QPainter painter(&upright);
@@ -301,20 +307,19 @@ void QrCode::render()
         upright = upright.transformed(QTransform().rotate(m_angle));
     if (m_match) {
         m_image = m_style.transparent ? upright : upright.convertToFormat(QImage::Format_RGB32);
-        return;
+        return true;
     }
     m_image = QImage(size, m_style.transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     m_image.fill(background);
     QPainter painter(&m_image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(origin, upright);
+    return true;
 }
 
 void QrCode::failed()
 {
     m_displayed = false;
-    m_symbols.clear();
-    m_maskUsed = -1;
     if (m_clearOption) {
         m_image = QImage();
         m_vector = QPicture();
@@ -326,12 +331,10 @@ void QrCode::repaintSymbol()
     if (!m_enabled)
         return;
     emit symbolPainting();
-    if (encodeAll()) {
-        render();
+    if (encodeAll() && render())
         m_displayed = true;
-    } else {
+    else
         failed();
-    }
     emit symbolPainted();
 }
 
@@ -339,8 +342,6 @@ void QrCode::clear()
 {
     m_image = QImage();
     m_vector = QPicture();
-    m_symbols.clear();
-    m_maskUsed = -1;
     m_displayed = false;
 }
 

@@ -8,9 +8,9 @@
 
 namespace arv::qr {
 
-// Kind of picture painted. Bmp is a bitmap (image()); the metafile kinds of the original
-// Windows component are served by a portable vector picture (vectorPicture()), and only
-// while Match is on.
+// Kind of picture painted. Bmp is a bitmap (image()). The Windows metafile kinds have no form
+// on Linux; both are served by a portable vector picture (vectorPicture()), only while Match
+// is on.
 enum class PictureKind { Bmp, Emf, Wmf };
 
 // One symbol; the data split over 2..16 symbols joined by structured append; or the data
@@ -110,7 +110,8 @@ public:
     // The last painted picture: a bitmap for Bmp, a vector picture for the metafile kinds.
     QImage image() const { return m_image; }
     QPicture vectorPicture() const { return m_vector; }
-    // Matrices of the last painted symbols, mask actually used, structured-append parity.
+    // Matrices of the symbols for the current settings (empty when they cannot be encoded),
+    // mask actually used (−1 when none), structured-append parity.
     const std::vector<Matrix>& symbols() const { return m_symbols; }
     int maskUsed() const { return m_maskUsed; }
     int parity() const { return m_parity; }
@@ -128,10 +129,12 @@ signals:
 
 private:
     std::optional<QByteArray> dataBytes() const;
+    bool setRanged(int& field, int value, int lo, int hi, bool encoding);
+    // Repaints after a change; `encoding` says whether the symbols themselves change.
+    void changed(bool encoding);
     bool encodeAll();
-    void render();
+    bool render();
     void failed();
-    bool setSpacing(int& field, int px);
 
     QString m_code;
     int m_ecLevel = 0;
@@ -153,6 +156,7 @@ private:
     bool m_clearOption = true;
 
     bool m_displayed = false;
+    bool m_encoded = false;  // m_symbols reflects the current data and encoding settings
     std::vector<Matrix> m_symbols;
     int m_maskUsed = -1;
     int m_parity = 0;

@@ -64,6 +64,7 @@ private slots:
     void vectorKindsNeedMatch();
     void shiftJisRefusesUnmappableText();
     void clearAndClipboard();
+    void everyEncodingSettingTakesEffect();
 };
 
 void TestQrCode::defaults()
@@ -646,6 +647,36 @@ void TestQrCode::clearAndClipboard()
     qr.pasteFromClipboard();
     QCOMPARE(qr.code(), QStringLiteral("pasted 种植"));
     QVERIFY(qr.symbolDisped());
+}
+
+void TestQrCode::everyEncodingSettingTakesEffect()
+{
+    QrCode qr;
+    qr.setMatch(true);
+    qr.setCode(QStringLiteral("ABC123"));
+    auto formatOf = [&qr]() { return readFormatBits(qr.symbols().front()); };
+    QVERIFY(qr.setMaskType(3));
+    QCOMPARE(formatOf(), formatBits(EcLevel::L, 3));
+    // Painting-only settings leave the symbol alone.
+    qr.setSymbolColor(Qt::darkGreen);
+    qr.setPxmag(2);
+    QCOMPARE(formatOf(), formatBits(EcLevel::L, 3));
+    // Each encoding setting changes it.
+    QVERIFY(qr.setEcLevel(3));
+    QCOMPARE(formatOf(), formatBits(EcLevel::H, 3));
+    QVERIFY(qr.setVersion(3));
+    QCOMPARE(qr.symbols().front().size(), 29);
+    const Matrix before = qr.symbols().front();
+    QVERIFY(qr.setEmode(2));  // byte instead of alphanumeric
+    const Matrix after = qr.symbols().front();
+    bool differs = false;
+    for (int y = 0; y < 29 && !differs; ++y) {
+        for (int x = 0; x < 29 && !differs; ++x)
+            differs = before.dark(x, y) != after.dark(x, y);
+    }
+    QVERIFY(differs);
+    qr.setMode(SymbolMode::Connect);
+    QCOMPARE(qr.symbols().size(), std::size_t{2});
 }
 
 QTEST_MAIN(TestQrCode)
