@@ -1,0 +1,173 @@
+#include "page_renderer.h"
+
+#include "report_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace arv::report {
+
+namespace {
+
+QRectF toUnits(const QRectF &mm)
+{
+    return QRectF(mm.x() * kUnitsPerMm, mm.y() * kUnitsPerMm, mm.width() * kUnitsPerMm, mm.height() * kUnitsPerMm);
+}
+
+QPen penOf(const PageItem &item)
+{
+    QPen pen(item.color, item.penMm * kUnitsPerMm);
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+QRectF imageTarget(const PageItem &item)
+{
+    const QRectF box = toUnits(item.rect);
+    if (!item.keepAspect || item.image.isNull())
+        return box;
+    QSizeF size = QSizeF(item.image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    return QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+QPageLayout::Orientation pageOrientation(const PageModel &model)
+{
+    return model.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+}  // namespace
+
+void paintPage(QPainter &painter, const Page &page, double pixelsPerMm)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.scale(pixelsPerMm / kUnitsPerMm, pixelsPerMm / kUnitsPerMm);
+    painter.setBrush(Qt::NoBrush);
+    FontSpec fontSpec;
+    QFont font;
+    bool haveFont = false;
+    for (const PageItem &item : page.items) {
+        switch (item.kind) {
+        case PageItem::Kind::Text:
+            if (item.text.isEmpty())
+                break;
+            if (!haveFont || !(item.font == fontSpec)) {
+                fontSpec = item.font;
+                font = makeFont(fontSpec);
+                haveFont = true;
+            }
+            drawTextItem(painter, item, font);
+            break;
+        case PageItem::Kind::Line:
+            painter.setPen(penOf(item));
+            painter.drawLine(toUnits(item.rect).topLeft(), toUnits(item.rect).bottomRight());
+            break;
+        case PageItem::Kind::Rect:
+            painter.setPen(penOf(item));
+            painter.drawRect(toUnits(item.rect));
+            break;
+        case PageItem::Kind::Image:
+            painter.drawImage(imageTarget(item), item.image);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+double pixelsPerMm(const QPaintDevice &device)
+{
+    return device.logicalDpiX() / 25.4;
+}
+
+QImage renderPage(const PageModel &model, int index, double dpi)
+{
+    const double scale = dpi / 25.4;
+    QImage image(QSize(int(std::lround(model.paperSizeMm.width() * scale)),
+                       int(std::lround(model.paperSizeMm.height() * scale))),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(scale * 1000)));
+    image.setDotsPerMeterY(int(std::lround(scale * 1000)));
+    image.fill(Qt::white);
+    if (index < 0 || index >= model.pageCount())
+        return image;
+    QPainter painter(&image);
+    paintPage(painter, model.pages.at(index), scale);
+    return image;
+}
+
+bool writePdf(const PageModel &model, const QString &path, const PageProgress &progress)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(int(kUnitsPerInch));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), pageOrientation(model), QMarginsF(0, 0, 0, 0)));
+    writer.setTitle(model.caption);
+    writer.setCreator(QStringLiteral("arvimo"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    const double scale = writer.resolution() / 25.4;
+    for (int i = 0; i < model.pageCount(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        paintPage(painter, model.pages.at(i), scale);
+        if (progress && !progress(i + 1, model.pageCount())) {
+            painter.end();
+            QFile::remove(path);
+            return false;
+        }
+    }
+    return painter.end();
+}
+
+bool writePngs(const PageModel &model, const QString &path, double dpi, const PageProgress &progress)
+{
+    const QFileInfo info(path);
+    for (int i = 0; i < model.pageCount(); ++i) {
+        const QString file = model.pageCount() == 1
+            ? path
+            : info.dir().filePath(info.completeBaseName() + u'-' + QString::number(i + 1) + QStringLiteral(".png"));
+        if (!renderPage(model, i, dpi).save(file, "PNG"))
+            return false;
+        if (progress && !progress(i + 1, model.pageCount()))
+            return false;
+    }
+    return true;
+}
+
+bool printPages(const PageModel &model, QPrinter *printer, const PageProgress &progress)
+{
+    printer->setFullPage(true);  // our margins are in the page model
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(pageOrientation(model));
+    if (printer->docName().isEmpty())
+        printer->setDocName(model.caption);
+    int from = 1;
+    int to = model.pageCount();
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+        from = std::max(1, printer->fromPage());
+        to = std::min(to, printer->toPage() > 0 ? printer->toPage() : to);
+    }
+    QPainter painter;
+    if (!painter.begin(printer))
+        return false;
+    const double scale = printer->resolution() / 25.4;
+    for (int page = from; page <= to; ++page) {
+        if (page > from)
+            printer->newPage();
+        paintPage(painter, model.pages.at(page - 1), scale);
+        if (progress && !progress(page - from + 1, to - from + 1)) {
+            printer->abort();
+            return false;
+        }
+    }
+    return painter.end();
+}
+
+}  // namespace arv::report

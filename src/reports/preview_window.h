@@ -1,0 +1,91 @@
+#pragma once
+#include "page_model.h"
+
+#include <QWidget>
+
+class QAction;
+class QFileDialog;
+class QLabel;
+class QPrinter;
+class QScrollArea;
+class QToolBar;
+
+namespace arv::report {
+
+class PageView;
+
+// The print preview of every print-out: opens maximised, on top of the
+// program's windows and zoomed to the page width; pages, zoom, printing and
+// saving as PDF (or PNG pictures).
+class PreviewWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreviewWindow(PageModel model, QWidget *parent = nullptr);
+    ~PreviewWindow() override;
+
+    // Lays the report out (with a progress dialog for long ones), shows the
+    // preview maximised and returns it; it deletes itself when closed.
+    // nullptr when the user cancelled the layout.
+    static PreviewWindow *open(const Report &report, QWidget *parent = nullptr);
+
+    const PageModel &pageModel() const { return model_; }
+    int pageCount() const { return model_.pageCount(); }
+    int currentPage() const { return current_; }  // from 0
+    double zoom() const { return zoom_; }         // 1.0: actual size on the screen
+    bool fitsPageWidth() const { return fit_ == Fit::Width; }
+
+    // Outputs without dialogs; false when the file could not be written or the user cancelled.
+    bool savePdf(const QString &path);
+    bool savePngs(const QString &path);
+    bool print(QPrinter *printer);
+    // The save dialog, PDF preselected; the caller owns it.
+    QFileDialog *createSaveDialog();
+
+    static QString pdfFilter();
+    static QString pngFilter();
+
+public slots:
+    void setCurrentPage(int index);
+    void firstPage();
+    void previousPage();
+    void nextPage();
+    void lastPage();
+    void setZoom(double factor);
+    void zoomIn();
+    void zoomOut();
+    void fitPageWidth();
+    void fitWholePage();
+    void printWithDialog();
+    void saveWithDialog();
+
+signals:
+    void currentPageChanged(int index);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    enum class Fit { None, Width, Page };
+
+    QAction *addButton(const QString &text, const char *name, const QKeySequence &key);
+    void applyZoom(double factor);
+    void refit();
+    void updateControls();
+
+    PageModel model_;
+    int current_ = 0;
+    double zoom_ = 1.0;
+    Fit fit_ = Fit::Width;
+    QScrollArea *scroll_ = nullptr;
+    PageView *view_ = nullptr;
+    QLabel *pageLabel_ = nullptr;
+    QLabel *zoomLabel_ = nullptr;
+    QAction *first_ = nullptr;
+    QAction *previous_ = nullptr;
+    QAction *next_ = nullptr;
+    QAction *last_ = nullptr;
+    QToolBar *toolBar_ = nullptr;
+};
+
+}  // namespace arv::report

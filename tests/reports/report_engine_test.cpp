@@ -1,0 +1,455 @@
+// Page-model tests of the band-report engine.
+#include "report_engine.h"
+#include "sample_report.h"
+#include "value_format.h"
+
+#include <QtTest>
+
+using namespace arv::report;
+
+namespace {
+
+double sumOf(const QList<int> &ids)
+{
+    double s = 0;
+    for (int id : ids)
+        s += sample::amountOf(id);
+    return s;
+}
+
+// The rows that fit on one page of the sample report; the sample is built
+// around this so tests don't depend on exact font metrics.
+int rowsPerFirstPage()
+{
+    const PageModel m = layoutReport(sample::stockReport(sample::stockData(200)));
+    return int(sample::idsOnPage(m.pages.first()).size());
+}
+
+// The sample report with as many rows as make exactly `pages` pages.
+DataTable dataForPages(int pages)
+{
+    const int first = rowsPerFirstPage();
+    return sample::stockData(first + (pages - 2) * (first + 2) + 5);
+}
+
+}  // namespace
+
+class ReportEngineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void titleOnFirstPageOnly();
+    void columnHeaderOnEveryPage();
+    void pageSumsAndGrandTotal();
+    void pageNumberAndPageCount();
+    void allRowsPrintedInOrder();
+    void wrappedRemarkGrowsDetailBand();
+    void wrappedRemarkPushesRowToNextPage();
+    void emptyDataKeepsFixedBands();
+    void emptyDataWithTitleOnlyLayout();
+    void landscapeSwapsPaper();
+    void groupHeadersAndFooterSums();
+    void sectionsWithOwnHeadersAndSums();
+    void runningNumberAndParameters();
+    void imagePerRow();
+    void titleFieldsComeFromFirstRow();
+    void overflowingTextIsClipped();
+    void bandTallerThanPageStillEnds();
+    void layoutIsIndependentOfLaterDataChanges();
+    void progressCanCancel();
+    void formats_data();
+    void formats();
+};
+
+void ReportEngineTest::titleOnFirstPageOnly()
+{
+    const PageModel m = layoutReport(sample::stockReport(dataForPages(3)));
+    QCOMPARE(m.pageCount(), 3);
+    QCOMPARE(m.pages[0].texts(BandKind::Title),
+             QStringList({QStringLiteral("生产资料库存报表"), QStringLiteral("报表生成时间：2024-03-05")}));
+    QVERIFY(!m.pages[1].hasBand(BandKind::Title));
+    QVERIFY(!m.pages[2].hasBand(BandKind::Title));
+    // The title sits at the top margin; later pages start with the column header there.
+    QCOMPARE(m.pages[0].itemsOf(BandKind::Title).first().rect.top(), 10.0);
+    QCOMPARE(m.pages[1].itemsOf(BandKind::ColumnHeader).first().rect.top(), 10.0);
+}
+
+void ReportEngineTest::columnHeaderOnEveryPage()
+{
+    const PageModel m = layoutReport(sample::stockReport(dataForPages(3)));
+    const QStringList headings = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("类型"),
+                                  QStringLiteral("数量"), QStringLiteral("金额（元）"), QStringLiteral("备注")};
+    for (const Page &page : m.pages) {
+        QCOMPARE(page.texts(BandKind::ColumnHeader), headings);
+        // Above the first detail row.
+        const double headerBottom = page.itemsOf(BandKind::ColumnHeader).first().rect.bottom();
+        QVERIFY(page.itemsOf(BandKind::Detail).first().rect.top() >= headerBottom - 1e-9);
+    }
+}
+
+void ReportEngineTest::pageSumsAndGrandTotal()
+{
+    const DataTable data = dataForPages(3);
+    const PageModel m = layoutReport(sample::stockReport(data));
+    double total = 0;
+    for (const Page &page : m.pages) {
+        const QList<int> ids = sample::idsOnPage(page);
+        const QStringList footer = page.texts(BandKind::PageFooter);
+        QVERIFY2(footer.contains(formatGeneral(sumOf(ids))), qPrintable(footer.join(u'|')));
+        total += sumOf(ids);
+    }
+    double expected = 0;
+    for (int i = 1; i <= data.rowCount(); ++i)
+        expected += sample::amountOf(i);
+    QCOMPARE(total, expected);
+    const QStringList summary = m.pages.last().texts(BandKind::Summary);
+    QCOMPARE(summary, QStringList({QStringLiteral("合计金额（元）："), formatGeneral(expected),
+                                   QStringLiteral("制表：张三")}));
+}
+
+void ReportEngineTest::pageNumberAndPageCount()
+{
+    const PageModel m = layoutReport(sample::stockReport(dataForPages(3)));
+    QCOMPARE(m.pageCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QStringList footer = m.pages[i].texts(BandKind::PageFooter);
+        QVERIFY2(footer.contains(QStringLiteral("第%1页").arg(i + 1)), qPrintable(footer.join(u'|')));
+        QVERIFY2(footer.contains(QStringLiteral("共3页")), qPrintable(footer.join(u'|')));
+    }
+    // The footer sits at the bottom margin.
+    const PageItem *number = m.pages[1].findText(QStringLiteral("第2页"));
+    QVERIFY(number);
+    QCOMPARE(number->rect.bottom(), 297.0 - 10.0);
+}
+
+void ReportEngineTest::allRowsPrintedInOrder()
+{
+    const DataTable data = dataForPages(3);
+    const PageModel m = layoutReport(sample::stockReport(data));
+    QList<int> ids;
+    for (const Page &page : m.pages) {
+        ids += sample::idsOnPage(page);
+        // Nothing runs into the page footer.
+        const double footerTop = page.itemsOf(BandKind::PageFooter).first().rect.top();
+        for (const PageItem &item : page.itemsOf(BandKind::Detail))
+            QVERIFY(item.rect.bottom() <= footerTop + 1e-9);
+    }
+    QCOMPARE(ids.size(), data.rowCount());
+    for (int i = 0; i < ids.size(); ++i)
+        QCOMPARE(ids[i], i + 1);
+}
+
+void ReportEngineTest::wrappedRemarkGrowsDetailBand()
+{
+    DataTable data = sample::stockData(3);
+    const QString remark = QStringLiteral("这是一条很长的备注，").repeated(8);
+    data.setValue(1, QStringLiteral("备注"), remark);
+    const PageModel m = layoutReport(sample::stockReport(data));
+    QCOMPARE(m.pageCount(), 1);
+    const Page &page = m.pages.first();
+    const PageItem *id1 = sample::idCell(page, 1);
+    const PageItem *id2 = sample::idCell(page, 2);
+    const PageItem *id3 = sample::idCell(page, 3);
+    const PageItem *long_ = page.findText(remark);
+    QVERIFY(id1 && id2 && id3 && long_);
+    QVERIFY(long_->wrap);
+    const double plain = id2->rect.top() - id1->rect.top();
+    const double grown = id3->rect.top() - id2->rect.top();
+    QCOMPARE(plain, 7.0);
+    // 80 characters of 8 pt in a 60 mm cell need at least three lines of about 3.3 mm.
+    QVERIFY2(grown > 10.0, qPrintable(QString::number(grown)));
+    // The row is exactly as tall as the wrapped remark.
+    QCOMPARE(long_->rect.top(), id2->rect.top());
+    QCOMPARE(long_->rect.bottom(), id3->rect.top());
+    // The cells of the grown row are framed to the row's full height.
+    int frames = 0;
+    for (const PageItem &item : page.itemsOf(BandKind::Detail))
+        if (item.kind == PageItem::Kind::Rect && qFuzzyCompare(item.rect.top(), id2->rect.top())) {
+            QCOMPARE(item.rect.height(), grown);
+            ++frames;
+        }
+    QCOMPARE(frames, 6);
+}
+
+void ReportEngineTest::wrappedRemarkPushesRowToNextPage()
+{
+    const int first = rowsPerFirstPage();
+    DataTable data = sample::stockData(first + 3);
+    data.setValue(first - 1, QStringLiteral("备注"), QStringLiteral("很长的备注内容，").repeated(12));
+    const PageModel m = layoutReport(sample::stockReport(data));
+    QCOMPARE(m.pageCount(), 2);
+    QList<int> firstIds = sample::idsOnPage(m.pages[0]);
+    QCOMPARE(firstIds.size(), first - 1);
+    QCOMPARE(firstIds.last(), first - 1);
+    const QList<int> secondIds = sample::idsOnPage(m.pages[1]);
+    QCOMPARE(secondIds.first(), first);
+    QCOMPARE(secondIds.size(), 4);
+    // The moved row starts right under the repeated column header.
+    const PageItem *moved = sample::idCell(m.pages[1], first);
+    QVERIFY(moved);
+    QCOMPARE(moved->rect.top(), m.pages[1].itemsOf(BandKind::ColumnHeader).first().rect.bottom());
+}
+
+void ReportEngineTest::emptyDataKeepsFixedBands()
+{
+    // Decided: an empty data set still prints every band that is not per row,
+    // so a stock report without rows shows headings, summary and footer.
+    const PageModel m = layoutReport(sample::stockReport(sample::stockData(0)));
+    QCOMPARE(m.pageCount(), 1);
+    const Page &page = m.pages.first();
+    QVERIFY(page.hasBand(BandKind::Title));
+    QVERIFY(page.hasBand(BandKind::ColumnHeader));
+    QVERIFY(!page.hasBand(BandKind::Detail));
+    QCOMPARE(page.texts(BandKind::Summary),
+             QStringList({QStringLiteral("合计金额（元）："), QStringLiteral("0"), QStringLiteral("制表：张三")}));
+    QVERIFY(page.texts(BandKind::PageFooter).contains(QStringLiteral("共1页")));
+    QVERIFY(page.texts(BandKind::PageFooter).contains(QStringLiteral("第1页")));
+}
+
+void ReportEngineTest::emptyDataWithTitleOnlyLayout()
+{
+    // A list print-out made of a title band and one block per row.
+    Report r;
+    r.title.add(Item::label({0, 0, 190, 12}, QStringLiteral("人事档案信息")).pt(22).bold().underline().center());
+    r.title.add(Item::parameter({0, 14, 120, 6}, QStringLiteral("range")).prefix(QStringLiteral("报表范围：")));
+    r.setParameter(QStringLiteral("range"), QStringLiteral("所有人员类型的 所有部门人员"));
+    Section &s = r.mainSection();
+    s.data = DataTable({QStringLiteral("姓名")});
+    s.detail.height = 30;
+    s.detail.add(Item::label({0, 0, 20, 6}, QStringLiteral("编号")).bold());
+    s.detail.add(Item::rowNumber({0, 7, 20, 6}));
+    s.detail.add(Item::field({30, 7, 40, 6}, QStringLiteral("姓名")));
+    s.detail.add(Item::hline(30, 0, 190).stretched());
+    const PageModel m = layoutReport(r);
+    QCOMPARE(m.pageCount(), 1);
+    QCOMPARE(m.pages[0].texts(), QStringList({QStringLiteral("人事档案信息"),
+                                              QStringLiteral("报表范围：所有人员类型的 所有部门人员")}));
+    for (const PageItem &item : m.pages[0].items)
+        QCOMPARE(item.band, BandKind::Title);
+}
+
+void ReportEngineTest::landscapeSwapsPaper()
+{
+    const DataTable data = sample::stockData(120);
+    const PageModel portrait = layoutReport(sample::stockReport(data, Orientation::Portrait));
+    const PageModel landscape = layoutReport(sample::stockReport(data, Orientation::Landscape));
+    QCOMPARE(portrait.paperSizeMm, QSizeF(210, 297));
+    QCOMPARE(landscape.paperSizeMm, QSizeF(297, 210));
+    QCOMPARE(landscape.orientation, Orientation::Landscape);
+    QVERIFY(landscape.pageCount() > portrait.pageCount());
+    // The title spans the wider body; the footer sits at the shorter page's bottom margin.
+    const PageItem *title = landscape.pages[0].findText(QStringLiteral("生产资料库存报表"));
+    QVERIFY(title);
+    QCOMPARE(title->rect.width(), 277.0);
+    const PageItem *number = landscape.pages[0].findText(QStringLiteral("第1页"));
+    QVERIFY(number);
+    QCOMPARE(number->rect.bottom(), 200.0);
+    QCOMPARE(number->rect.right(), 287.0);
+    for (const Page &page : landscape.pages)
+        for (const PageItem &item : page.items)
+            QVERIFY(item.rect.bottom() <= 200.0 + 1e-9);
+}
+
+void ReportEngineTest::groupHeadersAndFooterSums()
+{
+    Report r;
+    Section &s = r.mainSection();
+    s.data = DataTable({QStringLiteral("类型"), QStringLiteral("名称"), QStringLiteral("金额")});
+    s.data.addRow({QStringLiteral("化肥"), QStringLiteral("尿素"), 10.5});
+    s.data.addRow({QStringLiteral("化肥"), QStringLiteral("磷肥"), 4.25});
+    s.data.addRow({QStringLiteral("农药"), QStringLiteral("杀虫剂"), 7});
+    s.data.addRow({QStringLiteral("种子"), QStringLiteral("玉米种"), 1.1});
+    s.data.addRow({QStringLiteral("种子"), QStringLiteral("水稻种"), 2.2});
+    Group g;
+    g.field = QStringLiteral("类型");
+    g.header.add(Item::field({0, 0, 60, 6}, QStringLiteral("类型")).prefix(QStringLiteral("类型：")).bold());
+    g.header.add(Item::count({60, 0, 40, 6}, Scope::Group).prefix(QStringLiteral("共")).append(QStringLiteral("条")));
+    g.footer.add(Item::sum({0, 0, 60, 6}, QStringLiteral("金额"), Scope::Group).prefix(QStringLiteral("小计：")));
+    s.groups.append(g);
+    s.detail.add(Item::field({10, 0, 50, 6}, QStringLiteral("名称")));
+    s.detail.add(Item::rowNumber({60, 0, 10, 6}, Scope::Group));
+    r.summary.add(Item::sum({0, 0, 60, 6}, QStringLiteral("金额")).prefix(QStringLiteral("总计：")));
+    const PageModel m = layoutReport(r);
+    QCOMPARE(m.pageCount(), 1);
+    QCOMPARE(m.pages[0].texts(), QStringList({
+        QStringLiteral("类型：化肥"), QStringLiteral("共2条"), QStringLiteral("尿素"), QStringLiteral("1"),
+        QStringLiteral("磷肥"), QStringLiteral("2"), QStringLiteral("小计：14.75"),
+        QStringLiteral("类型：农药"), QStringLiteral("共1条"), QStringLiteral("杀虫剂"), QStringLiteral("1"),
+        QStringLiteral("小计：7"),
+        QStringLiteral("类型：种子"), QStringLiteral("共2条"), QStringLiteral("玉米种"), QStringLiteral("1"),
+        QStringLiteral("水稻种"), QStringLiteral("2"), QStringLiteral("小计：3.3"),
+        QStringLiteral("总计：25.05"),
+    }));
+}
+
+void ReportEngineTest::sectionsWithOwnHeadersAndSums()
+{
+    // Income lines, then expense lines, each under its own headings.
+    Report r;
+    for (const auto &[heading, rows] : {std::pair{QStringLiteral("[收入类型]"), QList<double>{100, 50}},
+                                        std::pair{QStringLiteral("[支出类型]"), QList<double>{}}}) {
+        Section s;
+        s.data = DataTable({QStringLiteral("类型"), QStringLiteral("金额")});
+        for (double v : rows)
+            s.data.addRow({QStringLiteral("销售"), v});
+        s.header.add(Item::label({0, 0, 40, 6}, heading));
+        s.detail.add(Item::field({0, 0, 40, 6}, QStringLiteral("金额")));
+        s.footer.add(Item::sum({0, 0, 40, 6}, QStringLiteral("金额"), Scope::Section).prefix(QStringLiteral("小计")));
+        r.sections.append(s);
+    }
+    r.summary.add(Item::sum({0, 0, 40, 6}, QStringLiteral("金额")).prefix(QStringLiteral("合计")));
+    const PageModel m = layoutReport(r);
+    QCOMPARE(m.pages[0].texts(), QStringList({QStringLiteral("[收入类型]"), QStringLiteral("100"), QStringLiteral("50"),
+                                              QStringLiteral("小计150"), QStringLiteral("[支出类型]"),
+                                              QStringLiteral("小计0"), QStringLiteral("合计150")}));
+}
+
+void ReportEngineTest::runningNumberAndParameters()
+{
+    Report r;
+    r.setUserName(QStringLiteral("李四"));
+    r.setData(sample::stockData(3));
+    r.mainSection().detail.add(Item::rowNumber({0, 0, 10, 6}));
+    r.summary.add(Item::userName({0, 0, 60, 6}).prefix(QStringLiteral("制单人：")));
+    r.summary.add(Item::count({60, 0, 60, 6}).prefix(QStringLiteral("共")).append(QStringLiteral("条")));
+    r.summary.add(Item::dateTime({120, 0, 60, 6}));
+    r.printedAt = QDateTime(QDate(2020, 3, 6), QTime(8, 5, 9));
+    const PageModel m = layoutReport(r);
+    QCOMPARE(m.pages[0].texts(), QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                              QStringLiteral("制单人：李四"), QStringLiteral("共3条"),
+                                              QStringLiteral("2020-03-06 08:05:09")}));
+    // A second layout numbers from 1 again.
+    QCOMPARE(layoutReport(r).pages[0].texts().first(), QStringLiteral("1"));
+}
+
+void ReportEngineTest::imagePerRow()
+{
+    QImage a(21, 21, QImage::Format_RGB32);
+    a.fill(Qt::black);
+    QImage b(10, 20, QImage::Format_RGB32);
+    b.fill(Qt::red);
+    Report r;
+    Section &s = r.mainSection();
+    s.data = DataTable({QStringLiteral("名称"), QStringLiteral("二维码")});
+    s.data.addRow({QStringLiteral("苹果"), a});
+    s.data.addRow({QStringLiteral("梨"), QVariant()});  // no picture: nothing drawn, row still printed
+    s.data.addRow({QStringLiteral("桃"), b});
+    s.detail.add(Item::field({0, 0, 40, 30}, QStringLiteral("名称")));
+    s.detail.add(Item::pictureField({50, 0, 30, 30}, QStringLiteral("二维码")));
+    const PageModel m = layoutReport(r);
+    QList<PageItem> images;
+    for (const PageItem &item : m.pages[0].items)
+        if (item.kind == PageItem::Kind::Image)
+            images.append(item);
+    QCOMPARE(images.size(), 2);
+    QCOMPARE(images[0].image, a);
+    QCOMPARE(images[0].rect, QRectF(60, 10, 30, 30));
+    QCOMPARE(images[1].image, b);
+    QCOMPARE(images[1].rect, QRectF(60, 70, 30, 30));
+    QVERIFY(images[1].keepAspect);
+}
+
+void ReportEngineTest::titleFieldsComeFromFirstRow()
+{
+    Report r;
+    r.setData(sample::stockData(3));
+    r.title.add(Item::field({0, 0, 60, 6}, QStringLiteral("名称")).prefix(QStringLiteral("首行：")));
+    r.summary.add(Item::field({0, 0, 60, 6}, QStringLiteral("名称")).prefix(QStringLiteral("末行：")));
+    const PageModel m = layoutReport(r);
+    QCOMPARE(m.pages[0].texts(), QStringList({QStringLiteral("首行：复合肥1号"), QStringLiteral("末行：复合肥3号")}));
+}
+
+void ReportEngineTest::overflowingTextIsClipped()
+{
+    Report r;
+    r.title.add(Item::label({0, 0, 10, 6}, QStringLiteral("很长很长很长很长的文字")));
+    r.title.add(Item::label({0, 10, 100, 6}, QStringLiteral("短")));
+    const PageModel m = layoutReport(r);
+    QVERIFY(m.pages[0].findText(QStringLiteral("很长很长很长很长的文字"))->clip);
+    QVERIFY(!m.pages[0].findText(QStringLiteral("短"))->clip);
+}
+
+void ReportEngineTest::bandTallerThanPageStillEnds()
+{
+    Report r;
+    r.setData(sample::stockData(3));
+    r.mainSection().detail.add(Item::field({0, 0, 20, 400}, QStringLiteral("编号")));
+    const PageModel m = layoutReport(r);
+    QCOMPARE(m.pageCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(m.pages[i].texts(), QStringList(QString::number(i + 1)));
+}
+
+void ReportEngineTest::layoutIsIndependentOfLaterDataChanges()
+{
+    DataTable data = sample::stockData(2);
+    Report r = sample::stockReport(data);
+    const Report copy = r;
+    data.setValue(0, QStringLiteral("名称"), QStringLiteral("改过了"));
+    r.mainSection().data.setValue(0, QStringLiteral("名称"), QStringLiteral("也改了"));
+    const PageModel m = layoutReport(copy);
+    QVERIFY(m.pages[0].containsText(QStringLiteral("复合肥1号")));
+    QVERIFY(!m.pages[0].containsText(QStringLiteral("改过了")));
+    QVERIFY(!m.pages[0].containsText(QStringLiteral("也改了")));
+}
+
+void ReportEngineTest::progressCanCancel()
+{
+    const Report r = sample::stockReport(dataForPages(3));
+    QList<int> seen;
+    auto result = layoutReport(r, [&seen](int done, int total) {
+        seen.append(done);
+        return total > 0 && seen.size() < 2;
+    });
+    QVERIFY(!result.has_value());
+    QCOMPARE(seen.size(), 2);
+    int calls = 0;
+    int lastDone = 0;
+    result = layoutReport(r, [&](int done, int) { ++calls; lastDone = done; return true; });
+    QVERIFY(result.has_value());
+    QCOMPARE(calls, 3);
+    QCOMPARE(lastDone, r.rowCount());
+}
+
+void ReportEngineTest::formats_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("text");
+    const int autoF = int(ValueFormat::Auto), general = int(ValueFormat::General), fixed = int(ValueFormat::Fixed2),
+              date = int(ValueFormat::Date), dateTime = int(ValueFormat::DateTime);
+    QTest::newRow("integer") << QVariant(105) << autoF << "105";
+    QTest::newRow("no trailing zeros") << QVariant(12.50) << autoF << "12.5";
+    QTest::newRow("binary noise") << QVariant(0.1 + 0.2) << autoF << "0.3";
+    QTest::newRow("15 digits") << QVariant(1234567.123456789) << autoF << "1234567.12345679";
+    QTest::newRow("negative") << QVariant(-6000.0) << autoF << "-6000";
+    QTest::newRow("large") << QVariant(1e20) << autoF << "1E20";
+    QTest::newRow("small") << QVariant(0.00001) << autoF << "0.00001";
+    QTest::newRow("tiny") << QVariant(0.000001) << autoF << "1E-6";
+    QTest::newRow("text stays") << QVariant(QStringLiteral("12.50")) << autoF << "12.50";
+    QTest::newRow("general text") << QVariant(QStringLiteral("12.50")) << general << "12.5";
+    QTest::newRow("general word") << QVariant(QStringLiteral("已结算")) << general << "已结算";
+    QTest::newRow("null") << QVariant() << general << "";
+    QTest::newRow("fixed") << QVariant(1000.0) << fixed << "1000.00";
+    QTest::newRow("fixed half up") << QVariant(2.675) << fixed << "2.68";
+    QTest::newRow("fixed negative half") << QVariant(-0.125) << fixed << "-0.13";
+    QTest::newRow("fixed small") << QVariant(0.004) << fixed << "0.00";
+    QTest::newRow("fixed carry") << QVariant(9.999) << fixed << "10.00";
+    QTest::newRow("fixed tiny negative") << QVariant(-0.001) << fixed << "0.00";
+    QTest::newRow("fixed large") << QVariant(123456789012345.0) << fixed << "123456789012345.00";
+    QTest::newRow("date") << QVariant(QDate(2024, 1, 7)) << autoF << "2024-01-07";
+    QTest::newRow("date time") << QVariant(QDateTime(QDate(2024, 1, 7), QTime(13, 4, 5))) << autoF
+                               << "2024-01-07 13:04:05";
+    QTest::newRow("date of stamp text") << QVariant(QStringLiteral("2024-01-07 13:04:05")) << date << "2024-01-07";
+    QTest::newRow("stamp of date") << QVariant(QDate(2024, 1, 7)) << dateTime << "2024-01-07 00:00:00";
+}
+
+void ReportEngineTest::formats()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, format);
+    QFETCH(QString, text);
+    QCOMPARE(formatValue(value, ValueFormat(format)), text);
+}
+
+QTEST_MAIN(ReportEngineTest)
+#include "report_engine_test.moc"
