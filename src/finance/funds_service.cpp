@@ -1,0 +1,239 @@
+#include "finance/funds_service.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
+
+#include "data/db.h"
+#include "data/errors.h"
+#include "data/session.h"
+#include "data/values.h"
+#include "finance/funds_ledger.h"
+
+namespace arv {
+
+namespace {
+
+const QString kColumns = QStringLiteral("SELECT \"ID\", 类型, 金额, 时间, 备注 FROM zj");
+const QString kSums = QStringLiteral(
+    "SELECT SUM(CASE WHEN 金额 > 0 THEN 金额 END), SUM(CASE WHEN 金额 < 0 THEN 金额 END) FROM zj");
+
+// A sum over no rows is NULL and shows as empty text, as the totals line does.
+QString sumText(const QVariant& sum) { return sum.isNull() ? QString() : formatGeneral(sum.toDouble()); }
+QString negatedSumText(const QVariant& sum) { return sum.isNull() ? QString() : formatGeneral(-sum.toDouble()); }
+
+struct Where {
+    QString sql;  // " WHERE …" or empty
+    QVariantList params;
+};
+
+// The rows a filter selects; kind All keeps both signs.
+Where whereOf(const FundsFilter& f, FundsKind kind)
+{
+    QStringList parts;
+    Where w;
+    if (f.range == FundsRange::Period) {
+        parts << QStringLiteral("时间 >= ? AND 时间 < ?");
+        w.params << f.from << f.to.addDays(1);
+    }
+    if (kind == FundsKind::Income) parts << QStringLiteral("金额 > 0");
+    if (kind == FundsKind::Expense) parts << QStringLiteral("金额 < 0");
+    if (!parts.isEmpty()) w.sql = QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+    return w;
+}
+
+QString rangeText(const FundsFilter& f, const QString& all)
+{
+    return f.range == FundsRange::All ? all : dateText(f.from) + QStringLiteral("至") + dateText(f.to);
+}
+
+// Per-type sums of the selected rows, ordered by type in Chinese collation.
+QList<SummaryLine> sumsByType(const Db& db, const Where& w, bool descending)
+{
+    const RowSet rs = db.select(QStringLiteral("SELECT 类型, SUM(金额) FROM zj") + w.sql +
+                                    QStringLiteral(" GROUP BY 类型"),
+                                w.params);
+    QList<SummaryLine> lines;
+    for (const QVariantList& row : rs.rows) lines << SummaryLine{row.at(0).toString(), row.at(1).toDouble()};
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    std::stable_sort(lines.begin(), lines.end(), [&](const SummaryLine& a, const SummaryLine& b) {
+        const int c = collator.compare(a.type, b.type);
+        return descending ? c > 0 : c < 0;
+    });
+    return lines;
+}
+
+}  // namespace
+
+FundsService::FundsService(Session& session) : m_session(session), m_db(*session.db) {}
+
+QStringList FundsService::rangeChoices() { return {QStringLiteral("全部"), QStringLiteral("时间段")}; }
+
+QStringList FundsService::kindChoices()
+{
+    return {QStringLiteral("全部"), QStringLiteral("收入"), QStringLiteral("支出")};
+}
+
+QStringList FundsService::incomeSources()
+{
+    return {QStringLiteral("原始资金"), QStringLiteral("上级拨款"), QStringLiteral("产品销售额"),
+            QStringLiteral("副产品销售"), QStringLiteral("其它")};
+}
+
+QStringList FundsService::expensePurposes()
+{
+    return {QStringLiteral("购买其它生产资料"), QStringLiteral("购买工具"), QStringLiteral("购买机械"),
+            QStringLiteral("购买车辆"), QStringLiteral("购买建筑材料"), QStringLiteral("购买办公设备"),
+            QStringLiteral("购买劳保用品"), QStringLiteral("购买耗材"), QStringLiteral("交纳医疗保险"),
+            QStringLiteral("交纳住房公积金"), QStringLiteral("交纳养老保险金"), QStringLiteral("交纳失业保险金"),
+            QStringLiteral("交纳税款"), QStringLiteral("基础建设"), QStringLiteral("支付差费"),
+            QStringLiteral("支付交通费"), QStringLiteral("支付通讯费"), QStringLiteral("支付公关费用"),
+            QStringLiteral("其它")};
+}
+
+QString FundsService::initialIncomeSource() { return QStringLiteral("原始资金"); }
+QString FundsService::initialExpensePurpose() { return QStringLiteral("购买生产资料"); }
+QString FundsService::incompleteMessage() { return QStringLiteral("请填写全部信息！"); }
+QString FundsService::nothingSelectedMessage() { return QStringLiteral("请选择要删除的条目！"); }
+QString FundsService::noPermissionMessage() { return QStringLiteral("你没有资金管理权限，不能使用资金管理！"); }
+QString FundsService::deleteTitle() { return QStringLiteral("你确定？"); }
+QString FundsService::deleteQuestion() { return QStringLiteral("确定删除吗？"); }
+
+QString FundsService::pieHint()
+{
+    return QStringLiteral("请在\"资金明细\"选择收或支情况，否则系统无法显示比例图！");
+}
+
+void FundsService::requirePermission() const
+{
+    if (!m_session.permissions.funds) throw Refused(noPermissionMessage());
+}
+
+BalanceLine FundsService::balanceLine()
+{
+    requirePermission();
+    const double balance = FundsLedger(m_db).totals().balance();
+    // Exactly 0 counts as overspent.
+    if (balance > 0) return {QStringLiteral("目前结余") + formatGeneral(balance) + QStringLiteral("元"), false};
+    return {QStringLiteral("目前超支") + formatGeneral(-balance) + QStringLiteral("元"), true};
+}
+
+FundsRefresh FundsService::refresh()
+{
+    requirePermission();
+    FundsRefresh r;
+    r.rows = m_db.select(kColumns + QStringLiteral(" ORDER BY \"ID\" DESC"));
+    const RowSet sums = m_db.select(kSums);
+    r.totalsLine = QStringLiteral("收入：") + sumText(sums.value(0, 0)) + QStringLiteral("   支出：") +
+                   negatedSumText(sums.value(0, 1));
+    r.balance = balanceLine();
+    r.pie.title = pieHint();
+    r.pie.visible = false;
+    r.to = m_session.today();
+    r.from = r.to.addDays(-7);
+    return r;
+}
+
+FundsView FundsService::view(const FundsFilter& filter)
+{
+    requirePermission();
+    FundsView v;
+    const Where rows = whereOf(filter, filter.kind);
+    v.rows = m_db.select(kColumns + rows.sql + QStringLiteral(" ORDER BY 时间 DESC, \"ID\" DESC"), rows.params);
+
+    const Where range = whereOf(filter, FundsKind::All);
+    const RowSet sums = m_db.select(kSums + range.sql, range.params);
+    const QString income = sumText(sums.value(0, 0));
+    const QString expense = negatedSumText(sums.value(0, 1));
+    QString rangePart = QStringLiteral("时间范围：") + rangeText(filter, QStringLiteral("所有明细"));
+
+    switch (filter.kind) {
+    case FundsKind::All:
+        v.totalsLine = QStringLiteral("收入：") + income + QStringLiteral("   支出：") + expense;
+        v.pie.title = pieHint();
+        v.pie.visible = false;
+        v.rangeLine = rangePart + QStringLiteral("   收支类型：全部   共计：收入 ") + income +
+                      QStringLiteral("元人民币  支出 ") + expense + QStringLiteral("元人民币");
+        break;
+    case FundsKind::Income:
+    case FundsKind::Expense: {
+        const bool isIncome = filter.kind == FundsKind::Income;
+        const QString total = isIncome ? income : expense;
+        v.totalsLine = total;
+        v.pie.title = isIncome ? QStringLiteral("收入分析") : QStringLiteral("支出分析");
+        v.pie.visible = true;
+        for (const SummaryLine& l : sumsByType(m_db, rows, false)) v.pie.slices << PieSlice{l.type, l.amount};
+        v.rangeLine = rangePart + QStringLiteral("   收支类型：") + (isIncome ? QStringLiteral("收入") : QStringLiteral("支出")) +
+                      QStringLiteral("   共计： ") + total + QStringLiteral("元人民币");
+        break;
+    }
+    }
+    return v;
+}
+
+EntryOutcome FundsService::book(const FundsEntry& entry, bool expense)
+{
+    EntryOutcome out;
+    const QString amountText = entry.amount.trimmed();
+    const QString type = entry.type.trimmed();
+    if (amountText.isEmpty() || type.isEmpty()) {
+        out.result = EntryResult::Incomplete;
+        out.message = incompleteMessage();
+        return out;
+    }
+    // Refuses a non-number (and an over-long type or remark) before anything is written.
+    const QVariantList values = m_db.convert(QStringLiteral("zj"), {{QStringLiteral("金额"), amountText},
+                                                                    {QStringLiteral("类型"), type},
+                                                                    {QStringLiteral("备注"), entry.remark}});
+    const double amount = values.at(0).toDouble();
+    FundsLedger ledger(m_db);
+    const QDate today = m_session.today();
+    const Booking b = expense ? ledger.bookCheckedExpense(type, amount, today, entry.remark.trimmed())
+                              : ledger.bookIncome(type, amount, today, entry.remark.trimmed());
+    if (!b.booked) {
+        out.result = EntryResult::OverBalance;
+        out.message = FundsLedger::overBalanceMessage();
+        return out;
+    }
+    out.result = EntryResult::Booked;
+    out.id = b.id;
+    return out;
+}
+
+EntryOutcome FundsService::recordIncome(const FundsEntry& entry)
+{
+    requirePermission();
+    return book(entry, false);
+}
+
+EntryOutcome FundsService::recordExpense(const FundsEntry& entry)
+{
+    requirePermission();
+    return book(entry, true);
+}
+
+EntryOutcome FundsService::bookIncomeOnBehalf(const FundsEntry& entry) { return book(entry, false); }
+EntryOutcome FundsService::bookExpenseOnBehalf(const FundsEntry& entry) { return book(entry, true); }
+
+void FundsService::deleteEntry(qint64 id)
+{
+    requirePermission();
+    if (id < 0) throw Refused(nothingSelectedMessage());
+    FundsLedger(m_db).deleteEntry(id);
+}
+
+FundsSummary FundsService::summary(const FundsFilter& filter)
+{
+    requirePermission();
+    FundsSummary s;
+    s.rangeLine = QStringLiteral("时间范围：") + rangeText(filter, QStringLiteral("所有汇总"));
+    s.income = sumsByType(m_db, whereOf(filter, FundsKind::Income), true);
+    s.expense = sumsByType(m_db, whereOf(filter, FundsKind::Expense), true);
+    const Where range = whereOf(filter, FundsKind::All);
+    const RowSet sums = m_db.select(kSums + range.sql, range.params);
+    s.incomeTotal = sums.value(0, 0).toDouble();
+    s.expenseTotal = sums.value(0, 1).toDouble();
+    return s;
+}
+
+}  // namespace arv
