@@ -1,0 +1,88 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "data/row_set.h"
+
+namespace arv {
+
+struct Session;
+
+// Unit, department and staff type of an employee: the three filters of the
+// personnel screen, the three lists of a transfer, and (with the name) the
+// link between an employee record and his salary row.
+struct StaffPlace {
+    QString unit;        // 所属单位
+    QString department;  // 所属部门
+    QString type;        // 所属类型
+};
+
+// The seven typed fields of an employee record.
+struct EmployeeInput {
+    QString name;       // 姓名
+    QString sex;        // 性别
+    QString birth;      // 出生年月
+    QString post;       // 职务
+    QString title;      // 职称
+    QString education;  // 学历
+    QString idCard;     // 身份证
+};
+
+// Employee records (zgxx) with their salary rows (gzxx): listing, adding,
+// changing, transferring and deleting. Each action is one transaction and
+// needs the personnel permission.
+class PersonnelService {
+public:
+    explicit PersonnelService(Session& session);
+
+    static QString missingInputMessage() { return QStringLiteral("请输入职工信息！"); }
+    static QString birthFormatMessage() { return QStringLiteral("出生年月格式错误，正确格式“2015-01-01”"); }
+    static QString lastEmployeeMessage()
+    {
+        return QStringLiteral("系统管理员请建立新单位、部门后调动和修改，否则将无法登陆系统！");
+    }
+    static QString noSelectionMessage() { return QStringLiteral("请选择一条职工信息！"); }
+    static QString noPermissionMessage() { return QStringLiteral("您没有人员管理权限，不能进行此操作！"); }
+
+    // The columns a list shows: every column of zgxx but the password.
+    static QStringList listColumns();
+
+    // All employees, in table order.
+    RowSet employees() const;
+    // The employees of exactly this unit, department and type.
+    RowSet employees(const StaffPlace& place) const;
+    // One employee by key (no row when it is gone).
+    RowSet employee(qint64 id) const;
+
+    // Filter lists: the unit of every department row (a unit once per
+    // department), the departments of one unit, the staff types.
+    QStringList unitPerDepartmentRow() const;
+    QStringList departmentsOf(const QString& unit) const;
+    QStringList staffTypes() const;
+    // Transfer lists: each unit, each department (of any unit), each type once.
+    QStringList distinctUnits() const;
+    QStringList distinctDepartments() const;
+    QStringList distinctStaffTypes() const;
+
+    // Adds an employee at `place` with the initial password and a salary row
+    // of zeros dated today; returns his ID.
+    qint64 addEmployee(const StaffPlace& place, const EmployeeInput& input);
+    // Writes the typed fields into employee `id` (none when id < 0) and
+    // renames his salary row.
+    void modifyEmployee(qint64 id, const EmployeeInput& input);
+    // Moves employee `id` and his salary row to another place.
+    void transferEmployee(qint64 id, const StaffPlace& to);
+    // Deletes employee `id` (none when id < 0) and his salary row; the last
+    // employee of the account set stays.
+    void deleteEmployee(qint64 id);
+
+private:
+    void requirePermission() const;
+    static void checkBirth(const QString& birth);
+    // Key of the salary row linked to this employee row, -1 without one.
+    qint64 salaryRowOf(const RowSet& employee) const;
+
+    Session& m_session;
+};
+
+}  // namespace arv

@@ -1,0 +1,140 @@
+#include "personnel/salary_service.h"
+
+#include "data/db.h"
+#include "data/errors.h"
+#include "data/session.h"
+#include "data/values.h"
+#include "finance/funds_ledger.h"
+#include "personnel/salary_columns.h"
+
+namespace arv {
+
+namespace {
+QString salarySelect()
+{
+    return QStringLiteral("SELECT ") + salaryListColumns().join(QStringLiteral(", ")) + QStringLiteral(", rid FROM gzxx");
+}
+
+QString sumText(bool any, double sum) { return any ? formatGeneral(sum) : QString(); }
+}  // namespace
+
+SalaryService::SalaryService(Session& session) : m_session(session) {}
+
+RowSet SalaryService::salaries() const { return m_session.db->select(salarySelect() + QStringLiteral(" ORDER BY rid")); }
+
+RowSet SalaryService::salaries(const StaffPlace& place) const
+{
+    return m_session.db->select(
+        salarySelect() + QStringLiteral(" WHERE 所属类型 = ? AND 所属部门 = ? AND 所属单位 = ? ORDER BY rid"),
+        {place.type, place.department, place.unit});
+}
+
+RowSet SalaryService::salary(qint64 rid) const
+{
+    return m_session.db->select(salarySelect() + QStringLiteral(" WHERE rid = ?"), {rid});
+}
+
+SalaryTotals SalaryService::sums(const QString& where, const QVariantList& params) const
+{
+    const RowSet rs = m_session.db->select(
+        QStringLiteral("SELECT count(*), SUM(应发工资), SUM(应扣工资), SUM(实发工资) FROM gzxx") + where, params);
+    SalaryTotals t;
+    t.any = rs.value(0, 0).toLongLong() > 0;
+    t.gross = rs.value(0, 1).toDouble();
+    t.deductions = rs.value(0, 2).toDouble();
+    t.net = rs.value(0, 3).toDouble();
+    return t;
+}
+
+SalaryTotals SalaryService::totals() const { return sums({}, {}); }
+
+SalaryTotals SalaryService::totals(const QString& type, const QString& department) const
+{
+    return sums(QStringLiteral(" WHERE 所属类型 = ? AND 所属部门 = ?"), {type, department});
+}
+
+QString SalaryService::totalsLine(const SalaryTotals& t)
+{
+    return QStringLiteral("(合计): 应发:") + sumText(t.any, t.gross) + QStringLiteral("元 应扣:") +
+           sumText(t.any, t.deductions) + QStringLiteral("元 实发:") + sumText(t.any, t.net) + QStringLiteral("元");
+}
+
+SalaryFigures SalaryService::compute(const QList<double>& amounts)
+{
+    SalaryFigures f;
+    for (int i = 0; i < kSalaryEarnings; ++i) f.gross += amounts.value(i);
+    for (int i = kSalaryEarnings; i < kSalaryAmounts; ++i) f.deductions += amounts.value(i);
+    f.net = f.gross;
+    for (int i = kSalaryEarnings; i < kSalaryAmounts; ++i) f.net -= amounts.value(i);
+    return f;
+}
+
+void SalaryService::requirePermission() const
+{
+    if (!m_session.permissions.funds) throw Refused(noPermissionMessage());
+}
+
+void SalaryService::modifySalary(qint64 rid, const QString& name, const QStringList& amounts)
+{
+    requirePermission();
+    if (name.trimmed().isEmpty() || amounts.value(0).trimmed().isEmpty()) throw Refused(missingInputMessage());
+
+    const QStringList& columns = salaryAmountColumns();
+    QList<double> values;
+    for (int i = 0; i < kSalaryAmounts; ++i) {
+        const QString text = amounts.value(i);
+        const std::optional<double> v = parseNumber(text);
+        if (!v) throw DbError(QStringLiteral("%1：“%2”不是有效的数字").arg(columns[i], text.trimmed()));
+        values << *v;
+    }
+    if (rid < 0) return;
+
+    const SalaryFigures f = compute(values);
+    ColumnValues row{{QStringLiteral("发放工资时间"), m_session.today()}};
+    for (int i = 0; i < kSalaryAmounts; ++i) row << qMakePair(columns[i], QVariant(values[i]));
+    row << qMakePair(QStringLiteral("应发工资"), QVariant(roundGeneral(f.gross)));
+    row << qMakePair(QStringLiteral("应扣工资"), QVariant(roundGeneral(f.deductions)));
+    row << qMakePair(QStringLiteral("实发工资"), QVariant(roundGeneral(f.net)));
+    m_session.db->transaction([&] { m_session.db->updateRow(QStringLiteral("gzxx"), rid, row); });
+}
+
+QString SalaryService::monthKey() const
+{
+    return QStringLiteral("%1月工资").arg(m_session.today().month(), 2, 10, QLatin1Char('0'));
+}
+
+bool SalaryService::alreadyPaid() const
+{
+    // The key names the month only; a payment of the same month in an earlier
+    // year does not count.
+    const QDate first(m_session.today().year(), 1, 1);
+    return m_session.db
+               ->scalar(QStringLiteral("SELECT count(*) FROM zj WHERE 备注 = ? AND 时间 >= ? AND 时间 < ?"),
+                        {monthKey(), first, first.addYears(1)})
+               .toLongLong() > 0;
+}
+
+void SalaryService::checkNotPaid() const
+{
+    requirePermission();
+    if (alreadyPaid()) throw Refused(alreadyPaidMessage());
+}
+
+QString SalaryService::paySalaries()
+{
+    requirePermission();
+    Db& db = *m_session.db;
+    const QString key = monthKey();
+    db.transaction([&] {
+        // The month check and the booking are one step for all clients.
+        db.lock(QStringLiteral("salary payment"));
+        if (alreadyPaid()) throw Refused(alreadyPaidMessage());
+        const QVariant total = db.scalar(QStringLiteral("SELECT SUM(实发工资) FROM gzxx"));
+        if (!total.isValid() || total.isNull()) throw DbError(noSalaryRowsMessage());
+        const Booking b = FundsLedger(db).bookCheckedExpense(expenseType(), total.toDouble(), m_session.today(), key);
+        if (!b.booked) throw Refused(FundsLedger::overBalanceMessage());
+    });
+    return key + QStringLiteral("发放成功，并已入账！");
+}
+
+}  // namespace arv
