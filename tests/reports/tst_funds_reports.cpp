@@ -1,0 +1,193 @@
+// The two funds print-outs: page models and a PDF read back.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "funds_detail_report.h"
+#include "funds_summary_report.h"
+#include "page_renderer.h"
+#include "report_engine.h"
+
+using namespace arv;
+using namespace arv::report;
+
+namespace {
+
+const QDateTime kPrinted(QDate(2024, 5, 20), QTime(9, 30, 0));
+const QString kRange = QStringLiteral(
+    "时间范围：2024-05-01至2024-05-20   收支类型：全部   共计：收入 13500元人民币  支出 1500元人民币");
+
+// Rows as the funds screen lists them: "ID" first, as the service returns them.
+RowSet ledgerRows(int count)
+{
+    RowSet rs;
+    rs.columns = QStringList{"ID", "类型", "金额", "时间", "备注"};
+    for (int i = count; i >= 1; --i) {
+        const bool income = i % 3 == 0;
+        rs.rows << QVariantList{qlonglong(i), income ? QStringLiteral("上级拨款") : QStringLiteral("购买工具"),
+                                income ? 100.5 * i : -10.0 * i,
+                                QStringLiteral("2024-05-%1 00:00:00").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                                i == 1 ? QStringLiteral("很长的备注，会在它的格子里换行，这样这一行就会比别的行高一些，用来检查换行")
+                                       : QString()};
+    }
+    return rs;
+}
+
+double sumOf(const RowSet& rs)
+{
+    double s = 0;
+    for (const QVariantList& r : rs.rows) s += r.at(2).toDouble();
+    return s;
+}
+
+QString formatGeneral15(double v) { return QString::number(v, 'g', 15); }
+
+QString pdfText(const PageModel& model, QTemporaryDir& dir, const QString& name)
+{
+    const QString pdf = dir.filePath(name);
+    if (!writePdf(model, pdf)) return {};
+    // To look at the print-outs by hand: ARV_KEEP_OUTPUT=<folder>.
+    if (const QString keep = qEnvironmentVariable("ARV_KEEP_OUTPUT"); !keep.isEmpty())
+        QFile::copy(pdf, keep + QLatin1Char('/') + name);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-layout"), pdf,
+                                          QStringLiteral("-")});
+    if (!p.waitForFinished(60000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+FundsSummaryContent summaryContent()
+{
+    FundsSummaryContent c;
+    c.rangeLine = QStringLiteral("时间范围：所有汇总");
+    c.income = {{QStringLiteral("原始资金"), 10500}, {QStringLiteral("上级拨款"), 3000}, {QStringLiteral("其它"), 200}};
+    c.expense = {{QStringLiteral("交纳税款"), -500}, {QStringLiteral("购买工具"), -1500.25}};
+    c.incomeTotal = 13700;
+    c.expenseTotal = -2000.25;
+    return c;
+}
+
+}  // namespace
+
+class TstFundsReports : public QObject {
+    Q_OBJECT
+private slots:
+    void detailOnePage();
+    void detailManyPagesNumberedAndSummed();
+    void detailEmpty();
+    void summaryLinesAndTotals();
+    void summaryListsIncomeWithoutExpenses();
+    void pdfsReadBack();
+};
+
+void TstFundsReports::detailOnePage()
+{
+    const RowSet rows = ledgerRows(3);
+    const PageModel m = layoutReport(fundsDetailReport(rows, kRange, kPrinted));
+    QCOMPARE(m.pageCount(), 1);
+    QCOMPARE(m.caption, QStringLiteral("资金明细汇总报表"));
+    const Page& p = m.pages[0];
+    QCOMPARE(p.texts(BandKind::Title),
+             (QStringList{"资金明细汇总报表", "报表生成时间：2024-05-20", kRange}));
+    const PageItem* title = p.findText(QStringLiteral("资金明细汇总报表"));
+    QVERIFY(title->font.bold && title->font.underline);
+    QCOMPARE(title->font.pointSize, 22.0);
+    QCOMPARE(p.texts(BandKind::ColumnHeader), (QStringList{"[资金来源/用途]", "[金额(元)]", "[时间]", "[备          注]"}));
+    // The rows in the list's order: 类型, 金额, 时间 (date only), 备注.
+    QCOMPARE(p.texts(BandKind::Detail),
+             (QStringList{"上级拨款", "301.5", "2024-05-04", "购买工具", "-20", "2024-05-03", "购买工具", "-10",
+                          "2024-05-02", rows.rows.last().at(4).toString()}));
+    const PageItem* remark = p.findText(rows.rows.last().at(4).toString());
+    QVERIFY(remark->wrap);
+    QVERIFY(remark->font.pointSize < 10);
+    QCOMPARE(p.texts(BandKind::Summary), (QStringList{"合      计（元）", "271.5"}));
+    QCOMPARE(p.texts(BandKind::PageFooter), (QStringList{"共1页", "第1页"}));
+}
+
+void TstFundsReports::detailManyPagesNumberedAndSummed()
+{
+    const RowSet rows = ledgerRows(150);
+    const PageModel m = layoutReport(fundsDetailReport(rows, kRange, kPrinted));
+    QVERIFY(m.pageCount() >= 3);
+    int printedTypes = 0;
+    for (int i = 0; i < m.pageCount(); ++i) {
+        const Page& p = m.pages[i];
+        QCOMPARE(p.texts(BandKind::PageFooter),
+                 (QStringList{QStringLiteral("共%1页").arg(m.pageCount()), QStringLiteral("第%1页").arg(i + 1)}));
+        QCOMPARE(p.texts(BandKind::ColumnHeader).first(), QStringLiteral("[资金来源/用途]"));
+        QCOMPARE(p.hasBand(BandKind::Title), i == 0);
+        for (const PageItem& item : p.itemsOf(BandKind::Detail))
+            if (item.text == u"上级拨款" || item.text == u"购买工具") ++printedTypes;
+    }
+    QCOMPARE(printedTypes, 150);
+    QVERIFY(!m.pages.first().hasBand(BandKind::Summary));
+    QCOMPARE(m.pages.last().texts(BandKind::Summary), (QStringList{"合      计（元）", formatGeneral15(sumOf(rows))}));
+}
+
+void TstFundsReports::detailEmpty()
+{
+    const PageModel m = layoutReport(fundsDetailReport(ledgerRows(0), QStringLiteral("时间范围：所有明细   收支类型：收入   共计： 元人民币"), kPrinted));
+    QCOMPARE(m.pageCount(), 1);
+    QVERIFY(m.pages[0].containsText(QStringLiteral("时间范围：所有明细   收支类型：收入   共计： 元人民币")));
+    QCOMPARE(m.pages[0].texts(BandKind::Summary), (QStringList{"合      计（元）", "0"}));
+}
+
+void TstFundsReports::summaryLinesAndTotals()
+{
+    const PageModel m = layoutReport(fundsSummaryReport(summaryContent(), kPrinted));
+    QCOMPARE(m.pageCount(), 1);
+    QCOMPARE(m.caption, QStringLiteral("资金汇总报表"));
+    const Page& p = m.pages[0];
+    QCOMPARE(p.texts(BandKind::Title), (QStringList{"资金汇总报表", "报表生成时间：2024-05-20", "时间范围：所有汇总"}));
+    const PageItem* title = p.findText(QStringLiteral("资金汇总报表"));
+    QVERIFY(title->font.bold && title->font.underline);
+    QCOMPARE(p.texts(BandKind::SectionHeader), (QStringList{"[收入类型]", "[收入金额]", "[支出类型]", "[支出金额]"}));
+    QCOMPARE(p.texts(BandKind::Detail), (QStringList{"原始资金", "10500", "上级拨款", "3000", "其它", "200", "交纳税款",
+                                                      "-500", "购买工具", "-1500.25"}));
+    // Income lines come before the expense headings.
+    QVERIFY(p.findText(QStringLiteral("其它"))->rect.top() < p.findText(QStringLiteral("[支出类型]"))->rect.top());
+    QCOMPARE(p.texts(BandKind::Summary),
+             (QStringList{"收入合计", "13700元", "支出合计", "-2000.25元", "收支合计", "11699.75元"}));
+    QCOMPARE(p.texts(BandKind::PageFooter), (QStringList{"共1页", "第1页"}));
+}
+
+void TstFundsReports::summaryListsIncomeWithoutExpenses()
+{
+    FundsSummaryContent c;
+    c.rangeLine = QStringLiteral("时间范围：2024-05-01至2024-05-20");
+    c.income = {{QStringLiteral("原始资金"), 100}, {QStringLiteral("副产品销售"), 20}};
+    c.incomeTotal = 120;
+    const Page p = layoutReport(fundsSummaryReport(c, kPrinted)).pages.value(0);
+    QCOMPARE(p.texts(BandKind::Detail), (QStringList{"原始资金", "100", "副产品销售", "20"}));
+    QCOMPARE(p.texts(BandKind::SectionHeader), (QStringList{"[收入类型]", "[收入金额]", "[支出类型]", "[支出金额]"}));
+    QCOMPARE(p.texts(BandKind::Summary), (QStringList{"收入合计", "120元", "支出合计", "0元", "收支合计", "120元"}));
+}
+
+void TstFundsReports::pdfsReadBack()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const RowSet rows = ledgerRows(150);
+    const PageModel detail = layoutReport(fundsDetailReport(rows, kRange, kPrinted));
+    const QString d = pdfText(detail, dir, QStringLiteral("detail.pdf"));
+    QVERIFY2(!d.isEmpty(), "pdftotext gave nothing");
+    QVERIFY(d.contains(QStringLiteral("资金明细汇总报表")));
+    QVERIFY(d.contains(QStringLiteral("报表生成时间：2024-05-20")));
+    QVERIFY(d.contains(QStringLiteral("时间范围：2024-05-01至2024-05-20")));
+    QVERIFY(d.contains(QStringLiteral("[资金来源/用途]")));
+    QVERIFY(d.contains(QStringLiteral("共%1页").arg(detail.pageCount())));
+    QVERIFY(d.contains(QStringLiteral("第%1页").arg(detail.pageCount())));
+    QVERIFY(d.contains(formatGeneral15(sumOf(rows))));
+    QCOMPARE(d.count(QLatin1Char('\f')), detail.pageCount());
+
+    const QString s = pdfText(layoutReport(fundsSummaryReport(summaryContent(), kPrinted)), dir, QStringLiteral("summary.pdf"));
+    QVERIFY(s.contains(QStringLiteral("资金汇总报表")));
+    QVERIFY(s.contains(QStringLiteral("[收入类型]")));
+    QVERIFY(s.contains(QStringLiteral("上级拨款")));
+    QVERIFY(s.contains(QStringLiteral("-1500.25")));
+    QVERIFY(s.contains(QStringLiteral("11699.75元")));
+    QVERIFY(s.contains(QStringLiteral("第1页")));
+}
+
+QTEST_MAIN(TstFundsReports)
+#include "tst_funds_reports.moc"
