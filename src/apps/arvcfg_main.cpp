@@ -1,0 +1,15 @@
+// arvcfg: tells the programs where the account sets are.
+#include <QApplication>
+
+#include "tools/envconfig/envconfig_window.h"
+#include "widgets/prompter.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tilwen种植业管理系统（网络版）环境配置"));
+    arv::DialogPrompter prompter;
+    arv::EnvConfigWindow window(arv::envConfigTarget(QCoreApplication::applicationDirPath()), prompter);
+    window.show();
+    return QApplication::exec();
+}

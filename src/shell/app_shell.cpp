@@ -1,0 +1,89 @@
+#include "shell/app_shell.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+
+#include "data/account_set_store.h"
+#include "data/db.h"
+#include "data/errors.h"
+#include "shell/login_window.h"
+#include "shell/main_window.h"
+#include "shell/screen_catalog.h"
+#include "shell/screens.h"
+
+namespace arv {
+
+QString AppShell::notConfiguredText()
+{
+    return QStringLiteral("没有找到环境配置信息，请运行 ‘‘arvcfg’’ 输入服务端信息后再运行此系统！");
+}
+
+AppShell::AppShell(QString programDir, QString settingsPath, Prompter& prompter)
+    : m_settingsPath(std::move(settingsPath)), m_screens(std::make_unique<Screens>())
+{
+    m_context.session = &m_session;
+    m_context.prompter = &prompter;
+    m_context.programDir = std::move(programDir);
+    m_launcher = [](const QString& program) { return QProcess::startDetached(program, {}); };
+}
+
+AppShell::~AppShell()
+{
+    // Screens go before the connection they work on.
+    m_screens.reset();
+    m_main.reset();
+    m_login.reset();
+}
+
+AppShell::Start AppShell::start()
+{
+    // Closing a screen only hides it; the program ends through 退出.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    Prompter& prompter = *m_context.prompter;
+
+    m_session.settings = AppSettings::load(m_settingsPath);
+    if (!m_session.settings.problem().isEmpty()) {
+        prompter.inform(nullptr, notConfiguredText());
+        const QString tool = m_context.programDir + QStringLiteral("/arvcfg");
+        if (!m_launcher(tool)) prompter.error(nullptr, QStringLiteral("无法启动环境配置程序：") + tool);
+        return Start::NotConfigured;
+    }
+    QString why;
+    const auto deploy = DeploySettings::find(m_context.programDir, &why);
+    if (!deploy) {
+        prompter.error(nullptr, why);
+        return Start::Failed;
+    }
+    m_session.deploy = *deploy;
+    try {
+        m_store = AccountSetStore::fromSettings(m_session.settings, m_session.deploy);
+    } catch (const DbError& e) {
+        prompter.error(nullptr, e.message());
+        return Start::Failed;
+    } catch (const Refused& e) {
+        prompter.error(nullptr, e.message());
+        return Start::Failed;
+    }
+
+    m_login = std::make_unique<LoginWindow>(m_context, *m_store);
+    m_main = std::make_unique<MainWindow>(m_context, *m_screens);
+    createScreens(*m_screens, m_context);
+
+    connect(m_login.get(), &LoginWindow::loggedIn, this, &AppShell::handOver);
+    connect(m_login.get(), &LoginWindow::quitRequested, this, &AppShell::quitRequested);
+    connect(m_main.get(), &MainWindow::quitRequested, this, &AppShell::quitRequested);
+    m_login->show();
+    return Start::Ready;
+}
+
+void AppShell::handOver()
+{
+    m_main->applyLogin();
+    m_screens->afterLogin();
+    m_main->showMaximized();
+    m_login->hide();
+    m_main->afterShown();
+    emit mainWindowShown();
+}
+
+}  // namespace arv

@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace arv {
+
+class Prompter;
+
+// Calculator programs tried in this order.
+QStringList calculatorCandidates();
+// Absolute path of the first calculator installed (PATH lookup), or empty.
+QString findCalculator(const QStringList& candidates = calculatorCandidates());
+// Starts the calculator by absolute path without a shell; says so when none
+// is installed or it cannot be started.
+void startCalculator(Prompter& prompter, QWidget* parent);
+
+// Where the user guide is installed beside the programs.
+QString userGuidePath(const QString& programDir);
+
+}  // namespace arv

@@ -1,0 +1,69 @@
+#pragma once
+#include <QWidget>
+#include <memory>
+
+#include "widgets/screen.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace arv {
+
+class AccountSetStore;
+class Db;
+
+// The first window of the run: account set, department, person, password.
+// A successful login fills the session and emits loggedIn(); the window
+// then stays hidden for the rest of the run.
+class LoginWindow : public QWidget {
+    Q_OBJECT
+public:
+    LoginWindow(ScreenContext& context, AccountSetStore& store, QWidget* parent = nullptr);
+    ~LoginWindow() override;
+
+    QComboBox* accountSetBox() const { return m_accountSets; }
+    QComboBox* departmentBox() const { return m_departments; }
+    QComboBox* personBox() const { return m_persons; }
+    QLineEdit* passwordEdit() const { return m_password; }
+    QPushButton* loginButton() const { return m_login; }
+    QPushButton* quitButton() const { return m_quit; }
+    // The connection to the account set now chosen (null before one is open).
+    Db* database() const { return m_db.get(); }
+
+    // Refills the account-set list and selects the first entry; a list that
+    // cannot be read stays empty without a message.
+    void loadAccountSets();
+    // Closes the connection and opens one to the account set in the box.
+    bool connectAccountSet();
+    void loadDepartments();
+    void loadPersons();
+    // Checks the password and, when it matches, fills the session.
+    bool login();
+
+signals:
+    void loggedIn();
+    void quitRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool ensureConnected();
+    static void refill(QComboBox* box, const QStringList& items);
+
+    ScreenContext& m_context;
+    AccountSetStore& m_store;
+    std::unique_ptr<Db> m_db;
+    QString m_dbName;
+    bool m_listed = false;
+    QComboBox* m_accountSets;
+    QComboBox* m_departments;
+    QComboBox* m_persons;
+    QLineEdit* m_password;
+    QPushButton* m_login;
+    QPushButton* m_quit;
+};
+
+}  // namespace arv

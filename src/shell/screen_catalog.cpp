@@ -1,0 +1,20 @@
+#include "shell/screen_catalog.h"
+
+#include "shell/calendar_screen.h"
+#include "shell/screen_ids.h"
+#include "shell/screens.h"
+#include "shell/user_guide_screen.h"
+
+namespace arv {
+
+void createScreens(Screens& screens, ScreenContext& context)
+{
+    namespace id = screen_id;
+    // One line per screen. A screen that needs presets before it opens passes
+    // its own opener, e.g. the product receipts:
+    //   screens.add(id::productReceipts, s, [s] { s->presetReceipt(); Screens::show(s); });
+    screens.add(id::calendar, new CalendarScreen(context));
+    screens.add(id::userGuide, new UserGuideScreen(context));
+}
+
+}  // namespace arv
