@@ -1,0 +1,131 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "data/account_set_store.h"
+#include "recording_prompter.h"
+#include "shell/app_shell.h"
+#include "shell/login_window.h"
+#include "shell/main_window.h"
+#include "shell/screen_ids.h"
+#include "shell/screens.h"
+#include "test_db.h"
+
+using namespace arv;
+
+class TstAppShell : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void unusableConfigurationStartsArvcfg_data();
+    void unusableConfigurationStartsArvcfg();
+    void loginHandsOverToMainWindow();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TstAppShell::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_CONFIG_HOME", (m_dir.path() + QStringLiteral("/config")).toUtf8());
+}
+
+void TstAppShell::unusableConfigurationStartsArvcfg_data()
+{
+    QTest::addColumn<QByteArray>("settings");  // empty: no file at all
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("no address, no engine") << QByteArray("[服务器ip]\nip=\n[SQL服务器名称]\n服务器名称=SRV\\HOME\n");
+    QTest::newRow("server engine without address") << QByteArray("[数据库引擎]\n引擎=postgresql\n");
+    QTest::newRow("unknown engine") << QByteArray("[数据库引擎]\n引擎=oracle\n");
+}
+
+void TstAppShell::unusableConfigurationStartsArvcfg()
+{
+    QFETCH(QByteArray, settings);
+    QTemporaryDir program;
+    const QString path = program.path() + QStringLiteral("/arvcfgpz.ini");
+    if (!settings.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(settings);
+    }
+    test::RecordingPrompter prompter;
+    AppShell shell(program.path(), path, prompter);
+    QStringList started;
+    shell.setLauncher([&](const QString& p) {
+        started << p;
+        return true;
+    });
+    QCOMPARE(shell.start(), AppShell::Start::NotConfigured);
+    QCOMPARE(prompter.informed,
+             QStringList{QStringLiteral("没有找到环境配置信息，请运行 ‘‘arvcfg’’ 输入服务端信息后再运行此系统！")});
+    QCOMPARE(started, QStringList{program.path() + QStringLiteral("/arvcfg")});
+    QVERIFY(!shell.loginWindow());
+    QVERIFY(!shell.mainWindow());
+}
+
+void TstAppShell::loginHandsOverToMainWindow()
+{
+    // A program folder as the build lays it out: settings, deployment file, data.
+    const QString program = m_dir.path() + QStringLiteral("/bin");
+    QVERIFY(QDir().mkpath(program + QStringLiteral("/data")));
+    const QString settings = program + QStringLiteral("/arvcfgpz.ini");
+    {
+        QFile f(settings);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[数据库引擎]\n引擎=sqlite\n数据目录=data\n");
+        QFile d(program + QStringLiteral("/deploy.ini"));
+        QVERIFY(d.open(QIODevice::WriteOnly));
+        d.write("[server]\nlogin=sa\npassword=x\n[account]\ninitial_password=1\n");
+    }
+    DeploySettings deploy;
+    deploy.initialPassword = QStringLiteral("1");
+    makeSqliteStore(program + QStringLiteral("/data"), deploy)->create(QStringLiteral("种植业_测试账套"));
+
+    test::RecordingPrompter prompter;
+    AppShell shell(program, settings, prompter);
+    QCOMPARE(shell.start(), AppShell::Start::Ready);
+    LoginWindow* login = shell.loginWindow();
+    MainWindow* main = shell.mainWindow();
+    QVERIFY(login->isVisible());
+    QVERIFY(!main->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(login));
+    QCOMPARE(login->accountSetBox()->currentText(), QStringLiteral("种植业_测试账套"));
+    // Every screen exists before the login.
+    QVERIFY(shell.screens().contains(screen_id::calendar));
+    QVERIFY(shell.screens().contains(screen_id::userGuide));
+
+    QSignalSpy shown(&shell, &AppShell::mainWindowShown);
+    QTest::keyClick(login->accountSetBox(), Qt::Key_Tab);
+    login->departmentBox()->setCurrentIndex(login->departmentBox()->findText(QStringLiteral("办公室")));
+    login->personBox()->setFocus(Qt::TabFocusReason);
+    login->personBox()->setCurrentIndex(login->personBox()->findText(QStringLiteral("系统管理员")));
+    QTest::keyClicks(login->passwordEdit(), QStringLiteral("1"));
+    login->loginButton()->click();
+    QCOMPARE(shown.count(), 1);
+    QVERIFY(prompter.informed.isEmpty());
+    QVERIFY(main->isVisible());
+    QVERIFY(main->isMaximized());
+    QVERIFY(!login->isVisible());
+    QVERIFY(login->passwordEdit()->text().isEmpty());
+    QCOMPARE(shell.session().user.name, QStringLiteral("系统管理员"));
+    QCOMPARE(shell.session().accountSet, QStringLiteral("种植业_测试账套"));
+    QVERIFY(shell.session().db);
+    QVERIFY(main->action(screen_id::calendar)->isEnabled());
+
+    QSignalSpy quit(&shell, &AppShell::quitRequested);
+    prompter.answers = {true};
+    main->action(action_id::exit)->trigger();
+    QCOMPARE(quit.count(), 1);
+
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    const QString out = QDir::tempPath() + QStringLiteral("/arvimo-after-login.png");
+    QVERIFY(main->grab().save(out));
+    qInfo("main window after login: %s", qPrintable(out));
+}
+
+QTEST_MAIN(TstAppShell)
+#include "tst_app_shell.moc"
