@@ -26,6 +26,12 @@ struct PageItem {
     bool keepAspect = true;
 };
 
+}  // namespace arv::report
+
+Q_DECLARE_TYPEINFO(arv::report::PageItem, Q_RELOCATABLE_TYPE);
+
+namespace arv::report {
+
 struct Page {
     QList<PageItem> items;
 

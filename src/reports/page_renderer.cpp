@@ -10,6 +10,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include <optional>
+
 namespace arv::report {
 
 namespace {
@@ -25,6 +27,13 @@ QPen penOf(const PageItem &item)
     pen.setCapStyle(Qt::SquareCap);
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;
+}
+
+// Pen changes are costly state changes in PDF output; most items share one.
+void setPen(QPainter &painter, const QPen &pen)
+{
+    if (painter.pen() != pen)
+        painter.setPen(pen);
 }
 
 QRectF imageTarget(const PageItem &item)
@@ -52,25 +61,26 @@ void paintPage(QPainter &painter, const Page &page, double pixelsPerMm)
     painter.setBrush(Qt::NoBrush);
     FontSpec fontSpec;
     QFont font;
-    bool haveFont = false;
+    std::optional<QFontMetricsF> metrics;
     for (const PageItem &item : page.items) {
         switch (item.kind) {
         case PageItem::Kind::Text:
             if (item.text.isEmpty())
                 break;
-            if (!haveFont || !(item.font == fontSpec)) {
+            if (!metrics || !(item.font == fontSpec)) {
                 fontSpec = item.font;
                 font = makeFont(fontSpec);
-                haveFont = true;
+                metrics.emplace(font);
+                painter.setFont(font);
             }
-            drawTextItem(painter, item, font);
+            drawTextItem(painter, item, font, *metrics);
             break;
         case PageItem::Kind::Line:
-            painter.setPen(penOf(item));
+            setPen(painter, penOf(item));
             painter.drawLine(toUnits(item.rect).topLeft(), toUnits(item.rect).bottomRight());
             break;
         case PageItem::Kind::Rect:
-            painter.setPen(penOf(item));
+            setPen(painter, penOf(item));
             painter.drawRect(toUnits(item.rect));
             break;
         case PageItem::Kind::Image:

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -162,7 +163,9 @@ void PreviewWindow::refit()
         return;
     // Leave room for the vertical scroll bar, which a page-wide zoom always needs.
     const QSize area = scroll_->maximumViewportSize();
-    const double width = area.width() - scroll_->verticalScrollBar()->sizeHint().width() - 2 * PageView::kDeskMargin;
+    const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_->verticalScrollBar());
+    // One pixel to spare for rounding the paper size.
+    const double width = area.width() - bar - 2 * PageView::kDeskMargin - 1;
     const double height = area.height() - 2 * PageView::kDeskMargin;
     const double perMm = view_->basePixelsPerMm();
     double factor = width / (model_.paperSizeMm.width() * perMm);

@@ -10,7 +10,9 @@ namespace arv::report {
 namespace {
 
 constexpr double kEpsilonMm = 1e-6;
-constexpr double kCellPaddingMm = 0.8;  // text inside a frame keeps off the rules
+// Text inside a frame keeps off the rules.
+constexpr double kCellPaddingMm = 0.8;
+constexpr double kCellPaddingTopMm = 0.4;
 
 bool isText(ItemKind kind)
 {
@@ -166,7 +168,9 @@ void Layouter::collectSumFields()
 void Layouter::startPage()
 {
     const bool first = model_.pages.isEmpty();
+    const qsizetype previousItems = first ? 0 : model_.pages.constLast().items.size();
     model_.pages.append(Page{});
+    model_.pages.last().items.reserve(previousItems + 32);  // pages of one report hold about as many items
     pageAcc_ = newAccumulator();
     y_ = body_.top();
     limit_ = body_.bottom() - (report_.pageFooter.isEmpty() ? 0.0 : bandHeight(report_.pageFooter));
@@ -213,7 +217,7 @@ void Layouter::placeBand(const Band &band, BandKind kind)
 
 QRectF Layouter::textRect(const Item &item, const QRectF &rect) const
 {
-    return item.frame ? rect.adjusted(kCellPaddingMm, 0, -kCellPaddingMm, 0) : rect;
+    return item.frame ? rect.adjusted(kCellPaddingMm, kCellPaddingTopMm, -kCellPaddingMm, -kCellPaddingTopMm) : rect;
 }
 
 double Layouter::bandHeight(const Band &band)
@@ -223,7 +227,8 @@ double Layouter::bandHeight(const Band &band)
         if (!item.wrap || !isText(item.kind))
             continue;
         const QRectF r = textRect(item, item.rect);
-        h = std::max(h, r.top() + measurer_.wrappedHeightMm(immediateText(item), item.font, r.width()));
+        const double padding = item.frame ? kCellPaddingTopMm : 0.0;
+        h = std::max(h, r.top() + measurer_.wrappedHeightMm(immediateText(item), item.font, r.width()) + padding);
     }
     return h;
 }
@@ -248,11 +253,11 @@ void Layouter::emitBand(const Band &band, BandKind kind, double top, double heig
         switch (item.kind) {
         case ItemKind::Line:
             out.kind = PageItem::Kind::Line;
-            page.items.append(out);
+            page.items.append(std::move(out));
             break;
         case ItemKind::Rect:
             out.kind = PageItem::Kind::Rect;
-            page.items.append(out);
+            page.items.append(std::move(out));
             break;
         case ItemKind::Image:
             out.image = imageOf(item);
@@ -269,7 +274,7 @@ void Layouter::emitBand(const Band &band, BandKind kind, double top, double heig
         default:
             if (item.frame) {
                 out.kind = PageItem::Kind::Rect;
-                page.items.append(out);
+                page.items.append(std::move(out));
             }
             emitText(item, kind, r);
             break;
@@ -300,7 +305,7 @@ void Layouter::emitText(const Item &item, BandKind kind, const QRectF &rect)
         if (out.rect.height() < needed)
             out.rect.setHeight(needed);
     } else if (!out.text.isEmpty()) {
-        out.clip = measurer_.widthMm(out.text, out.font) > out.rect.width() + kEpsilonMm;
+        out.clip = !measurer_.fits(out.text, out.font, out.rect.width() + kEpsilonMm);
     }
     page.items.append(std::move(out));
 }
@@ -445,7 +450,7 @@ void Layouter::resolvePending()
             value = accumulators_[p.accumulator].sums.value(spec.name, 0.0);
         out.text = spec.text + valueText(spec, value) + spec.suffix;
         if (!out.wrap)
-            out.clip = measurer_.widthMm(out.text, out.font) > out.rect.width() + kEpsilonMm;
+            out.clip = !measurer_.fits(out.text, out.font, out.rect.width() + kEpsilonMm);
     }
 }
 

@@ -45,42 +45,86 @@ QFont makeFont(const FontSpec &spec)
     return font;
 }
 
-const QFontMetricsF &TextMeasurer::metrics(const FontSpec &spec)
+// No glyph of the report fonts is much wider than one em; a margin covers the rest.
+constexpr double kWidestGlyphEm = 1.1;
+
+const TextMeasurer::FontEntry &TextMeasurer::entry(const FontSpec &spec)
 {
-    for (const auto &entry : cache_)
-        if (entry.first == spec)
-            return entry.second;
-    cache_.emplace_back(spec, QFontMetricsF(makeFont(spec)));
-    return cache_.back().second;
+    for (const FontEntry &e : fonts_)
+        if (e.spec == spec)
+            return e;
+    const QFont font = makeFont(spec);
+    QTextLayout probe(QStringLiteral("国"), font);
+    const double line = breakLines(probe, 1e6, Qt::AlignLeft);
+    fonts_.push_back(FontEntry{spec, font, QFontMetricsF(font), font.pixelSize() / kUnitsPerMm, line / kUnitsPerMm});
+    return fonts_.back();
 }
 
 double TextMeasurer::widthMm(const QString &text, const FontSpec &spec)
 {
-    return metrics(spec).horizontalAdvance(text) / kUnitsPerMm;
+    return entry(spec).metrics.horizontalAdvance(text) / kUnitsPerMm;
+}
+
+bool TextMeasurer::fits(const QString &text, const FontSpec &spec, double widthMm)
+{
+    const FontEntry &e = entry(spec);
+    if (text.size() * e.emMm * kWidestGlyphEm <= widthMm)
+        return true;
+    return e.metrics.horizontalAdvance(text) / kUnitsPerMm <= widthMm;
 }
 
 double TextMeasurer::wrappedHeightMm(const QString &text, const FontSpec &spec, double widthMm)
 {
     if (text.isEmpty())
         return 0;
-    QTextLayout layout(lineSeparated(text), makeFont(spec));
-    return breakLines(layout, widthMm * kUnitsPerMm, Qt::AlignLeft) / kUnitsPerMm;
+    const FontEntry &e = entry(spec);
+    const bool oneLine = !text.contains(u'\n') && !text.contains(QChar::LineSeparator);
+    if (oneLine && text.size() * e.emMm * kWidestGlyphEm <= widthMm)
+        return e.lineMm;
+    if (last_.widthMm == widthMm && last_.spec == spec && last_.text == text)
+        return last_.heightMm;
+    QTextLayout layout(lineSeparated(text), e.font);
+    const double height = breakLines(layout, widthMm * kUnitsPerMm, Qt::AlignLeft) / kUnitsPerMm;
+    last_ = Measured{text, spec, widthMm, height};
+    return height;
 }
 
-void drawTextItem(QPainter &painter, const PageItem &item, const QFont &font)
+void drawTextItem(QPainter &painter, const PageItem &item, const QFont &font, const QFontMetricsF &metrics)
 {
     const QRectF r(item.rect.x() * kUnitsPerMm, item.rect.y() * kUnitsPerMm,
                    item.rect.width() * kUnitsPerMm, item.rect.height() * kUnitsPerMm);
-    painter.setPen(item.color);
-    if (!item.wrap) {
+    if (painter.pen().color() != item.color || painter.pen().style() != Qt::SolidLine)
+        painter.setPen(item.color);
+    const bool oneLine = !item.text.contains(u'\n') && !item.text.contains(QChar::LineSeparator);
+    if (!item.wrap && oneLine) {
+        // Placed on its base line directly: QPainter's box layout costs more
+        // than the drawing in long reports.
+        double x = r.left();
+        if (item.alignment & (Qt::AlignHCenter | Qt::AlignRight)) {
+            const double width = metrics.horizontalAdvance(item.text);
+            x = item.alignment & Qt::AlignRight ? r.right() - width : r.center().x() - width / 2;
+        }
+        double y = r.top() + (r.height() - metrics.height()) / 2 + metrics.ascent();
+        if (item.alignment & Qt::AlignTop)
+            y = r.top() + metrics.ascent();
+        else if (item.alignment & Qt::AlignBottom)
+            y = r.bottom() - metrics.descent();
         if (item.clip) {
             painter.save();
             painter.setClipRect(r, Qt::IntersectClip);
         }
-        painter.setFont(font);
-        painter.drawText(r, int(item.alignment) | Qt::TextDontClip, item.text);
+        painter.drawText(QPointF(x, y), item.text);
         if (item.clip)
             painter.restore();
+        return;
+    }
+    if (!item.wrap) {
+        painter.save();
+        if (item.clip)
+            painter.setClipRect(r, Qt::IntersectClip);
+        painter.setFont(font);
+        painter.drawText(r, int(item.alignment), item.text);
+        painter.restore();
         return;
     }
     QTextLayout layout(lineSeparated(item.text), font);

@@ -19,17 +19,36 @@ inline constexpr double kUnitsPerMm = kUnitsPerInch / 25.4;
 QFont makeFont(const FontSpec &spec);
 
 // Text sizes in millimetres, with the fonts' metrics kept between calls.
+// Short texts are judged by an upper bound of their width, which spares
+// shaping most cells of a long report.
 class TextMeasurer {
 public:
     double widthMm(const QString &text, const FontSpec &spec);
+    bool fits(const QString &text, const FontSpec &spec, double widthMm);
     double wrappedHeightMm(const QString &text, const FontSpec &spec, double widthMm);
 
 private:
-    const QFontMetricsF &metrics(const FontSpec &spec);
-    std::vector<std::pair<FontSpec, QFontMetricsF>> cache_;
+    struct FontEntry {
+        FontSpec spec;
+        QFont font;
+        QFontMetricsF metrics;
+        double emMm;
+        double lineMm;
+    };
+    struct Measured {
+        QString text;
+        FontSpec spec;
+        double widthMm = 0;
+        double heightMm = 0;
+    };
+    const FontEntry &entry(const FontSpec &spec);
+
+    std::vector<FontEntry> fonts_;
+    Measured last_;  // a band measures its wrapped cell, then places it
 };
 
-// Draws a text item with `font` (from makeFont); the painter works in layout units.
-void drawTextItem(QPainter &painter, const PageItem &item, const QFont &font);
+// Draws a text item with `font` (from makeFont, already set on the painter)
+// and its metrics; the painter works in layout units.
+void drawTextItem(QPainter &painter, const PageItem &item, const QFont &font, const QFontMetricsF &metrics);
 
 }  // namespace arv::report

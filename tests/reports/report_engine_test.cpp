@@ -159,11 +159,13 @@ void ReportEngineTest::wrappedRemarkGrowsDetailBand()
     QVERIFY2(grown > 10.0, qPrintable(QString::number(grown)));
     // The row is exactly as tall as the wrapped remark.
     QCOMPARE(long_->rect.top(), id2->rect.top());
-    QCOMPARE(long_->rect.bottom(), id3->rect.top());
+    QVERIFY(long_->rect.bottom() <= id3->rect.top());
+    QVERIFY(id3->rect.top() - long_->rect.bottom() < 1.0);  // just the cell padding
     // The cells of the grown row are framed to the row's full height.
     int frames = 0;
     for (const PageItem &item : page.itemsOf(BandKind::Detail))
-        if (item.kind == PageItem::Kind::Rect && qFuzzyCompare(item.rect.top(), id2->rect.top())) {
+        if (item.kind == PageItem::Kind::Rect && item.rect.top() <= id2->rect.top()
+            && item.rect.top() > id2->rect.top() - 1.0) {
             QCOMPARE(item.rect.height(), grown);
             ++frames;
         }
@@ -186,7 +188,8 @@ void ReportEngineTest::wrappedRemarkPushesRowToNextPage()
     // The moved row starts right under the repeated column header.
     const PageItem *moved = sample::idCell(m.pages[1], first);
     QVERIFY(moved);
-    QCOMPARE(moved->rect.top(), m.pages[1].itemsOf(BandKind::ColumnHeader).first().rect.bottom());
+    const double headerBottom = m.pages[1].itemsOf(BandKind::ColumnHeader).first().rect.bottom();
+    QVERIFY(moved->rect.top() >= headerBottom && moved->rect.top() < headerBottom + 1.0);
 }
 
 void ReportEngineTest::emptyDataKeepsFixedBands()

@@ -1,0 +1,136 @@
+// PDF output of a sample report, read back with poppler's tools.
+#include "page_renderer.h"
+#include "report_engine.h"
+#include "sample_report.h"
+#include "test_env.h"
+#include "value_format.h"
+
+#include <QPrinter>
+#include <QProcess>
+#include <QtTest>
+
+using namespace arv::report;
+
+namespace {
+
+QString runTool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfText(const QString &file)
+{
+    return runTool(QStringLiteral("/usr/bin/pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file,
+                                                           QStringLiteral("-")});
+}
+
+// Texts that pdftotext reads back may come with blanks between the characters
+// of one item; compare without any.
+QString squeezed(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+Report threePageReport(Orientation orientation = Orientation::Portrait)
+{
+    return sample::stockReport(sample::stockData(orientation == Orientation::Portrait ? 80 : 50), orientation);
+}
+
+}  // namespace
+
+class ReportPdfTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pdfHoldsChineseTextsAndSums();
+    void landscapePdfPages();
+    void printerOutputMatchesPdf();
+    void unwritablePathFails();
+    void pagePicture();
+};
+
+void ReportPdfTest::pdfHoldsChineseTextsAndSums()
+{
+    const PageModel m = layoutReport(threePageReport());
+    QCOMPARE(m.pageCount(), 3);
+    const QString file = arv::test::scratchDir() + QStringLiteral("/库存报表.pdf");
+    QVERIFY(writePdf(m, file));
+    const QStringList pages = pdfText(file).split(u'\f');
+    QCOMPARE(pages.size(), 4);  // pdftotext ends every page with a form feed
+    const QString first = squeezed(pages[0]);
+    const QString last = squeezed(pages[2]);
+    for (const QString &t : {QStringLiteral("生产资料库存报表"), QStringLiteral("报表生成时间：2024-03-05"),
+                             QStringLiteral("金额（元）"), QStringLiteral("复合肥1号"), QStringLiteral("第1页"),
+                             QStringLiteral("共3页"), QStringLiteral("本页合计：")})
+        QVERIFY2(first.contains(t), qPrintable(t + QStringLiteral(" not in ") + pages[0]));
+    double total = 0;
+    for (int i = 1; i <= 80; ++i)
+        total += sample::amountOf(i);
+    for (const QString &t : {QStringLiteral("合计金额（元）："), formatGeneral(total), QStringLiteral("制表：张三"),
+                             QStringLiteral("第3页"), QStringLiteral("共3页"), QStringLiteral("复合肥80号")})
+        QVERIFY2(last.contains(t), qPrintable(t + QStringLiteral(" not in ") + pages[2]));
+    QVERIFY(!squeezed(pages[1]).contains(QStringLiteral("生产资料库存报表")));
+    // The font goes into the file with its Unicode map.
+    const QString fonts = runTool(QStringLiteral("/usr/bin/pdffonts"), {file});
+    QVERIFY2(fonts.contains(QStringLiteral("WenQuanYi")), qPrintable(fonts));
+    const QString info = runTool(QStringLiteral("/usr/bin/pdfinfo"), {file});
+    QVERIFY2(info.contains(QStringLiteral("商品库存报表")), qPrintable(info));
+}
+
+void ReportPdfTest::landscapePdfPages()
+{
+    const PageModel m = layoutReport(threePageReport(Orientation::Landscape));
+    const QString file = arv::test::scratchDir() + QStringLiteral("/landscape.pdf");
+    QVERIFY(writePdf(m, file));
+    const QString info = runTool(QStringLiteral("/usr/bin/pdfinfo"), {file});
+    QVERIFY2(QRegularExpression(QStringLiteral("Page size:\\s+84[12][.\\d]* x 595[.\\d]* pts \\(A4\\)")).match(info).hasMatch(),
+             qPrintable(info));
+    QVERIFY2(QRegularExpression(QStringLiteral("Pages:\\s+%1\n").arg(m.pageCount())).match(info).hasMatch(), qPrintable(info));
+}
+
+void ReportPdfTest::printerOutputMatchesPdf()
+{
+    const PageModel m = layoutReport(threePageReport());
+    const QString file = arv::test::scratchDir() + QStringLiteral("/printer.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    QVERIFY(printPages(m, &printer));
+    const QStringList pages = pdfText(file).split(u'\f');
+    QCOMPARE(pages.size(), 3);
+    QVERIFY(squeezed(pages[0]).contains(QStringLiteral("第2页")));
+    QVERIFY(squeezed(pages[1]).contains(QStringLiteral("制表：张三")));
+    const QString info = runTool(QStringLiteral("/usr/bin/pdfinfo"), {file});
+    QVERIFY2(QRegularExpression(QStringLiteral("Page size:\\s+595[.\\d]* x 84[12][.\\d]* pts \\(A4\\)")).match(info).hasMatch(),
+             qPrintable(info));
+}
+
+void ReportPdfTest::unwritablePathFails()
+{
+    const PageModel m = layoutReport(threePageReport());
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    QVERIFY(!writePdf(m, QStringLiteral("/nonexistent-folder/x.pdf")));
+}
+
+void ReportPdfTest::pagePicture()
+{
+    // Rendered for a human look; only the size and some ink are checked.
+    const PageModel m = layoutReport(threePageReport());
+    const QImage page = renderPage(m, 0, 60);
+    QCOMPARE(page.size(), QSize(496, 702));
+    QVERIFY(page.save(QStringLiteral("/tmp/report_sample_page.png")));
+    int dark = 0;
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
+            dark += qGray(page.pixel(x, y)) < 128;
+    QVERIFY(dark > 500);
+}
+
+QTEST_MAIN(ReportPdfTest)
+#include "report_pdf_test.moc"
