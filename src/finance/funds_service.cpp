@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 
 #include "data/db.h"
 #include "data/errors.h"
@@ -64,6 +65,16 @@ QList<SummaryLine> sumsByType(const Db& db, const Where& w, bool descending)
 }
 
 }  // namespace
+
+QString PieData::markText(int slice) const
+{
+    double whole = 0;
+    for (const PieSlice& s : slices) whole += std::fabs(s.value);
+    const double share = whole > 0 ? std::fabs(slices.at(slice).value) / whole * 100 : 0;
+    QString pct = QString::number(share, 'f', 1);
+    if (pct.endsWith(QStringLiteral(".0"))) pct.chop(2);
+    return slices.at(slice).label + QLatin1Char(' ') + pct + QLatin1Char('%');
+}
 
 FundsService::FundsService(Session& session) : m_session(session), m_db(*session.db) {}
 

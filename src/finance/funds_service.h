@@ -32,6 +32,9 @@ struct PieData {
     QString title;
     bool visible = false;
     QList<PieSlice> slices;
+
+    // A slice's mark: its label and its share of the pie ("#.#" percent).
+    QString markText(int slice) const;
 };
 
 struct BalanceLine {
@@ -64,7 +67,8 @@ struct FundsEntry {
     QString remark;
 };
 
-enum class EntryResult { Booked, Incomplete, OverBalance };
+// Failed: an error was shown instead (only screens report this).
+enum class EntryResult { Booked, Incomplete, OverBalance, Failed };
 
 struct EntryOutcome {
     EntryResult result = EntryResult::Incomplete;

@@ -73,6 +73,7 @@ private slots:
     void viewCases_data();
     void viewCases();
     void viewPeriodWithoutRows();
+    void pieMarks();
     void incomeBooked();
     void entryIncomplete_data();
     void entryIncomplete();
@@ -230,6 +231,23 @@ void TstFundsService::viewPeriodWithoutRows()
     QCOMPARE(v.rangeLine, QStringLiteral("时间范围：2024-05-11至2024-05-19   收支类型：支出   共计： 元人民币"));
     f.kind = FundsKind::All;
     QCOMPARE(funds.view(f).totalsLine, QStringLiteral("收入：3500   支出："));
+}
+
+void TstFundsService::pieMarks()
+{
+    TestAccountSet set;
+    fillSample(set.db());
+    Session s = set.session();
+    FundsService funds(s);
+    // 200 + 3000 + 10500 = 13700
+    const PieData in = funds.view(filterOf(FundsRange::All, FundsKind::Income)).pie;
+    QCOMPARE(in.markText(0), QStringLiteral("其它 1.5%"));
+    QCOMPARE(in.markText(1), QStringLiteral("上级拨款 21.9%"));
+    QCOMPARE(in.markText(2), QStringLiteral("原始资金 76.6%"));
+    // Expense sums are negative; their shares count by size.
+    const PieData out = funds.view(filterOf(FundsRange::All, FundsKind::Expense)).pie;
+    QCOMPARE(out.markText(0), QStringLiteral("购买工具 75%"));
+    QCOMPARE(out.markText(1), QStringLiteral("交纳税款 25%"));
 }
 
 void TstFundsService::incomeBooked()

@@ -1,0 +1,79 @@
+#pragma once
+#include <functional>
+
+#include "finance/funds_service.h"
+#include "widgets/screen.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace arv {
+
+class FundsPieView;
+class ListGrid;
+namespace report {
+struct Report;
+}
+
+// 资金分析: the cash book zj with its filters, totals, balance, entries,
+// pie and the two funds reports.
+class FundsScreen : public Screen {
+    Q_OBJECT
+public:
+    explicit FundsScreen(ScreenContext& context, QWidget* parent = nullptr);
+
+    // For other screens (land rent): fill this screen's expense (income) entry
+    // and press 出账 (入账). The booking goes through FundsService with this
+    // screen's checks and messages, and needs no 资金管理权限 of the user
+    // (the calling screen's own permission applies). Returns the outcome.
+    EntryOutcome pressExpense(const FundsEntry& entry);
+    EntryOutcome pressIncome(const FundsEntry& entry);
+
+    // Where the reports go; the print preview unless a test replaces it.
+    using ReportOpener = std::function<void(const report::Report&)>;
+    void setReportOpener(ReportOpener opener) { m_openReport = std::move(opener); }
+
+public slots:
+    // Another area booked through FundsService inside its own transaction
+    // (wage settlement): empty the inputs as 出账 (入账) does and show the new state.
+    void expenseBookedElsewhere();
+    void incomeBookedElsewhere();
+
+protected:
+    void refresh() override;
+
+private:
+    FundsFilter filter() const;
+    bool showView();  // 查看明细
+    EntryOutcome enter(bool expense, bool onBehalf);
+    void afterBooking(bool expense);
+    void refreshIfShown();
+    void deleteCurrent();
+    void openDetailReport();
+    void openSummaryReport();
+    void setBalance(const BalanceLine& balance);
+
+    QComboBox* m_range;
+    QComboBox* m_kind;
+    QDateEdit* m_from;
+    QDateEdit* m_to;
+    ListGrid* m_grid;
+    QLabel* m_totals;
+    QLabel* m_balance;
+    QLineEdit* m_incomeAmount;
+    QComboBox* m_incomeSource;
+    QLineEdit* m_incomeRemark;
+    QLineEdit* m_expenseAmount;
+    QComboBox* m_expensePurpose;
+    QLineEdit* m_expenseRemark;
+    FundsPieView* m_pie;
+
+    RowSet m_viewRows;    // the rows of the last 查看明细, for the detail report
+    QString m_rangeLine;  // its range line
+    ReportOpener m_openReport;
+};
+
+}  // namespace arv
