@@ -2,6 +2,7 @@
 // the PDF of all its pages. Usage: bench_reports [rows] [kept.pdf]
 #include "page_renderer.h"
 #include "report_engine.h"
+#include "report_progress.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -112,6 +113,11 @@ int main(int argc, char **argv)
     const qint64 pdfMs = t.restart();
     const long long pdfCpu = cpuMs();
 
+    // The preview's own path: the same under a progress dialog.
+    const bool laidOut = layoutWithProgress(report, nullptr).has_value();
+    const qint64 dialogLayoutMs = t.restart();
+    const long long dialogLayoutCpu = cpuMs();
+
     const QImage page = renderPage(*model, 0, 96);
     const qint64 screenPageMs = t.restart();
 
@@ -125,6 +131,8 @@ int main(int argc, char **argv)
                 callbacks);
     std::printf("save PDF             %lld ms wall, %lld ms CPU, %s, %lld KiB\n", pdfMs, pdfCpu,
                 written ? "ok" : "FAILED", qlonglong(QFileInfo(pdf).size() / 1024));
+    std::printf("layout with dialog   %lld ms wall, %lld ms CPU%s\n", dialogLayoutMs, dialogLayoutCpu,
+                laidOut ? "" : " (cancelled)");
     std::printf("paint page 1 @96dpi  %lld ms (%dx%d)\n", screenPageMs, page.width(), page.height());
     std::printf("layout + PDF         %lld ms wall, %lld ms CPU\n", layoutMs + pdfMs, layoutCpu + pdfCpu);
     return written ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "data_table.h"
 
+#include "data/row_set.h"
+
 #include <QAbstractItemModel>
 
 namespace arv::report {
@@ -29,6 +31,23 @@ void DataTable::setValue(int row, const QString &column, const QVariant &value)
     if (row < 0 || row >= rows_.size() || c < 0)
         return;
     rows_[row][c] = value;
+}
+
+DataTable DataTable::fromRowSet(const arv::RowSet &rows, const QStringList &columns)
+{
+    DataTable table(columns.isEmpty() ? rows.columns : columns);
+    QList<int> source;
+    for (const QString &c : table.columns())
+        source.append(rows.columnIndex(c));
+    table.reserve(rows.size());
+    for (const QVariantList &row : rows.rows) {
+        QVariantList values;
+        values.reserve(source.size());
+        for (int i : source)
+            values.append(i >= 0 && i < row.size() ? row.at(i) : QVariant());
+        table.addRow(std::move(values));
+    }
+    return table;
 }
 
 DataTable DataTable::fromModel(const QAbstractItemModel &model, const QStringList &columnNames, int role)

@@ -6,6 +6,10 @@
 
 class QAbstractItemModel;
 
+namespace arv {
+struct RowSet;
+}
+
 namespace arv::report {
 
 // The rows a print-out prints: column names and rows of values. A plain value
@@ -31,6 +35,9 @@ public:
     QVariant value(int row, const QString &column) const { return value(row, columnIndex(column)); }
     void setValue(int row, const QString &column, const QVariant &value);
 
+    // Copies a query result; `columns` picks and orders the columns (all when empty).
+    // A named column that the result lacks stays null.
+    static DataTable fromRowSet(const arv::RowSet &rows, const QStringList &columns = {});
     // Copies the rows of a model as it shows them (its sort order and filter).
     // Column names default to the horizontal header texts.
     static DataTable fromModel(const QAbstractItemModel &model, const QStringList &columnNames = {},

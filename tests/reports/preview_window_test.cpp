@@ -1,6 +1,7 @@
 // The print preview window, offscreen.
 #include "preview_window.h"
 #include "report_engine.h"
+#include "report_progress.h"
 #include "sample_report.h"
 #include "test_env.h"
 
@@ -8,6 +9,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -46,6 +48,8 @@ private slots:
     void saveButtonWritesChosenPdf();
     void savesPdfPngAndPrints();
     void showsDataAsOfOpening();
+    void progressSessionStepsAndCancels();
+    void cancelledLayoutOpensNoPreview();
 };
 
 void PreviewWindowTest::opensMaximisedOnTopAtPageWidth()
@@ -205,6 +209,34 @@ void PreviewWindowTest::showsDataAsOfOpening()
     QVERIFY(!w->pageModel().pages[0].containsText(QStringLiteral("多出的一行")));
     w->close();
     QTRY_VERIFY(w.isNull());
+}
+
+void PreviewWindowTest::progressSessionStepsAndCancels()
+{
+    QWidget parent;
+    ProgressSession session(&parent, QStringLiteral("正在生成报表…"), 10);
+    auto *dialog = parent.findChild<QProgressDialog *>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->labelText(), QStringLiteral("正在生成报表…"));
+    QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+    QVERIFY(session.step(3, 10));
+    QCOMPARE(dialog->value(), 3);
+    QVERIFY(session.step(5, 20));  // the total may change, as with the pages of an output
+    QCOMPARE(dialog->maximum(), 20);
+    dialog->cancel();
+    QVERIFY(!session.step(6, 20));
+}
+
+void PreviewWindowTest::cancelledLayoutOpensNoPreview()
+{
+    QWidget parent;
+    // "取消" pressed while the first page is laid out.
+    QTimer::singleShot(0, &parent, [&parent] {
+        if (auto *dialog = parent.findChild<QProgressDialog *>())
+            dialog->cancel();
+    });
+    QVERIFY(!PreviewWindow::open(sample::stockReport(sample::stockData(200)), &parent));
+    QVERIFY(parent.findChildren<PreviewWindow *>().isEmpty());
 }
 
 QTEST_MAIN(PreviewWindowTest)

@@ -3,6 +3,10 @@
 #include "sample_report.h"
 #include "value_format.h"
 
+#include "data/row_set.h"
+
+#include <QStandardItemModel>
+
 #include <QtTest>
 
 using namespace arv::report;
@@ -56,6 +60,7 @@ private slots:
     void bandTallerThanPageStillEnds();
     void layoutIsIndependentOfLaterDataChanges();
     void progressCanCancel();
+    void tablesFromQueryResultsAndModels();
     void formats_data();
     void formats();
 };
@@ -411,6 +416,39 @@ void ReportEngineTest::progressCanCancel()
     QVERIFY(result.has_value());
     QCOMPARE(calls, 3);
     QCOMPARE(lastDone, r.rowCount());
+}
+
+void ReportEngineTest::tablesFromQueryResultsAndModels()
+{
+    arv::RowSet rows;
+    rows.columns = {QStringLiteral("类型"), QStringLiteral("金额"), QStringLiteral("rid")};
+    rows.rows = {{QStringLiteral("销售"), 100.0, 1}, {QStringLiteral("工资"), -40.0, 2}};
+    const DataTable all = DataTable::fromRowSet(rows);
+    QCOMPARE(all.columns(), rows.columns);
+    QCOMPARE(all.value(1, QStringLiteral("金额")), QVariant(-40.0));
+    // Picked columns, the row key left out; a column the result lacks stays null.
+    const DataTable picked = DataTable::fromRowSet(rows, {QStringLiteral("金额"), QStringLiteral("类型"),
+                                                          QStringLiteral("备注")});
+    QCOMPARE(picked.columns(), QStringList({QStringLiteral("金额"), QStringLiteral("类型"), QStringLiteral("备注")}));
+    QCOMPARE(picked.value(0, 1), QVariant(QStringLiteral("销售")));
+    QVERIFY(picked.value(0, QStringLiteral("备注")).isNull());
+    QCOMPARE(picked.columnIndex(QStringLiteral("rid")), -1);
+
+    QStandardItemModel model(2, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("姓名"), QStringLiteral("部门")});
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("张三")));
+    model.setItem(1, 1, new QStandardItem(QStringLiteral("财务部")));
+    const DataTable fromView = DataTable::fromModel(model);
+    QCOMPARE(fromView.columns(), QStringList({QStringLiteral("姓名"), QStringLiteral("部门")}));
+    QCOMPARE(fromView.rowCount(), 2);
+    QCOMPARE(fromView.value(0, QStringLiteral("姓名")).toString(), QStringLiteral("张三"));
+    QCOMPARE(fromView.value(1, QStringLiteral("部门")).toString(), QStringLiteral("财务部"));
+    // Rows keep their own size whatever was added.
+    DataTable t({QStringLiteral("a"), QStringLiteral("b")});
+    t.addRow({1});
+    t.addRow({1, 2, 3});
+    QVERIFY(t.value(0, 1).isNull());
+    QVERIFY(!t.value(1, 2).isValid());
 }
 
 void ReportEngineTest::formats_data()

@@ -3,6 +3,7 @@
 #include "report_engine.h"
 #include "sample_report.h"
 #include "test_env.h"
+#include "trade/qrcode/qr_code.h"
 #include "value_format.h"
 
 #include <QPrinter>
@@ -49,6 +50,7 @@ private slots:
     void pdfHoldsChineseTextsAndSums();
     void landscapePdfPages();
     void printerOutputMatchesPdf();
+    void qrSymbolsPerRowDecode();
     void unwritablePathFails();
     void pagePicture();
 };
@@ -109,6 +111,48 @@ void ReportPdfTest::printerOutputMatchesPdf()
     const QString info = runTool(QStringLiteral("/usr/bin/pdfinfo"), {file});
     QVERIFY2(QRegularExpression(QStringLiteral("Page size:\\s+595[.\\d]* x 84[12][.\\d]* pts \\(A4\\)")).match(info).hasMatch(),
              qPrintable(info));
+}
+
+void ReportPdfTest::qrSymbolsPerRowDecode()
+{
+    // Traceability labels: a QR symbol per row, as the sales screen makes them.
+    const QStringList texts = {QStringLiteral("MECARD:N:苹果;ORG:一分场;ADR:东区;NOTE:等级:一级,规格:80mm,种植时间:2023-04-01;"),
+                               QStringLiteral("MECARD:N:梨;ORG:二分场;ADR:西区;NOTE:等级:二级,规格:70mm,种植时间:2023-05-02;")};
+    Report r;
+    r.caption = QStringLiteral("产品二维码");
+    Section &s = r.mainSection();
+    s.data = DataTable({QStringLiteral("名称"), QStringLiteral("二维码")});
+    for (const QString &text : texts) {
+        arv::qr::QrCode code;
+        code.setEcLevel(0);
+        code.setPxmag(1);
+        code.setVersion(10);
+        code.setMatch(true);
+        code.setCode(text);
+        QCOMPARE(code.image().size(), QSize(65, 65));
+        s.data.addRow({text.section(u';', 0, 0).mid(9), code.image()});
+    }
+    s.detail.add(Item::field({0, 0, 60, 8}, QStringLiteral("名称")).pt(14).bold());
+    s.detail.add(Item::pictureField({0, 10, 60, 60}, QStringLiteral("二维码")));
+    s.detail.height = 80;
+    const PageModel m = layoutReport(r);
+    QCOMPARE(m.pageCount(), 1);
+    const QString pdf = arv::test::scratchDir() + QStringLiteral("/labels.pdf");
+    QVERIFY(writePdf(m, pdf));
+    const QString png = arv::test::scratchDir() + QStringLiteral("/labels");
+    QVERIFY(!runTool(QStringLiteral("/usr/bin/pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                      pdf, png})
+                 .startsWith(u'<'));
+    QProcess zbar;
+    zbar.start(QStringLiteral("/usr/bin/zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
+                                                    QStringLiteral("-Sbinary"), QStringLiteral("--nodbus"),
+                                                    png + QStringLiteral(".png")});
+    QVERIFY(zbar.waitForFinished(30000));
+    const QByteArray decoded = zbar.readAllStandardOutput();
+    for (const QString &text : texts)
+        QVERIFY2(decoded.contains(text.toUtf8()), decoded.constData());
+    QVERIFY(squeezed(pdfText(pdf)).contains(QStringLiteral("苹果")));
 }
 
 void ReportPdfTest::unwritablePathFails()
