@@ -1,6 +1,7 @@
 #include "finance/funds_service.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,11 @@ namespace arv {
 
 namespace {
 
-const QString kColumns = QStringLiteral("SELECT \"ID\", 类型, 金额, 时间, 备注 FROM zj");
+// 时间 comes as text from the engine: the PostgreSQL driver's parsing of
+// timestamps took most of the time of listing a large ledger. The filters and
+// the order use the column itself (zj.时间), not the text.
+const QString kColumns =
+    QStringLiteral("SELECT \"ID\", 类型, 金额, CAST(时间 AS varchar(19)) AS 时间, 备注 FROM zj");
 const QString kSums = QStringLiteral(
     "SELECT SUM(CASE WHEN 金额 > 0 THEN 金额 END), SUM(CASE WHEN 金额 < 0 THEN 金额 END) FROM zj");
 
@@ -34,11 +39,11 @@ Where whereOf(const FundsFilter& f, FundsKind kind)
     QStringList parts;
     Where w;
     if (f.range == FundsRange::Period) {
-        parts << QStringLiteral("时间 >= ? AND 时间 < ?");
+        parts << QStringLiteral("zj.时间 >= ? AND zj.时间 < ?");
         w.params << f.from << f.to.addDays(1);
     }
-    if (kind == FundsKind::Income) parts << QStringLiteral("金额 > 0");
-    if (kind == FundsKind::Expense) parts << QStringLiteral("金额 < 0");
+    if (kind == FundsKind::Income) parts << QStringLiteral("zj.金额 > 0");
+    if (kind == FundsKind::Expense) parts << QStringLiteral("zj.金额 < 0");
     if (!parts.isEmpty()) w.sql = QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
     return w;
 }
@@ -46,6 +51,15 @@ Where whereOf(const FundsFilter& f, FundsKind kind)
 QString rangeText(const FundsFilter& f, const QString& all)
 {
     return f.range == FundsRange::All ? all : dateText(f.from) + QStringLiteral("至") + dateText(f.to);
+}
+
+void sortByType(QList<SummaryLine>& lines, bool descending)
+{
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    std::stable_sort(lines.begin(), lines.end(), [&](const SummaryLine& a, const SummaryLine& b) {
+        const int c = collator.compare(a.type, b.type);
+        return descending ? c > 0 : c < 0;
+    });
 }
 
 // Per-type sums of the selected rows, ordered by type in Chinese collation.
@@ -56,12 +70,35 @@ QList<SummaryLine> sumsByType(const Db& db, const Where& w, bool descending)
                                 w.params);
     QList<SummaryLine> lines;
     for (const QVariantList& row : rs.rows) lines << SummaryLine{row.at(0).toString(), row.at(1).toDouble()};
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    std::stable_sort(lines.begin(), lines.end(), [&](const SummaryLine& a, const SummaryLine& b) {
-        const int c = collator.compare(a.type, b.type);
-        return descending ? c > 0 : c < 0;
-    });
+    sortByType(lines, descending);
     return lines;
+}
+
+// The same over rows already fetched (saves a second pass over a large ledger).
+QList<SummaryLine> sumsByType(const RowSet& rows)
+{
+    const int typeColumn = rows.columnIndex(QStringLiteral("类型"));
+    const int amountColumn = rows.columnIndex(QStringLiteral("金额"));
+    QHash<QString, int> index;
+    QList<SummaryLine> lines;
+    for (const QVariantList& row : rows.rows) {
+        const QString type = row.at(typeColumn).toString();
+        auto it = index.find(type);
+        if (it == index.end()) {
+            it = index.insert(type, int(lines.size()));
+            lines << SummaryLine{type, 0};
+        }
+        lines[*it].amount += row.at(amountColumn).toDouble();
+    }
+    sortByType(lines, false);
+    return lines;
+}
+
+BalanceLine balanceOf(double balance)
+{
+    // Exactly 0 counts as overspent.
+    if (balance > 0) return {QStringLiteral("目前结余") + formatGeneral(balance) + QStringLiteral("元"), false};
+    return {QStringLiteral("目前超支") + formatGeneral(-balance) + QStringLiteral("元"), true};
 }
 
 }  // namespace
@@ -123,10 +160,7 @@ void FundsService::requirePermission() const
 BalanceLine FundsService::balanceLine()
 {
     requirePermission();
-    const double balance = FundsLedger(m_db).totals().balance();
-    // Exactly 0 counts as overspent.
-    if (balance > 0) return {QStringLiteral("目前结余") + formatGeneral(balance) + QStringLiteral("元"), false};
-    return {QStringLiteral("目前超支") + formatGeneral(-balance) + QStringLiteral("元"), true};
+    return balanceOf(FundsLedger(m_db).totals().balance());
 }
 
 FundsRefresh FundsService::refresh()
@@ -137,7 +171,8 @@ FundsRefresh FundsService::refresh()
     const RowSet sums = m_db.select(kSums);
     r.totalsLine = QStringLiteral("收入：") + sumText(sums.value(0, 0)) + QStringLiteral("   支出：") +
                    negatedSumText(sums.value(0, 1));
-    r.balance = balanceLine();
+    // The balance from the same sums (0 for a sum over no rows).
+    r.balance = balanceOf(sums.value(0, 0).toDouble() + sums.value(0, 1).toDouble());
     r.pie.title = pieHint();
     r.pie.visible = false;
     r.to = m_session.today();
@@ -150,7 +185,7 @@ FundsView FundsService::view(const FundsFilter& filter)
     requirePermission();
     FundsView v;
     const Where rows = whereOf(filter, filter.kind);
-    v.rows = m_db.select(kColumns + rows.sql + QStringLiteral(" ORDER BY 时间 DESC, \"ID\" DESC"), rows.params);
+    v.rows = m_db.select(kColumns + rows.sql + QStringLiteral(" ORDER BY zj.时间 DESC, \"ID\" DESC"), rows.params);
 
     const Where range = whereOf(filter, FundsKind::All);
     const RowSet sums = m_db.select(kSums + range.sql, range.params);
@@ -173,7 +208,7 @@ FundsView FundsService::view(const FundsFilter& filter)
         v.totalsLine = total;
         v.pie.title = isIncome ? QStringLiteral("收入分析") : QStringLiteral("支出分析");
         v.pie.visible = true;
-        for (const SummaryLine& l : sumsByType(m_db, rows, false)) v.pie.slices << PieSlice{l.type, l.amount};
+        for (const SummaryLine& l : sumsByType(v.rows)) v.pie.slices << PieSlice{l.type, l.amount};
         v.rangeLine = rangePart + QStringLiteral("   收支类型：") + (isIncome ? QStringLiteral("收入") : QStringLiteral("支出")) +
                       QStringLiteral("   共计： ") + total + QStringLiteral("元人民币");
         break;

@@ -106,6 +106,9 @@ void TstFundsService::refreshListsAllNewestIdFirst()
     const FundsRefresh r = FundsService(s).refresh();
     QCOMPARE(idsOf(r.rows), (QList<qint64>{7, 6, 5, 4, 3, 2, 1}));
     QCOMPARE(r.rows.columns, (QStringList{"ID", "类型", "金额", "时间", "备注"}));
+    QCOMPARE(r.rows.value(6, QStringLiteral("时间")).toString(), QStringLiteral("2024-05-01 00:00:00"));
+    QCOMPARE(r.rows.value(6, QStringLiteral("备注")).toString(), QStringLiteral("开办"));
+    QCOMPARE(r.rows.value(6, QStringLiteral("金额")).toDouble(), 10000.0);
     QCOMPARE(r.totalsLine, QStringLiteral("收入：13700   支出：2000"));
     QCOMPARE(r.balance.text, QStringLiteral("目前结余11700元"));
     QVERIFY(!r.balance.red);
