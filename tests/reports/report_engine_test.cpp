@@ -43,6 +43,7 @@ class ReportEngineTest : public QObject {
 private slots:
     void titleOnFirstPageOnly();
     void columnHeaderOnEveryPage();
+    void pageHeaderOnEveryPageAboveTitle();
     void pageSumsAndGrandTotal();
     void pageNumberAndPageCount();
     void allRowsPrintedInOrder();
@@ -88,6 +89,24 @@ void ReportEngineTest::columnHeaderOnEveryPage()
         // Above the first detail row.
         const double headerBottom = page.itemsOf(BandKind::ColumnHeader).first().rect.bottom();
         QVERIFY(page.itemsOf(BandKind::Detail).first().rect.top() >= headerBottom - 1e-9);
+    }
+}
+
+void ReportEngineTest::pageHeaderOnEveryPageAboveTitle()
+{
+    Report r = sample::stockReport(dataForPages(3));
+    r.pageHeader.add(Item::label({0, 0, 100, 5}, QStringLiteral("种植业_测试账套")).pt(8));
+    r.pageHeader.add(Item::pageNumber({150, 0, 40, 5}).pt(8).right());
+    const PageModel m = layoutReport(r);
+    QVERIFY(m.pageCount() >= 3);
+    for (int i = 0; i < m.pageCount(); ++i) {
+        const Page &page = m.pages[i];
+        QCOMPARE(page.texts(BandKind::PageHeader),
+                 QStringList({QStringLiteral("种植业_测试账套"), QStringLiteral("第%1页").arg(i + 1)}));
+        QCOMPARE(page.itemsOf(BandKind::PageHeader).first().rect.top(), 10.0);
+        const double below = page.itemsOf(BandKind::PageHeader).first().rect.bottom();
+        const BandKind next = i == 0 ? BandKind::Title : BandKind::ColumnHeader;
+        QCOMPARE(page.itemsOf(next).first().rect.top(), below);
     }
 }
 
