@@ -28,7 +28,12 @@ QString formatGeneral(double value)
 
 double roundGeneral(double value) { return QString::number(value, 'g', 15).toDouble(); }
 
-QString formatFixed2(double value) { return QString::number(value, 'f', 2); }
+QString formatFixed2(double value)
+{
+    QString text = QString::number(value, 'f', 2);
+    if (text == QLatin1String("-0.00")) text.remove(0, 1);  // no negative zero
+    return text;
+}
 
 bool singleIsZero(float difference, float reference)
 {

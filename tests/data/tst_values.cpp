@@ -104,6 +104,8 @@ void TstValues::displayText()
     QCOMPARE(arv::displayText(QStringLiteral("2024-05-20 08:15:00")), QStringLiteral("2024-05-20 08:15:00"));
     QCOMPARE(arv::displayText(3450.0), QStringLiteral("3450"));
     QCOMPARE(arv::displayText(qlonglong(7)), QStringLiteral("7"));
+    QCOMPARE(formatFixed2(12.5), QStringLiteral("12.50"));
+    QCOMPARE(formatFixed2(-0.001), QStringLiteral("0.00"));
 }
 
 void TstValues::halfEven()
