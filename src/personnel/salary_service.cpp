@@ -12,7 +12,12 @@ namespace arv {
 namespace {
 QString salarySelect()
 {
-    return QStringLiteral("SELECT ") + salaryListColumns().join(QStringLiteral(", ")) + QStringLiteral(", rid FROM gzxx");
+    // The date comes as text: the PostgreSQL driver's parsing of timestamps
+    // took most of the time of listing every salary row.
+    QStringList columns = salaryListColumns();
+    columns.replace(columns.indexOf(QStringLiteral("发放工资时间")),
+                    QStringLiteral("CAST(发放工资时间 AS varchar(19)) AS 发放工资时间"));
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(", rid FROM gzxx");
 }
 
 QString sumText(bool any, double sum) { return any ? formatGeneral(sum) : QString(); }

@@ -1,0 +1,146 @@
+// Times the personnel and salary screen on a large staff: the lists in the
+// service, and the screen showing every employee, switching to the salary
+// view, filtering, and saving a salary (which re-reads the list).
+// Usage: bench_personnel [employees=5000]   (ARV_BENCH_ENGINE=postgresql for the server)
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextStream>
+#include <algorithm>
+
+#include "data/db.h"
+#include "data/session.h"
+#include "data_generator.h"
+#include "generate_personnel.h"
+#include "personnel/personnel_screen.h"
+#include "personnel/personnel_service.h"
+#include "personnel/personnel_widgets.h"
+#include "personnel/salary_service.h"
+#include "widgets/list_grid.h"
+
+using namespace arv;
+
+namespace {
+
+QTextStream out(stdout);
+
+class PrintingPrompter : public Prompter {
+public:
+    void inform(QWidget*, const QString& text) override { out << "  message: " << text << "\n"; }
+    void error(QWidget*, const QString& text) override { out << "  error: " << text << "\n"; }
+    bool ask(QWidget*, const QString&, const QString&, bool) override { return true; }
+};
+
+// Best and median of a few runs, in ms.
+template <class F> void timed(const QString& what, F&& f, int runs = 5)
+{
+    QList<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms << t.nsecsElapsed() / 1e6;
+    }
+    std::sort(ms.begin(), ms.end());
+    out << QStringLiteral("  %1: best %2 ms, median %3 ms\n").arg(what, -44).arg(ms.first(), 0, 'f', 1).arg(ms.at(ms.size() / 2), 0, 'f', 1);
+    out.flush();
+}
+
+// Lets the screen paint what it changed.
+void settle(QWidget& w)
+{
+    QCoreApplication::processEvents();
+    w.grab();
+    QCoreApplication::processEvents();
+}
+
+void pick(PickList* list, const QString& text)
+{
+    emit list->entered();
+    const int i = list->findText(text);
+    list->setCurrentIndex(i);
+    emit list->activated(i);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    int employees = 5000;
+    for (const QString& a : app.arguments().mid(1))
+        if (a.toInt() > 0) employees = a.toInt();
+    const Engine engine = bench::ScratchAccountSet::engineFromEnvironment();
+    out << "engine: " << (engine == Engine::Postgres ? "postgresql" : "sqlite") << ", employees: " << employees << "\n";
+
+    bench::ScratchAccountSet set(engine);
+    const QDate today(2024, 5, 20);
+    QElapsedTimer t;
+    t.start();
+    bench::generatePersonnel(set.db(), employees, today);
+    out << "  generate " << employees << " employees with salary rows: " << t.elapsed() << " ms\n";
+    set.db().exec(QStringLiteral("ANALYZE"));
+
+    FixedClock clock(QDateTime(today, QTime(9, 30)));
+    Session session;
+    session.db = &set.db();
+    session.accountSet = set.name();
+    session.user = {QStringLiteral("Tilwen科技"), QStringLiteral("办公室"), QStringLiteral("系统管理员")};
+    session.permissions = Permissions::all();
+    session.clock = &clock;
+
+    out << "service:\n";
+    PersonnelService staff(session);
+    SalaryService pay(session);
+    const StaffPlace place{QStringLiteral("东区分公司"), QStringLiteral("财务部"), QStringLiteral("在职正式职工")};
+    timed(QStringLiteral("all employees (%1 rows)").arg(staff.employees().size()), [&] { staff.employees(); });
+    timed(QStringLiteral("all salary rows (%1 rows)").arg(pay.salaries().size()), [&] { pay.salaries(); });
+    timed(QStringLiteral("employees of one place (%1 rows)").arg(staff.employees(place).size()), [&] { staff.employees(place); });
+    timed(QStringLiteral("totals of all salary rows"), [&] { pay.totals(); });
+
+    out << "screen:\n";
+    PrintingPrompter prompter;
+    ScreenContext context{&session, &prompter, {}};
+    PersonnelScreen screen(context);
+    screen.afterLogin();
+    auto* grid = screen.findChild<ListGrid*>(QStringLiteral("grid"));
+    auto* viewList = screen.findChild<PickList*>(QStringLiteral("viewList"));
+    auto* unitList = screen.findChild<PickList*>(QStringLiteral("unitList"));
+    auto* departmentList = screen.findChild<PickList*>(QStringLiteral("departmentList"));
+    auto* typeList = screen.findChild<PickList*>(QStringLiteral("typeList"));
+    auto* showAll = screen.findChild<QPushButton*>(QStringLiteral("showAllButton"));
+
+    pick(viewList, PersonnelScreen::recordsViewName());
+    timed(QStringLiteral("show the screen: every employee"), [&] {
+        screen.hide();
+        screen.show();
+        settle(screen);
+    });
+    out << "    rows listed: " << grid->rowModel()->rowCount() << "\n";
+    timed(QStringLiteral("show all records, then switch to 职工工资信息"), [&] {
+        pick(viewList, PersonnelScreen::recordsViewName());
+        showAll->click();
+        pick(viewList, PersonnelScreen::salaryViewName());
+        settle(screen);
+    });
+    timed(QStringLiteral("显示全部人员信息 in the salary view"), [&] {
+        showAll->click();
+        settle(screen);
+    });
+    out << "    rows listed: " << grid->rowModel()->rowCount() << "\n";
+    timed(QStringLiteral("filter by unit, department and type"), [&] {
+        pick(unitList, place.unit);
+        pick(departmentList, place.department);
+        pick(typeList, place.type);
+        settle(screen);
+    });
+    showAll->click();
+    timed(QStringLiteral("click a row and save its salary (re-reads all)"), [&] {
+        grid->setCurrentIndex(grid->rowModel()->index(grid->rowModel()->rowCount() / 2, 0));
+        screen.findChild<QLineEdit*>(QStringLiteral("input2"))->setText(QStringLiteral("5000"));
+        screen.findChild<QPushButton*>(QStringLiteral("modifySalaryButton"))->click();
+        settle(screen);
+    });
+    return 0;
+}
