@@ -170,6 +170,9 @@ void TstPersonnelScreen::viewSwitchCaptionsAndButtons()
     Fixture f;
     f.addEmployee(QStringLiteral("李梅"));
     f.chooseRecords(kFinance);
+    f.clickRow(0);
+    QVERIFY(f.changeGroup()->isEnabled());
+    QVERIFY(f.button(QStringLiteral("modifyButton"))->isEnabled());
     f.pick(QStringLiteral("viewList"), QStringLiteral("职工工资信息"));
 
     QVERIFY(!f.changeGroup()->isVisible());
@@ -197,7 +200,9 @@ void TstPersonnelScreen::viewSwitchCaptionsAndButtons()
     QCOMPARE(f.input(2)->text(), QStringLiteral("0"));
     QCOMPARE(f.get<QLabel>(QStringLiteral("grossLabel"))->text(), QStringLiteral("应发：0元"));
     QCOMPARE(f.get<QLabel>(QStringLiteral("netLabel"))->text(), QStringLiteral("实发：0元"));
+    // A click in the salary view disables the personnel change and empties its lists.
     QVERIFY(!f.changeGroup()->isEnabled());
+    QCOMPARE(f.list(QStringLiteral("newUnitList"))->count(), 0);
 
     // And back.
     f.pick(QStringLiteral("viewList"), QStringLiteral("职工基本信息"));
