@@ -121,7 +121,7 @@ LoginWindow::LoginWindow(ScreenContext& context, AccountSetStore& store, QWidget
     setTabOrder(m_persons, m_password);
     setTabOrder(m_password, m_login);
     setTabOrder(m_login, m_quit);
-    setFixedSize(620, 330);
+    setFixedSize(620, 300);
 
     auto* setWatch = new FocusWatcher(m_accountSets);
     connect(setWatch, &FocusWatcher::entered, this, &LoginWindow::loadAccountSets);
