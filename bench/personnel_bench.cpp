@@ -17,6 +17,7 @@
 #include "personnel/personnel_service.h"
 #include "personnel/personnel_widgets.h"
 #include "personnel/salary_service.h"
+#include "recording_prompter.h"
 #include "widgets/list_grid.h"
 
 using namespace arv;
@@ -24,13 +25,6 @@ using namespace arv;
 namespace {
 
 QTextStream out(stdout);
-
-class PrintingPrompter : public Prompter {
-public:
-    void inform(QWidget*, const QString& text) override { out << "  message: " << text << "\n"; }
-    void error(QWidget*, const QString& text) override { out << "  error: " << text << "\n"; }
-    bool ask(QWidget*, const QString&, const QString&, bool) override { return true; }
-};
 
 // Best and median of a few runs, in ms.
 template <class F> void timed(const QString& what, F&& f, int runs = 5)
@@ -100,7 +94,7 @@ int main(int argc, char* argv[])
     timed(QStringLiteral("totals of all salary rows"), [&] { pay.totals(); });
 
     out << "screen:\n";
-    PrintingPrompter prompter;
+    test::RecordingPrompter prompter;  // answers every question with OK
     ScreenContext context{&session, &prompter, {}};
     PersonnelScreen screen(context);
     screen.afterLogin();
@@ -142,5 +136,6 @@ int main(int argc, char* argv[])
         screen.findChild<QPushButton*>(QStringLiteral("modifySalaryButton"))->click();
         settle(screen);
     });
+    for (const QString& m : prompter.informed + prompter.errors) out << "  message: " << m << "\n";
     return 0;
 }
