@@ -27,7 +27,7 @@ QTextStream out(stdout);
 
 class PrintingPrompter : public Prompter {
 public:
-    void inform(QWidget*, const QString& text) override { out << "  message: " << text << "\n"; }
+    void inform(QWidget*, const QString& text, const QString& = {}) override { out << "  message: " << text << "\n"; }
     void error(QWidget*, const QString& text) override { out << "  error: " << text << "\n"; }
     bool ask(QWidget*, const QString&, const QString&, bool) override { return true; }
 };

@@ -23,7 +23,7 @@ namespace {
 // Message boxes would block a benchmark; none is expected on this road.
 class SilentPrompter : public Prompter {
 public:
-    void inform(QWidget*, const QString& text) override { said << text; }
+    void inform(QWidget*, const QString& text, const QString& = {}) override { said << text; }
     void error(QWidget*, const QString& text) override { said << text; }
     bool ask(QWidget*, const QString&, const QString&, bool) override { return true; }
     QStringList said;

@@ -42,8 +42,9 @@ LoginService::Result LoginService::authenticate(const QString& department, const
     // No matching employee is refused like a wrong password: nobody logs in
     // with a name cut down in the box or left over from another department.
     const QString wrong = QStringLiteral("密码不正确，请重新输入");
-    if (rows.isEmpty()) throw Refused(wrong);
-    if (!verifyPassword(password, rows.value(0, 2).toString())) throw Refused(wrong);
+    const QString title = QStringLiteral("提示信息");
+    if (rows.isEmpty()) throw Refused(wrong, title);
+    if (!verifyPassword(password, rows.value(0, 2).toString())) throw Refused(wrong, title);
 
     Result r;
     r.employeeId = rows.value(0, 0).toLongLong();

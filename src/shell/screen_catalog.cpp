@@ -1,5 +1,10 @@
 #include "shell/screen_catalog.h"
 
+#include "finance/funds_screen.h"
+#include "personnel/department_screen.h"
+#include "personnel/personnel_screen.h"
+#include "personnel/staff_type_screen.h"
+#include "production/work_type_screen.h"
 #include "shell/calendar_screen.h"
 #include "shell/screen_ids.h"
 #include "shell/screens.h"
@@ -13,6 +18,11 @@ void createScreens(Screens& screens, ScreenContext& context)
     // One line per screen. A screen that needs presets before it opens passes
     // its own opener, e.g. the product receipts:
     //   screens.add(id::productReceipts, s, [s] { s->presetReceipt(); Screens::show(s); });
+    screens.add(id::departments, new DepartmentScreen(context));
+    screens.add(id::staffTypes, new StaffTypeScreen(context));
+    screens.add(id::personnel, new PersonnelScreen(context));
+    screens.add(id::workTypes, new WorkTypeScreen(context));
+    screens.add(id::funds, new FundsScreen(context));
     screens.add(id::calendar, new CalendarScreen(context));
     screens.add(id::userGuide, new UserGuideScreen(context));
 }

@@ -5,9 +5,10 @@
 
 namespace arv {
 
-void DialogPrompter::inform(QWidget* parent, const QString& text)
+void DialogPrompter::inform(QWidget* parent, const QString& text, const QString& title)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    QMessageBox box(title.isEmpty() ? QMessageBox::NoIcon : QMessageBox::Information,
+                    title.isEmpty() ? QApplication::applicationName() : title, text, QMessageBox::Ok, parent);
     box.exec();
 }
 

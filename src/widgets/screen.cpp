@@ -15,7 +15,7 @@ bool runAction(Prompter& prompter, QWidget* parent, const std::function<void()>&
         action();
         return true;
     } catch (const Refused& r) {
-        prompter.inform(parent, r.message());
+        prompter.inform(parent, r.message(), r.title());
     } catch (const DbError& e) {
         prompter.error(parent, e.message());
     }

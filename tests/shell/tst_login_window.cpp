@@ -202,6 +202,7 @@ void TstLoginWindow::wrongPasswordKeepsInputs()
     choose(QStringLiteral("办公室"), QStringLiteral("系统管理员"), QStringLiteral("2"));
     QVERIFY(!m_window->login());
     QCOMPARE(m_prompter.informed, QStringList{QStringLiteral("密码不正确，请重新输入")});
+    QCOMPARE(m_prompter.informedTitles, QStringList{QStringLiteral("提示信息")});
     QCOMPARE(m_window->passwordEdit()->text(), QStringLiteral("2"));
     QCOMPARE(m_window->departmentBox()->currentText(), QStringLiteral("办公室"));
     QCOMPARE(spy.count(), 0);

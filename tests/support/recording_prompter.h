@@ -9,16 +9,20 @@ namespace arv::test {
 // (OK when the queue is empty).
 class RecordingPrompter : public Prompter {
 public:
-    void inform(QWidget*, const QString& text) override { informed << text; }
+    void inform(QWidget*, const QString& text, const QString& title = {}) override
+    {
+        informed << text;
+        informedTitles << title;
+    }
     void error(QWidget*, const QString& text) override { errors << text; }
     bool ask(QWidget*, const QString& title, const QString& text, bool) override
     {
         asked << title + QLatin1Char('|') + text;
         return answers.isEmpty() ? true : answers.takeFirst();
     }
-    void clear() { informed.clear(); errors.clear(); asked.clear(); }
+    void clear() { informed.clear(); informedTitles.clear(); errors.clear(); asked.clear(); }
 
-    QStringList informed, errors, asked;
+    QStringList informed, informedTitles, errors, asked;
     QList<bool> answers;
 };
 
