@@ -25,6 +25,11 @@ class FundsScreen : public Screen {
 public:
     explicit FundsScreen(ScreenContext& context, QWidget* parent = nullptr);
 
+    // Where the reports go; the print preview unless a test replaces it.
+    using ReportOpener = std::function<void(const report::Report&)>;
+    void setReportOpener(ReportOpener opener) { m_openReport = std::move(opener); }
+
+public slots:
     // For other screens (land rent): fill this screen's expense (income) entry
     // and press 出账 (入账). The booking goes through FundsService with this
     // screen's checks and messages, and needs no 资金管理权限 of the user
@@ -32,11 +37,6 @@ public:
     EntryOutcome pressExpense(const FundsEntry& entry);
     EntryOutcome pressIncome(const FundsEntry& entry);
 
-    // Where the reports go; the print preview unless a test replaces it.
-    using ReportOpener = std::function<void(const report::Report&)>;
-    void setReportOpener(ReportOpener opener) { m_openReport = std::move(opener); }
-
-public slots:
     // Another area booked through FundsService inside its own transaction
     // (wage settlement): empty the inputs as 出账 (入账) does and show the new state.
     void expenseBookedElsewhere();

@@ -191,7 +191,7 @@ FundsView FundsService::view(const FundsFilter& filter)
     const RowSet sums = m_db.select(kSums + range.sql, range.params);
     const QString income = sumText(sums.value(0, 0));
     const QString expense = negatedSumText(sums.value(0, 1));
-    QString rangePart = QStringLiteral("时间范围：") + rangeText(filter, QStringLiteral("所有明细"));
+    const QString rangePart = QStringLiteral("时间范围：") + rangeText(filter, QStringLiteral("所有明细"));
 
     switch (filter.kind) {
     case FundsKind::All:
