@@ -70,6 +70,8 @@ QStringList createSchemaSql(Engine engine)
 {
     QStringList out;
     for (const TableDef& t : schemaTables()) out << createTableSql(t, engine);
+    // The funds screen filters and orders the ledger by date (measured in bench_funds).
+    out << QStringLiteral("CREATE INDEX zj_时间 ON zj (时间, \"ID\")");
     return out;
 }
 
