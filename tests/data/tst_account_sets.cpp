@@ -197,12 +197,19 @@ void TstAccountSets::badNamesRefusedBeforeAnything()
 {
     QFETCH(QString, name);
     auto store = testStore();
-    const QStringList before = store->list();
+    // Other test processes create account sets on the same server meanwhile:
+    // look only at names that could come from this one.
+    const auto related = [&] {
+        QStringList names = store->list();
+        names.removeIf([&](const QString& n) { return !n.startsWith(name.left(5)); });
+        return names;
+    };
+    const QStringList before = related();
     const QStringList filesBefore = QDir(scratchDir() + QStringLiteral("/data")).entryList(QDir::Files);
     QVERIFY_THROWS_EXCEPTION(Refused, store->create(name));
     QVERIFY_THROWS_EXCEPTION(Refused, store->drop(name));
     QVERIFY_THROWS_EXCEPTION(Refused, store->open(name));
-    QCOMPARE(store->list(), before);
+    QCOMPARE(related(), before);
     QCOMPARE(QDir(scratchDir() + QStringLiteral("/data")).entryList(QDir::Files), filesBefore);
 }
 
