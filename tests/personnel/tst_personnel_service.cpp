@@ -7,6 +7,7 @@
 #include "test_db.h"
 
 using namespace arv;
+using arv::test::SharedAccountSet;
 using arv::test::TestAccountSet;
 
 namespace {
@@ -68,12 +69,8 @@ private slots:
 
 private:
     // For cases that must leave the account set as it was.
-    TestAccountSet& shared()
-    {
-        if (!m_shared) m_shared = std::make_unique<TestAccountSet>();
-        return *m_shared;
-    }
-    std::unique_ptr<TestAccountSet> m_shared;
+    TestAccountSet& shared() { return m_shared.get(); }
+    SharedAccountSet m_shared;
 };
 
 void TstPersonnelService::listsComeFromDepartmentsAndTypes()

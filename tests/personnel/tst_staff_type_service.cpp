@@ -40,12 +40,8 @@ private slots:
 
 private:
     // For refusals, which write nothing: one account set serves every row.
-    TestAccountSet& shared()
-    {
-        if (!m_shared) m_shared = std::make_unique<TestAccountSet>();
-        return *m_shared;
-    }
-    std::unique_ptr<TestAccountSet> m_shared;
+    TestAccountSet& shared() { return m_shared.get(); }
+    SharedAccountSet m_shared;
 };
 
 void TstStaffTypeService::listsSeedRowsInTableOrder()

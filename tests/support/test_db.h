@@ -49,6 +49,21 @@ private:
     FixedClock m_clock{QDateTime(QDate(2024, 5, 20), QTime(9, 30, 0))};
 };
 
+// One account set made on first use and kept for the whole test case: for
+// refusals, which write nothing.
+class SharedAccountSet {
+public:
+    TestAccountSet& get()
+    {
+        if (!m_set) m_set = std::make_unique<TestAccountSet>();
+        return *m_set;
+    }
+    void reset() { m_set.reset(); }
+
+private:
+    std::unique_ptr<TestAccountSet> m_set;
+};
+
 }  // namespace arv::test
 
 // Start of a service test case: skips, or fails in CI, when the engine is unreachable.
