@@ -8,12 +8,13 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 ARV_PACKAGES=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev
   libqt6sql6-sqlite libqt6sql6-psql libsodium-dev libqrencode-dev
-  fonts-wqy-microhei poppler-utils xvfb xauth zbar-tools imagemagick
+  fonts-wqy-microhei poppler-utils zbar-tools
   postgresql postgresql-common)
 
+# arv_install_deps [extra package…]: the project's packages plus a script's own.
 arv_install_deps() {
   local missing=() p
-  for p in "${ARV_PACKAGES[@]}"; do
+  for p in "${ARV_PACKAGES[@]}" "$@"; do
     # Only missing packages: naming an installed one would upgrade it.
     dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q ' installed$' || missing+=("$p")
   done
@@ -30,6 +31,9 @@ arv_install_deps() {
 }
 
 arv_build() {
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${ARV_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+  # ARV_CMAKE_ARGS: extra configure options (the test script turns warnings into errors).
+  # shellcheck disable=SC2086
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${ARV_BUILD_TYPE:-RelWithDebInfo}" \
+    ${ARV_CMAKE_ARGS:-} >/dev/null
   cmake --build "$BUILD" -j"$(nproc)"
 }

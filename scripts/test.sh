@@ -3,7 +3,8 @@
 # throwaway PostgreSQL cluster (started and removed around ctest).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 arv_install_deps
-arv_build
+bash "$ROOT/scripts/check-layers.sh"
+ARV_CMAKE_ARGS="-DARV_WERROR=ON ${ARV_CMAKE_ARGS:-}" arv_build
 
 export QT_QPA_PLATFORM=offscreen
 XDG_RUNTIME_DIR=$(mktemp -d); export XDG_RUNTIME_DIR; chmod 700 "$XDG_RUNTIME_DIR"
