@@ -15,11 +15,14 @@ namespace arv {
 
 namespace {
 
-void* rawHandle(const QSqlDatabase& db, const char* typeName)
+// The driver's handle (its type name as the driver registers it).
+void* rawHandle(const QSqlDatabase& db, std::initializer_list<const char*> typeNames)
 {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), typeName) != 0)
-        throw DbError(QStringLiteral("数据库连接不可用"));
+    bool known = false;
+    for (const char* n : typeNames) known = known || (h.isValid() && qstrcmp(h.typeName(), n) == 0);
+    if (!known)
+        throw DbError(QStringLiteral("数据库连接不可用（%1）").arg(QLatin1String(h.typeName())));
     return *static_cast<void* const*>(h.constData());
 }
 
@@ -213,7 +216,8 @@ public:
             for (int i = 0; i < n; ++i) {
                 const QVariant& v = params.at(i);
                 formats[i] = 0;
-                types[i] = 0;  // text: the type the statement gives it
+                // Numbers and text take the type the statement gives them, as literals would.
+                types[i] = 0;
                 if (v.isNull()) {
                     signature += 'n';
                 } else {
@@ -221,12 +225,10 @@ public:
                     case QMetaType::LongLong:
                     case QMetaType::Int:
                         texts[i] = QByteArray::number(v.toLongLong());
-                        types[i] = kInt8;
                         signature += 'i';
                         break;
                     case QMetaType::Double:
                         texts[i] = doubleText(v.toDouble());
-                        types[i] = kFloat8;
                         signature += 'd';
                         break;
                     case QMetaType::Bool:
@@ -372,8 +374,8 @@ private:
 std::unique_ptr<DbBackend> DbBackend::make(Engine engine, const QSqlDatabase& db)
 {
     if (!db.isOpen()) throw DbError(QStringLiteral("数据库连接没有打开"));
-    if (engine == Engine::Sqlite) return std::make_unique<SqliteBackend>(static_cast<sqlite3*>(rawHandle(db, "sqlite3*")));
-    return std::make_unique<PgBackend>(static_cast<PGconn*>(rawHandle(db, "PGconn*")));
+    if (engine == Engine::Sqlite) return std::make_unique<SqliteBackend>(static_cast<sqlite3*>(rawHandle(db, {"sqlite3*"})));
+    return std::make_unique<PgBackend>(static_cast<PGconn*>(rawHandle(db, {"PGconn*", "pg_conn*"})));
 }
 
 }  // namespace arv
