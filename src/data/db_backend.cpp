@@ -8,6 +8,11 @@
 #include <QVarLengthArray>
 #include <charconv>
 #include <cmath>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "data/errors.h"
 
@@ -25,6 +30,40 @@ void* rawHandle(const QSqlDatabase& db, std::initializer_list<const char*> typeN
         throw DbError(QStringLiteral("数据库连接不可用（%1）").arg(QLatin1String(h.typeName())));
     return *static_cast<void* const*>(h.constData());
 }
+
+// Texts of one result: a value seen before in the same column is shared, not
+// allocated again (types, dates and names repeat across a list's rows).
+class TextPool {
+public:
+    explicit TextPool(int columns) : m_columns(size_t(columns)) {}
+
+    QString text(int column, const char* data, int size)
+    {
+        if (size == 0) return QString(QLatin1String(""));
+        Column& c = m_columns[size_t(column)];
+        if (c.misses > 4 * kPerColumn) return QString::fromUtf8(data, size);
+        const std::string_view key(data, size_t(size));
+        if (const auto it = c.seen.find(key); it != c.seen.end()) return it->second;
+        QString s = QString::fromUtf8(data, size);
+        // A column of distinct values (remarks) stops being pooled.
+        if (c.seen.size() < kPerColumn) {
+            c.keys.emplace_back(key);
+            c.seen.emplace(std::string_view(c.keys.back()), s);
+        } else {
+            ++c.misses;
+        }
+        return s;
+    }
+
+private:
+    static constexpr size_t kPerColumn = 512;
+    struct Column {
+        std::deque<std::string> keys;
+        std::unordered_map<std::string_view, QString> seen;
+        size_t misses = 0;
+    };
+    std::vector<Column> m_columns;
+};
 
 // Prepared statements kept per connection; a runaway number of distinct
 // texts (generated SQL) starts the cache afresh.
@@ -65,6 +104,7 @@ public:
             for (int c = 0; c < n; ++c) out->columns << QString::fromUtf8(sqlite3_column_name(st, c));
         }
         int rows = 0;
+        TextPool pool(n);
         for (;;) {
             const int rc = sqlite3_step(st);
             if (rc == SQLITE_DONE) break;
@@ -75,7 +115,7 @@ public:
             }
             QVariantList row;
             row.reserve(n);
-            for (int c = 0; c < n; ++c) row.append(column(st, c));
+            for (int c = 0; c < n; ++c) row.append(column(st, c, pool));
             out->rows.append(std::move(row));
             ++rows;
         }
@@ -140,7 +180,7 @@ private:
         if (rc != SQLITE_OK) fail(sql);
     }
 
-    static QVariant column(sqlite3_stmt* st, int c)
+    static QVariant column(sqlite3_stmt* st, int c, TextPool& pool)
     {
         switch (sqlite3_column_type(st, c)) {
         case SQLITE_INTEGER:
@@ -148,8 +188,8 @@ private:
         case SQLITE_FLOAT:
             return QVariant(sqlite3_column_double(st, c));
         case SQLITE_TEXT:
-            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                              sqlite3_column_bytes(st, c)));
+            return QVariant(pool.text(c, reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                      sqlite3_column_bytes(st, c)));
         case SQLITE_BLOB:
             return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)),
                                        sqlite3_column_bytes(st, c)));
@@ -275,12 +315,13 @@ public:
             oids[c] = PQftype(res, c);
         }
         out->rows.reserve(out->rows.size() + rows);
+        TextPool pool(cols);
         for (int r = 0; r < rows; ++r) {
             QVariantList row;
             row.reserve(cols);
             for (int c = 0; c < cols; ++c)
                 row.append(PQgetisnull(res, r, c) ? QVariant()
-                                                  : value(oids[c], PQgetvalue(res, r, c), PQgetlength(res, r, c)));
+                                                  : value(oids[c], c, PQgetvalue(res, r, c), PQgetlength(res, r, c), pool));
             out->rows.append(std::move(row));
         }
         return rows;
@@ -315,7 +356,7 @@ private:
         return QByteArray(buf, int(r.ptr - buf));
     }
 
-    static QVariant value(Oid type, const char* v, int len)
+    static QVariant value(Oid type, int column, const char* v, int len, TextPool& pool)
     {
         switch (type) {
         case kInt2:
@@ -344,14 +385,14 @@ private:
         case kTimestamp:
         case kTimestampTz:
             // Stored to the second: the wall-clock text as it stands.
-            return QVariant(QString::fromLatin1(v, qMin(len, 19)));
+            return QVariant(pool.text(column, v, qMin(len, 19)));
         case kDate:
             return QVariant(QString::fromLatin1(v, qMin(len, 10)) + QLatin1String(" 00:00:00"));
         case kBytea:
             return QVariant(len >= 2 && v[0] == '\\' && v[1] == 'x' ? QByteArray::fromHex(QByteArray(v + 2, len - 2))
                                                                       : QByteArray(v, len));
         default:
-            return QVariant(QString::fromUtf8(v, len));
+            return QVariant(pool.text(column, v, len));
         }
     }
 
