@@ -1,10 +1,6 @@
 #include "data/db.h"
 
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
-
+#include "data/db_backend.h"
 #include "data/errors.h"
 #include "data/schema.h"
 #include "data/values.h"
@@ -12,31 +8,6 @@
 namespace arv {
 
 namespace {
-
-QVariant normalise(const QVariant& v)
-{
-    if (v.isNull()) return QVariant();
-    switch (v.typeId()) {
-    case QMetaType::QDateTime:
-        // QPSQL labels timestamps UTC; the wall-clock fields are what was stored.
-        return dateTimeText(v.toDateTime());
-    case QMetaType::QDate:
-        return dateTimeText(QDateTime(v.toDate(), QTime(0, 0)));
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return v.toLongLong();
-    case QMetaType::Float:
-        return v.toDouble();
-    default:
-        return v;
-    }
-}
 
 quint64 lockKey(const QString& name)
 {
@@ -54,6 +25,32 @@ QString fieldTooLong(const ColumnDef& c)
     return QStringLiteral("“%1”的内容太长，最多 %2 个字符！").arg(c.name).arg(c.length);
 }
 
+// Free-text columns may hold line breaks and tabs; no text holds any other
+// control character, and NUL never.
+bool allowsLineBreaks(const QString& column)
+{
+    return column.contains(u"备注") || column.contains(u"内容") ||
+           column.contains(u"说明");
+}
+
+void checkControlCharacters(const ColumnDef& c, const QString& s)
+{
+    const bool lines = allowsLineBreaks(c.name);
+    for (QChar ch : s) {
+        const char16_t u = ch.unicode();
+        if (u >= 0x20 && u != 0x7f && !(u >= 0x80 && u < 0xa0)) continue;
+        if (lines && (u == u'\t' || u == u'\n' || u == u'\r')) continue;
+        throw Refused(lines ? QStringLiteral("“%1”中含有不允许的控制字符（只允许换行和制表符）！").arg(c.name)
+                            : QStringLiteral("“%1”中含有不允许的控制字符（如换行、制表符或空字符）！").arg(c.name));
+    }
+}
+
+QString checkedDateTimeText(const QDateTime& dt, const QString& field)
+{
+    checkDateParameter(dt.date(), field);
+    return dateTimeText(dt);
+}
+
 QVariant convertValue(const ColumnDef& c, const QVariant& v)
 {
     if (!v.isValid()) return QVariant();  // explicit NULL
@@ -66,6 +63,7 @@ QVariant convertValue(const ColumnDef& c, const QVariant& v)
                            : (v.typeId() == QMetaType::Double ? formatGeneral(v.toDouble())
                                                               : displayText(v));
         if (s.isNull()) s = QLatin1String("");
+        checkControlCharacters(c, s);
         if (c.length > 0 && s.size() > c.length) throw Refused(fieldTooLong(c));
         return s;
     }
@@ -97,13 +95,13 @@ QVariant convertValue(const ColumnDef& c, const QVariant& v)
         return *i;
     }
     case ColumnType::DateTime: {
-        if (v.typeId() == QMetaType::QDate) return dateTimeText(QDateTime(v.toDate(), QTime(0, 0)));
-        if (v.typeId() == QMetaType::QDateTime) return dateTimeText(v.toDateTime());
+        if (v.typeId() == QMetaType::QDate) return checkedDateTimeText(QDateTime(v.toDate(), QTime(0, 0)), c.name);
+        if (v.typeId() == QMetaType::QDateTime) return checkedDateTimeText(v.toDateTime(), c.name);
         const QString s = v.toString().trimmed();
         if (s.isEmpty()) return QVariant();
         const auto dt = parseDateTime(s);
         if (!dt) throw DbError(QStringLiteral("“%1”不是有效的日期：%2").arg(c.name, s));
-        return dateTimeText(*dt);
+        return checkedDateTimeText(*dt, c.name);
     }
     case ColumnType::Image:
         return v.toByteArray();
@@ -123,79 +121,108 @@ Db::~Db()
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen()) {
-            if (m_depth > 0) QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            if (m_depth > 0 && m_backend) {
+                try {
+                    m_backend->run(QStringLiteral("ROLLBACK"), {}, nullptr, 0);
+                } catch (const std::exception&) {
+                }
+            }
+            m_backend.reset();  // prepared statements go before the connection
             db.close();
         }
     }
+    m_backend.reset();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
 QSqlDatabase Db::database() const { return QSqlDatabase::database(m_connectionName, false); }
 
-QVariant Db::bindValue(const QVariant& v)
+DbBackend& Db::backend() const
 {
-    if (!v.isValid()) return QVariant();
-    switch (v.typeId()) {
-    case QMetaType::QString: {
-        const QString s = v.toString().trimmed();
-        return s.isNull() ? QString(QLatin1String("")) : s;
-    }
-    case QMetaType::QDate:
-        return dateTimeText(QDateTime(v.toDate(), QTime(0, 0)));
-    case QMetaType::QDateTime:
-        return dateTimeText(v.toDateTime());
-    default:
-        return v;
-    }
+    if (!m_backend) m_backend = DbBackend::make(m_engine, database());
+    return *m_backend;
 }
 
-static QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
+bool Db::reopen()
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    // PostgreSQL cannot prepare DDL or transaction control: run those directly.
-    if (params.isEmpty()) {
-        if (!q.exec(sql)) throw DbError(q.lastError().text());
-        return q;
+    m_backend.reset();
+    m_depth = 0;
+    m_lockRank = -1;
+    m_failure = nullptr;
+    QSqlDatabase db = database();
+    db.close();
+    return db.open();
+}
+
+QVariantList Db::bindValues(const QVariantList& params)
+{
+    QVariantList out;
+    out.reserve(params.size());
+    for (const QVariant& v : params) {
+        if (!v.isValid()) {
+            out.append(QVariant());
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::QString: {
+            const QString s = v.toString().trimmed();
+            out.append(s.isNull() ? QString(QLatin1String("")) : s);
+            break;
+        }
+        case QMetaType::QDate:
+            out.append(checkedDateTimeText(QDateTime(v.toDate(), QTime(0, 0)), {}));
+            break;
+        case QMetaType::QDateTime:
+            out.append(checkedDateTimeText(v.toDateTime(), {}));
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            out.append(v.toLongLong());
+            break;
+        case QMetaType::Float:
+            out.append(v.toDouble());
+            break;
+        default:
+            out.append(v);
+        }
     }
-    if (!q.prepare(sql)) throw DbError(q.lastError().text());
-    for (const QVariant& p : params) q.addBindValue(p);
-    if (!q.exec()) throw DbError(q.lastError().text());
-    return q;
+    return out;
+}
+
+int Db::run(const QString& sql, const QVariantList& params, RowSet* out, int maxRows, Use use) const
+{
+    if (m_depth > 0 && m_failure && use != Use::Control) std::rethrow_exception(m_failure);
+    if (use == Use::Write) m_wroteInAction = true;
+    try {
+        return backend().run(sql, params, out, maxRows);
+    } catch (...) {
+        // The engine may have undone part of the transaction (PostgreSQL
+        // refuses anything further): nothing of it may be committed.
+        if (m_depth > 0 && use != Use::Control) m_failure = std::current_exception();
+        throw;
+    }
 }
 
 RowSet Db::select(const QString& sql, const QVariantList& params) const
 {
-    QVariantList bound;
-    for (const QVariant& p : params) bound << bindValue(p);
-    QSqlQuery q = run(database(), sql, bound);
     RowSet rs;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) rs.columns << rec.fieldName(i);
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i) row << normalise(q.value(i));
-        rs.rows << row;
-    }
+    run(sql, bindValues(params), &rs, -1, Use::Read);
     return rs;
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& params) const
 {
-    QVariantList bound;
-    for (const QVariant& p : params) bound << bindValue(p);
-    QSqlQuery q = run(database(), sql, bound);
-    if (!q.next()) return QVariant();
-    return normalise(q.value(0));
+    RowSet rs;
+    run(sql, bindValues(params), &rs, 1, Use::Read);
+    return rs.rows.isEmpty() ? QVariant() : rs.rows.first().value(0);
 }
 
 int Db::exec(const QString& sql, const QVariantList& params)
 {
-    QVariantList bound;
-    for (const QVariant& p : params) bound << bindValue(p);
-    QSqlQuery q = run(database(), sql, bound);
-    return q.numRowsAffected();
+    return run(sql, bindValues(params), nullptr, 0, Use::Write);
 }
 
 const TableDef& Db::table(const QString& name) const
@@ -209,6 +236,7 @@ QVariantList Db::convert(const QString& tableName, const ColumnValues& values) c
 {
     const TableDef& t = table(tableName);
     QVariantList out;
+    out.reserve(values.size());
     for (const auto& [name, value] : values) {
         const ColumnDef* c = t.column(name);
         if (!c) throw DbError(QStringLiteral("表 %1 没有列 %2").arg(tableName, name));
@@ -231,9 +259,10 @@ qint64 Db::insert(const QString& tableName, const ColumnValues& values)
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(t.name, key)
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
               .arg(t.name, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')), key);
-    QSqlQuery q = run(database(), sql, converted);
-    if (!q.next()) throw DbError(QStringLiteral("插入 %1 后没有得到行号").arg(t.name));
-    return q.value(0).toLongLong();
+    RowSet rs;
+    run(sql, converted, &rs, 1, Use::Write);
+    if (rs.rows.isEmpty()) throw DbError(QStringLiteral("插入 %1 后没有得到行号").arg(t.name), sql);
+    return rs.rows.first().value(0).toLongLong();
 }
 
 int Db::update(const QString& tableName, const ColumnValues& values, const QString& where,
@@ -243,17 +272,17 @@ int Db::update(const QString& tableName, const ColumnValues& values, const QStri
     QVariantList params = convert(tableName, values);
     QStringList sets;
     for (const auto& cv : values) sets << sqlName(cv.first) + QStringLiteral("=?");
-    for (const QVariant& p : whereParams) params << bindValue(p);
+    params << bindValues(whereParams);
     QString sql = QStringLiteral("UPDATE %1 SET %2").arg(t.name, sets.join(QLatin1Char(',')));
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
-    return run(database(), sql, params).numRowsAffected();
+    return run(sql, params, nullptr, 0, Use::Write);
 }
 
 void Db::updateRow(const QString& tableName, qint64 key, const ColumnValues& values)
 {
     const TableDef& t = table(tableName);
     const int n = update(tableName, values, sqlName(t.keyColumn()) + QStringLiteral("=?"), {key});
-    if (n != 1) throw DbError(QStringLiteral("要修改的记录已不存在，请刷新后重试！"));
+    if (n != 1) throw Refused(rowGoneMessage());
 }
 
 void Db::deleteRow(const QString& tableName, qint64 key)
@@ -261,7 +290,7 @@ void Db::deleteRow(const QString& tableName, qint64 key)
     const TableDef& t = table(tableName);
     const int n = exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(t.name, sqlName(t.keyColumn())),
                        {key});
-    if (n != 1) throw DbError(QStringLiteral("要删除的记录已不存在，请刷新后重试！"));
+    if (n != 1) throw Refused(rowGoneMessage());
 }
 
 void Db::transaction(const std::function<void()>& fn)
@@ -272,34 +301,47 @@ void Db::transaction(const std::function<void()>& fn)
             fn();
         } catch (...) {
             --m_depth;
+            // Caught by a caller or not, the action as a whole has failed.
+            if (!m_failure) m_failure = std::current_exception();
             throw;
         }
         --m_depth;
         return;
     }
     // SQLite: take the write lock up front so two clients never deadlock on upgrade.
-    exec(m_engine == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    run(m_engine == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {}, nullptr, 0,
+        Use::Control);
     m_depth = 1;
+    m_lockRank = -1;
+    m_failure = nullptr;
     try {
         fn();
-        exec(QStringLiteral("COMMIT"));
+        if (m_failure) std::rethrow_exception(m_failure);
+        run(QStringLiteral("COMMIT"), {}, nullptr, 0, Use::Write);
         m_depth = 0;
     } catch (...) {
         m_depth = 0;
+        m_failure = nullptr;
         try {
-            exec(QStringLiteral("ROLLBACK"));
-        } catch (const DbError&) {
+            run(QStringLiteral("ROLLBACK"), {}, nullptr, 0, Use::Control);
+        } catch (const std::exception&) {
         }
         throw;
     }
 }
 
-void Db::lock(const QString& name)
+void Db::lock(Lock which, const QString& detail)
 {
     if (m_depth == 0) throw DbError(QStringLiteral("lock() needs a transaction"));
-    if (m_engine == Engine::Postgres)
-        scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {qint64(lockKey(name))});
-    // SQLite: BEGIN IMMEDIATE already holds the database's write lock.
+    Q_ASSERT_X(m_lockRank < 0 || lockOrderAllows(Lock(m_lockRank), which), "Db::lock",
+               "locks taken out of order (base data → voucher → stock → salary payment → funds)");
+    m_lockRank = qMax(m_lockRank, int(which));
+    if (m_engine != Engine::Postgres) return;  // BEGIN IMMEDIATE already holds the write lock
+    static const char* const kinds[] = {"base data", "voucher", "stock", "salary payment", "funds"};
+    QString name = QLatin1String(kinds[int(which)]);
+    if (!detail.isEmpty()) name += QLatin1Char(':') + detail;
+    // A constant in the text: one statement per lock, nothing to bind.
+    run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(qint64(lockKey(name))), {}, nullptr, 0, Use::Read);
 }
 
 QString Db::likeEscape(const QString& text)

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -13,14 +14,22 @@
 namespace arv {
 
 struct TableDef;
+class DbBackend;
 
 // Column name → value, in the order they are written.
 using ColumnValues = QList<QPair<QString, QVariant>>;
+
+// Critical sections across clients, in the one order a transaction may take
+// them: base data (uniqueness checks) → voucher numbers → stock → salary
+// payment → funds. Taking an earlier kind after a later one in the same
+// transaction is a programming error (asserted in debug builds).
+enum class Lock { BaseData, Voucher, Stock, SalaryPayment, Funds };
 
 // The one way to run SQL. Positional '?' parameters only. Text parameters are
 // trimmed (a null text binds as ''; an invalid QVariant binds as NULL), dates
 // bind as "yyyy-MM-dd HH:mm:ss". insert()/update() also convert each value to
 // its column's type and check its length, refusing with a message naming the field.
+// Each distinct statement text is prepared once per connection.
 class Db {
 public:
     // Takes over an open connection registered under connectionName and
@@ -35,6 +44,7 @@ public:
     QSqlDatabase database() const;
     QString connectionName() const { return m_connectionName; }
 
+    // Time stamps come back as "yyyy-MM-dd HH:mm:ss" text on both engines.
     RowSet select(const QString& sql, const QVariantList& params = {}) const;
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
@@ -46,19 +56,33 @@ public:
     // Updates the rows matching `where`; returns the number of rows changed.
     int update(const QString& table, const ColumnValues& values, const QString& where,
                const QVariantList& whereParams);
-    // Updates exactly the row with this key; anything else is an error.
+    // Updates exactly the row with this key; Refused(rowGoneMessage()) when it is gone.
     void updateRow(const QString& table, qint64 key, const ColumnValues& values);
-    // Deletes exactly the row with this key; anything else is an error.
+    // Deletes exactly the row with this key; Refused(rowGoneMessage()) when it is gone.
     void deleteRow(const QString& table, qint64 key);
     // Converts and checks values for a table without writing (Refused/DbError).
     QVariantList convert(const QString& table, const ColumnValues& values) const;
 
     // Runs fn as one transaction (nested calls join the outer one). Commits
-    // at the end, rolls back on any exception and rethrows it.
+    // at the end, rolls back on any exception and rethrows it. A failure
+    // anywhere inside (a nested call, a statement) dooms the whole
+    // transaction even when a caller catches it: later statements rethrow it
+    // and the outermost call rolls back and rethrows it.
     void transaction(const std::function<void()>& fn);
     bool inTransaction() const { return m_depth > 0; }
     // Serialises a critical section across clients until the transaction ends.
-    void lock(const QString& name);
+    // `detail` narrows it (a table's voucher numbers); the kind fixes the order.
+    void lock(Lock which, const QString& detail = {});
+    // Whether `next` may be taken while `held` is held.
+    static bool lockOrderAllows(Lock held, Lock next) { return int(next) >= int(held); }
+
+    // Start of one user action: forgets whether anything was written.
+    void beginAction() { m_wroteInAction = false; }
+    // Whether the current action has sent a statement that may write.
+    bool wroteInAction() const { return m_wroteInAction; }
+    // Closes and opens the connection again (after it was lost); false when
+    // the server cannot be reached.
+    bool reopen();
 
     // Something that must live as long as the connection (a file lock).
     void setGuard(std::shared_ptr<void> guard) { m_guard = std::move(guard); }
@@ -68,13 +92,20 @@ public:
     static QString likeEscape(const QString& text);
 
 private:
-    static QVariant bindValue(const QVariant& v);
+    enum class Use { Read, Write, Control };
+    int run(const QString& sql, const QVariantList& params, RowSet* out, int maxRows, Use use) const;
+    DbBackend& backend() const;
+    static QVariantList bindValues(const QVariantList& params);
     const TableDef& table(const QString& name) const;
 
     QString m_connectionName;
     Engine m_engine;
     QString m_accountSet;
     int m_depth = 0;
+    int m_lockRank = -1;
+    mutable std::exception_ptr m_failure;  // what doomed the open transaction
+    mutable bool m_wroteInAction = false;
+    mutable std::unique_ptr<DbBackend> m_backend;
     std::shared_ptr<void> m_guard;
 };
 

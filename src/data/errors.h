@@ -20,11 +20,27 @@ private:
 // The database (or a conversion of a value on its way there) failed.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message);
+    enum class Kind { Failed, ConnectionLost };
+    explicit DbError(const QString& message, const QString& statement = {}, Kind kind = Kind::Failed,
+                     const QString& sqlState = {});
+    // The driver's text, or our own for a conversion.
     QString message() const { return m_message; }
+    // The SQL text that failed; empty for a conversion of a value.
+    QString statement() const { return m_statement; }
+    Kind kind() const { return m_kind; }
+    bool connectionLost() const { return m_kind == Kind::ConnectionLost; }
+    // The engine's five-character error code (PostgreSQL), where it gave one.
+    QString sqlState() const { return m_sqlState; }
 
 private:
     QString m_message;
+    QString m_statement;
+    Kind m_kind;
+    QString m_sqlState;
 };
+
+// The one refusal for a row another client removed (or changed the key of)
+// after this screen listed it.
+QString rowGoneMessage();
 
 }  // namespace arv

@@ -1,5 +1,7 @@
 #include "data/values.h"
 
+#include "data/errors.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -94,6 +96,19 @@ std::optional<QDate> parseDate(const QString& text)
     const auto dt = parseDateTime(text);
     if (!dt) return std::nullopt;
     return dt->date();
+}
+
+bool dateInRange(const QDate& date)
+{
+    return date.isValid() && date.year() >= kFirstYear && date.year() <= kLastYear;
+}
+
+void checkDateParameter(const QDate& date, const QString& field)
+{
+    if (dateInRange(date)) return;
+    const QString range = QStringLiteral("%1-01-01 至 %2-12-31").arg(kFirstYear).arg(kLastYear);
+    throw Refused(field.isEmpty() ? QStringLiteral("日期超出范围，只能是 %1 之间的日期！").arg(range)
+                                  : QStringLiteral("“%1”超出范围，只能是 %2 之间的日期！").arg(field, range));
 }
 
 QString displayText(const QVariant& value)

@@ -34,6 +34,14 @@ QString dateTimeText(const QDateTime& dateTime);
 std::optional<QDateTime> parseDateTime(const QString& text);
 std::optional<QDate> parseDate(const QString& text);
 
+// Dates the account sets hold: 1753-01-01 to 9999-12-31.
+inline constexpr int kFirstYear = 1753;
+inline constexpr int kLastYear = 9999;
+bool dateInRange(const QDate& date);
+// Refuses (Refused, naming the field where one is given) a date outside that
+// range before it reaches the engine; filters call it on their bounds.
+void checkDateParameter(const QDate& date, const QString& field = {});
+
 // How a stored value is shown in grids and print-outs: dates without a time
 // of day show the date only, numbers in the general format, NULL as empty.
 QString displayText(const QVariant& value);

@@ -38,7 +38,7 @@ QString nextVoucherNumber(Db& db, const QString& table, const QString& column, c
                           const QDate& today)
 {
     if (!db.inTransaction()) throw DbError(QStringLiteral("voucher numbers need a transaction"));
-    db.lock(QStringLiteral("voucher:") + table);
+    db.lock(Lock::Voucher, table);
     const RowSet rs = db.select(
         QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL").arg(column, table));
     QStringList stored;

@@ -40,7 +40,7 @@ Booking FundsLedger::bookCheckedExpense(const QString& type, double amount, cons
     Booking b;
     m_db.transaction([&] {
         // Serialises check and insert across clients; the balance is read after the lock.
-        m_db.lock(QStringLiteral("funds"));
+        m_db.lock(Lock::Funds);
         if (totals().balance() - amount < 0) return;
         b.id = insert(type, -amount, day, remark);
         b.booked = true;
@@ -52,7 +52,7 @@ Booking FundsLedger::bookExpense(const QString& type, double amount, const QDate
 {
     Booking b;
     m_db.transaction([&] {
-        m_db.lock(QStringLiteral("funds"));
+        m_db.lock(Lock::Funds);
         b.id = insert(type, -amount, day, remark);
         b.booked = true;
     });
@@ -63,7 +63,7 @@ Booking FundsLedger::bookIncome(const QString& type, double amount, const QDate&
 {
     Booking b;
     m_db.transaction([&] {
-        m_db.lock(QStringLiteral("funds"));
+        m_db.lock(Lock::Funds);
         b.id = insert(type, amount, day, remark);
         b.booked = true;
     });
@@ -73,7 +73,7 @@ Booking FundsLedger::bookIncome(const QString& type, double amount, const QDate&
 void FundsLedger::deleteEntry(qint64 id)
 {
     m_db.transaction([&] {
-        m_db.lock(QStringLiteral("funds"));
+        m_db.lock(Lock::Funds);
         m_db.deleteRow(QStringLiteral("zj"), id);
     });
 }

@@ -65,6 +65,7 @@ QDateEdit* datePicker()
 FundsScreen::FundsScreen(ScreenContext& context, QWidget* parent) : Screen(context, parent)
 {
     setWindowTitle(QStringLiteral("资金分析"));
+    setOpensCentred(true);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     m_openReport = [this](const report::Report& r) { report::PreviewWindow::open(r, this); };

@@ -8,6 +8,7 @@
 
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/rights.h"
 #include "data/session.h"
 #include "data/values.h"
 #include "finance/funds_ledger.h"
@@ -16,11 +17,7 @@ namespace arv {
 
 namespace {
 
-// 时间 comes as text from the engine: the PostgreSQL driver's parsing of
-// timestamps took most of the time of listing a large ledger. The filters and
-// the order use the column itself (zj.时间), not the text.
-const QString kColumns =
-    QStringLiteral("SELECT \"ID\", 类型, 金额, CAST(时间 AS varchar(19)) AS 时间, 备注 FROM zj");
+const QString kColumns = QStringLiteral("SELECT \"ID\", 类型, 金额, 时间, 备注 FROM zj");
 const QString kSums = QStringLiteral(
     "SELECT SUM(CASE WHEN 金额 > 0 THEN 金额 END), SUM(CASE WHEN 金额 < 0 THEN 金额 END) FROM zj");
 
@@ -143,7 +140,7 @@ QString FundsService::initialIncomeSource() { return QStringLiteral("原始资�
 QString FundsService::initialExpensePurpose() { return QStringLiteral("购买生产资料"); }
 QString FundsService::incompleteMessage() { return QStringLiteral("请填写全部信息！"); }
 QString FundsService::nothingSelectedMessage() { return QStringLiteral("请选择要删除的条目！"); }
-QString FundsService::noPermissionMessage() { return QStringLiteral("你没有资金管理权限，不能使用资金管理！"); }
+QString FundsService::noPermissionMessage() { return rightRefusal(Right::Funds); }
 QString FundsService::deleteTitle() { return QStringLiteral("你确定？"); }
 QString FundsService::deleteQuestion() { return QStringLiteral("确定删除吗？"); }
 
@@ -154,7 +151,7 @@ QString FundsService::pieHint()
 
 void FundsService::requirePermission() const
 {
-    if (!m_session.permissions.funds) throw Refused(noPermissionMessage());
+    requireRight(m_session, Right::Funds);
 }
 
 BalanceLine FundsService::balanceLine()

@@ -52,6 +52,7 @@ DepartmentScreen::DepartmentScreen(ScreenContext& context, QWidget* parent) : Sc
 {
     setObjectName(QStringLiteral("departmentScreen"));
     setWindowTitle(QStringLiteral("单位(子公司)、部门及权限设置"));
+    setOpensCentred(true);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -139,18 +140,6 @@ DepartmentScreen::DepartmentScreen(ScreenContext& context, QWidget* parent) : Sc
     connect(m_deleteButton, &QPushButton::clicked, this, &DepartmentScreen::remove);
     connect(m_saveButton, &QPushButton::clicked, this, &DepartmentScreen::save);
     connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
-}
-
-void DepartmentScreen::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous()) {
-        // Opens centred on the window it was opened from (the main window).
-        const QWidget* from = QApplication::activeWindow();
-        const QRect area = from && from != this ? from->frameGeometry()
-                                                : (screen() ? screen()->availableGeometry() : QRect());
-        if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
-    }
-    Screen::showEvent(event);
 }
 
 void DepartmentScreen::refresh() { reload(); }

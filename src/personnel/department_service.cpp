@@ -2,6 +2,7 @@
 
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/rights.h"
 
 namespace arv {
 
@@ -15,7 +16,7 @@ QString yesNo(bool on) { return on ? QStringLiteral("是") : QStringLiteral("否
 
 QString DepartmentService::noPermissionMessage()
 {
-    return QStringLiteral("您没有人员管理权限，不能进行此操作！");
+    return rightRefusal(Right::Personnel);
 }
 
 QString DepartmentService::incompleteMessage() { return QStringLiteral("请完整输入单位部门的三个信息！"); }
@@ -52,7 +53,7 @@ Permissions DepartmentService::flagsOf(const RowSet& rows, int row)
 
 void DepartmentService::requirePermission() const
 {
-    if (!m_session.permissions.personnel) throw Refused(noPermissionMessage());
+    requireRight(m_session, Right::Personnel);
 }
 
 RowSet DepartmentService::list() const
@@ -75,7 +76,7 @@ qint64 DepartmentService::add(const NewDepartment& input)
     qint64 key = -1;
     db.transaction([&] {
         // Two clients adding the same pair must not both pass the check.
-        db.lock(QStringLiteral("bm"));
+        db.lock(Lock::BaseData, QStringLiteral("bm"));
         const QVariant found = db.scalar(QStringLiteral("SELECT count(*) FROM bm WHERE 部门名称 = ? AND 单位名称 = ?"),
                                          {department, unit});
         if (found.toLongLong() > 0) throw Refused(existsMessage());
@@ -105,7 +106,7 @@ void DepartmentService::remove(qint64 key)
     Db& db = *m_session.db;
     db.transaction([&] {
         const RowSet row = db.select(QStringLiteral("SELECT 单位名称, 部门名称 FROM bm WHERE rid = ?"), {key});
-        if (row.isEmpty()) throw DbError(QStringLiteral("要删除的记录已不存在，请刷新后重试！"));
+        if (row.isEmpty()) throw Refused(rowGoneMessage());
         const QVariantList pair = {row.value(0, 0), row.value(0, 1)};
         const QString where = QStringLiteral(" WHERE 所属单位 = ? AND 所属部门 = ?");
         const bool employees = db.scalar(QStringLiteral("SELECT count(*) FROM zgxx") + where, pair).toLongLong() > 0;

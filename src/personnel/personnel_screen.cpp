@@ -60,6 +60,7 @@ PersonnelScreen::PersonnelScreen(ScreenContext& context, QWidget* parent)
     : Screen(context, parent), m_staff(*context.session), m_pay(*context.session)
 {
     setWindowTitle(QStringLiteral("人事/工资管理"));
+    setOpensCentred(true);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     buildWindow();

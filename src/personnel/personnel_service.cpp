@@ -2,6 +2,7 @@
 
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/rights.h"
 #include "data/password.h"
 #include "data/session.h"
 #include "personnel/salary_columns.h"
@@ -99,7 +100,7 @@ QStringList PersonnelService::distinctStaffTypes() const
 
 void PersonnelService::requirePermission() const
 {
-    if (!m_session.permissions.personnel) throw Refused(noPermissionMessage());
+    requireRight(m_session, Right::Personnel);
 }
 
 void PersonnelService::checkBirth(const QString& birth)
@@ -154,7 +155,7 @@ void PersonnelService::modifyEmployee(qint64 id, const EmployeeInput& input)
     Db& db = *m_session.db;
     db.transaction([&] {
         const RowSet current = employee(id);
-        if (current.isEmpty()) throw DbError(QStringLiteral("要修改的记录已不存在，请刷新后重试！"));
+        if (current.isEmpty()) throw Refused(rowGoneMessage());
         const qint64 salaryRow = salaryRowOf(current);
         db.updateRow(QStringLiteral("zgxx"), id, typedFields(input));
         if (salaryRow >= 0) db.updateRow(QStringLiteral("gzxx"), salaryRow, {{QStringLiteral("姓名"), input.name}});
@@ -169,7 +170,7 @@ void PersonnelService::transferEmployee(qint64 id, const StaffPlace& to)
     Db& db = *m_session.db;
     db.transaction([&] {
         const RowSet current = employee(id);
-        if (current.isEmpty()) throw DbError(QStringLiteral("要修改的记录已不存在，请刷新后重试！"));
+        if (current.isEmpty()) throw Refused(rowGoneMessage());
         const qint64 salaryRow = salaryRowOf(current);
         db.updateRow(QStringLiteral("zgxx"), id, placeFields(to));
         if (salaryRow >= 0) db.updateRow(QStringLiteral("gzxx"), salaryRow, placeFields(to));
@@ -182,14 +183,14 @@ void PersonnelService::deleteEmployee(qint64 id)
     Db& db = *m_session.db;
     db.transaction([&] {
         // Two clients deleting at once must not both pass the last-employee check.
-        db.lock(QStringLiteral("personnel"));
+        db.lock(Lock::BaseData, QStringLiteral("zgxx"));
         const qint64 employees = db.scalar(QStringLiteral("SELECT count(*) FROM zgxx")).toLongLong();
         const qint64 salaries = db.scalar(QStringLiteral("SELECT count(*) FROM gzxx")).toLongLong();
         if (salaries == 1 || employees <= 1) throw Refused(lastEmployeeMessage());
         if (id < 0) return;
 
         const RowSet current = employee(id);
-        if (current.isEmpty()) throw DbError(QStringLiteral("要删除的记录已不存在，请刷新后重试！"));
+        if (current.isEmpty()) throw Refused(rowGoneMessage());
         const qint64 salaryRow = salaryRowOf(current);
         if (salaryRow >= 0) db.deleteRow(QStringLiteral("gzxx"), salaryRow);
         db.deleteRow(QStringLiteral("zgxx"), id);

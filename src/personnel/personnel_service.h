@@ -1,4 +1,5 @@
 #pragma once
+#include "data/rights.h"
 #include <QString>
 #include <QStringList>
 
@@ -42,7 +43,7 @@ public:
         return QStringLiteral("系统管理员请建立新单位、部门后调动和修改，否则将无法登陆系统！");
     }
     static QString noSelectionMessage() { return QStringLiteral("请选择一条职工信息！"); }
-    static QString noPermissionMessage() { return QStringLiteral("您没有人员管理权限，不能进行此操作！"); }
+    static QString noPermissionMessage() { return rightRefusal(Right::Personnel); }
 
     // The columns a list shows: every column of zgxx but the password.
     static QStringList listColumns();

@@ -2,6 +2,7 @@
 
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/rights.h"
 #include "data/session.h"
 #include "data/values.h"
 #include "finance/funds_ledger.h"
@@ -12,12 +13,7 @@ namespace arv {
 namespace {
 QString salarySelect()
 {
-    // The date comes as text: the PostgreSQL driver's parsing of timestamps
-    // took most of the time of listing every salary row.
-    QStringList columns = salaryListColumns();
-    columns.replace(columns.indexOf(QStringLiteral("发放工资时间")),
-                    QStringLiteral("CAST(发放工资时间 AS varchar(19)) AS 发放工资时间"));
-    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(", rid FROM gzxx");
+    return QStringLiteral("SELECT ") + salaryListColumns().join(QStringLiteral(", ")) + QStringLiteral(", rid FROM gzxx");
 }
 
 QString sumText(bool any, double sum) { return any ? formatGeneral(sum) : QString(); }
@@ -76,7 +72,7 @@ SalaryFigures SalaryService::compute(const QList<double>& amounts)
 
 void SalaryService::requirePermission() const
 {
-    if (!m_session.permissions.funds) throw Refused(noPermissionMessage());
+    requireRight(m_session, Right::Funds);
 }
 
 void SalaryService::modifySalary(qint64 rid, const QString& name, const QStringList& amounts)
@@ -132,7 +128,7 @@ QString SalaryService::paySalaries()
     const QString key = monthKey();
     db.transaction([&] {
         // The month check and the booking are one step for all clients.
-        db.lock(QStringLiteral("salary payment"));
+        db.lock(Lock::SalaryPayment);
         if (alreadyPaid()) throw Refused(alreadyPaidMessage());
         const QVariant total = db.scalar(QStringLiteral("SELECT SUM(实发工资) FROM gzxx"));
         if (!total.isValid() || total.isNull()) throw DbError(noSalaryRowsMessage());

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/rights.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,7 +34,7 @@ public:
 
     static QString missingInputMessage() { return QStringLiteral("请输入修改信息！"); }
     static QString alreadyPaidMessage() { return QStringLiteral("本月工资已发，不要重复发放！"); }
-    static QString noPermissionMessage() { return QStringLiteral("您没有资金管理权限，不能进行此操作！"); }
+    static QString noPermissionMessage() { return rightRefusal(Right::Funds); }
     // The conversion error of a sum over no rows.
     static QString noSalaryRowsMessage() { return QStringLiteral("没有工资信息，实发工资合计不是有效的数字！"); }
     static QString expenseType() { return QStringLiteral("职工工资"); }

@@ -18,6 +18,7 @@ StaffTypeScreen::StaffTypeScreen(ScreenContext& context, QWidget* parent) : Scre
 {
     setObjectName(QStringLiteral("staffTypeScreen"));
     setWindowTitle(QStringLiteral("职工类型设置"));
+    setOpensCentred(true);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
 
@@ -48,18 +49,6 @@ StaffTypeScreen::StaffTypeScreen(ScreenContext& context, QWidget* parent) : Scre
     connect(m_addButton, &QPushButton::clicked, this, &StaffTypeScreen::add);
     connect(m_deleteButton, &QPushButton::clicked, this, &StaffTypeScreen::remove);
     connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
-}
-
-void StaffTypeScreen::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous()) {
-        // Opens centred on the window it was opened from (the main window).
-        const QWidget* from = QApplication::activeWindow();
-        const QRect area = from && from != this ? from->frameGeometry()
-                                                : (screen() ? screen()->availableGeometry() : QRect());
-        if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
-    }
-    Screen::showEvent(event);
 }
 
 void StaffTypeScreen::refresh() { reload(); }

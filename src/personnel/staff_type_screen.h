@@ -18,7 +18,6 @@ public:
 
 protected:
     void refresh() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void reload(int row = 0);

@@ -2,10 +2,11 @@
 
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/rights.h"
 
 namespace arv {
 
-QString StaffTypeService::noPermissionMessage() { return QStringLiteral("您没有人员管理权限，不能进行此操作！"); }
+QString StaffTypeService::noPermissionMessage() { return rightRefusal(Right::Personnel); }
 
 QString StaffTypeService::existsMessage() { return QStringLiteral("要增加的类型已经存在，请重新输入'职工类型'！"); }
 
@@ -15,7 +16,7 @@ QString StaffTypeService::noRowMessage() { return QStringLiteral("请选择一�
 
 void StaffTypeService::requirePermission() const
 {
-    if (!m_session.permissions.personnel) throw Refused(noPermissionMessage());
+    requireRight(m_session, Right::Personnel);
 }
 
 RowSet StaffTypeService::list() const
@@ -31,7 +32,7 @@ qint64 StaffTypeService::add(const QString& name)
     Db& db = *m_session.db;
     qint64 key = -1;
     db.transaction([&] {
-        db.lock(QStringLiteral("rylx"));
+        db.lock(Lock::BaseData, QStringLiteral("rylx"));
         if (db.scalar(QStringLiteral("SELECT count(*) FROM rylx WHERE 人员类型 = ?"), {type}).toLongLong() > 0)
             throw Refused(existsMessage());
         if (type.isEmpty()) throw Refused(emptyMessage());
@@ -47,7 +48,7 @@ void StaffTypeService::remove(qint64 key)
     Db& db = *m_session.db;
     db.transaction([&] {
         const RowSet row = db.select(QStringLiteral("SELECT 人员类型 FROM rylx WHERE rid = ?"), {key});
-        if (row.isEmpty()) throw DbError(QStringLiteral("要删除的记录已不存在，请刷新后重试！"));
+        if (row.isEmpty()) throw Refused(rowGoneMessage());
         if (row.value(0, 0).toString().trimmed().isEmpty()) throw Refused(noRowMessage());
         db.deleteRow(QStringLiteral("rylx"), key);
     });

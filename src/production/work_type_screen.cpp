@@ -19,6 +19,7 @@ WorkTypeScreen::WorkTypeScreen(ScreenContext& context, QWidget* parent) : Screen
 {
     setObjectName(QStringLiteral("workTypeScreen"));
     setWindowTitle(QStringLiteral("工作种类"));
+    setOpensCentred(true);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -68,18 +69,6 @@ WorkTypeScreen::WorkTypeScreen(ScreenContext& context, QWidget* parent) : Screen
     connect(m_addButton, &QPushButton::clicked, this, &WorkTypeScreen::add);
     connect(m_deleteButton, &QPushButton::clicked, this, &WorkTypeScreen::remove);
     connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
-}
-
-void WorkTypeScreen::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous()) {
-        // Opens centred on the window it was opened from (the main window).
-        const QWidget* from = QApplication::activeWindow();
-        const QRect area = from && from != this ? from->frameGeometry()
-                                                : (screen() ? screen()->availableGeometry() : QRect());
-        if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
-    }
-    Screen::showEvent(event);
 }
 
 void WorkTypeScreen::refresh() { reload(); }

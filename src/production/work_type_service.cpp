@@ -2,10 +2,11 @@
 
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/rights.h"
 
 namespace arv {
 
-QString WorkTypeService::noPermissionMessage() { return QStringLiteral("您没有基础生产数据权限，不能进行此操作！"); }
+QString WorkTypeService::noPermissionMessage() { return rightRefusal(Right::ProductionData); }
 
 QString WorkTypeService::emptyMessage() { return QStringLiteral("请输入工作种类！"); }
 
@@ -15,7 +16,7 @@ QString WorkTypeService::noRowMessage() { return QStringLiteral("已经没有可
 
 void WorkTypeService::requirePermission() const
 {
-    if (!m_session.permissions.productionData) throw Refused(noPermissionMessage());
+    requireRight(m_session, Right::ProductionData);
 }
 
 RowSet WorkTypeService::list() const
@@ -33,7 +34,7 @@ qint64 WorkTypeService::add(const QString& name)
     Db& db = *m_session.db;
     qint64 key = -1;
     db.transaction([&] {
-        db.lock(QStringLiteral("lggz"));
+        db.lock(Lock::BaseData, QStringLiteral("lggz"));
         if (db.scalar(QStringLiteral("SELECT count(*) FROM lggz WHERE 工作 = ?"), {work}).toLongLong() > 0)
             throw Refused(existsMessage());
         key = db.insert(QStringLiteral("lggz"), {{QStringLiteral("工作"), work}});
@@ -48,7 +49,7 @@ void WorkTypeService::remove(qint64 key)
     Db& db = *m_session.db;
     db.transaction([&] {
         const RowSet row = db.select(QStringLiteral("SELECT 工作 FROM lggz WHERE rid = ?"), {key});
-        if (row.isEmpty()) throw DbError(QStringLiteral("要删除的记录已不存在，请刷新后重试！"));
+        if (row.isEmpty()) throw Refused(rowGoneMessage());
         if (row.value(0, 0).toString().trimmed().isEmpty()) throw Refused(noRowMessage());
         db.deleteRow(QStringLiteral("lggz"), key);
     });

@@ -1,28 +1,98 @@
 #include "widgets/screen.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QMainWindow>
+#include <QScreen>
 #include <QShowEvent>
 
+#include "data/db.h"
+#include "data/error_log.h"
 #include "data/errors.h"
 
 namespace arv {
 
-Screen::Screen(ScreenContext& context, QWidget* parent) : QWidget(parent, Qt::Window), m_context(context) {}
+namespace {
 
-bool runAction(Prompter& prompter, QWidget* parent, const std::function<void()>& action)
+QString orNoDetail(const QString& text)
 {
-    try {
-        action();
-        return true;
-    } catch (const Refused& r) {
-        prompter.inform(parent, r.message(), r.title());
-    } catch (const DbError& e) {
-        prompter.error(parent, e.message());
-    }
-    return false;
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QStringLiteral("（没有更多说明）") : t;
 }
 
-bool Screen::run(const std::function<void()>& action) { return runAction(prompter(), this, action); }
+// What the user did: the window and the button that started it.
+QString describeAction(const QWidget* window)
+{
+    QString name = window ? window->windowTitle() : QString();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(QApplication::focusWidget())) {
+        if (!button->text().isEmpty()) name += QStringLiteral(" / ") + button->text();
+    }
+    return name;
+}
+
+}  // namespace
+
+QString databaseFailedText(const QString& detail) { return QStringLiteral("数据库操作失败：") + orNoDetail(detail); }
+
+QString connectionLostText()
+{
+    return QStringLiteral("与数据库服务器的连接中断过，现已重新连接。刚才的操作没有完成，请重新执行一次。");
+}
+
+QString connectionNotBackText(const QString& detail)
+{
+    return QStringLiteral("与数据库服务器的连接已中断，暂时无法重新连接，请确认服务器正常后重新执行刚才的操作。\n") +
+           orNoDetail(detail);
+}
+
+QString internalErrorText(const QString& detail) { return QStringLiteral("程序内部错误：") + orNoDetail(detail); }
+
+bool runAction(Prompter& prompter, QWidget* parent, const std::function<void()>& action, Db* db,
+               const QString& actionName)
+{
+    const QString what = actionName.isEmpty() ? describeAction(parent ? parent->window() : nullptr) : actionName;
+    for (bool retried = false;; retried = true) {
+        if (db) db->beginAction();
+        try {
+            action();
+            return true;
+        } catch (const Refused& r) {
+            const QString text = r.message().trimmed().isEmpty() ? QStringLiteral("操作没有完成。") : r.message();
+            prompter.inform(parent, text, r.title());
+        } catch (const DbError& e) {
+            if (e.connectionLost() && db) {
+                const bool wrote = db->wroteInAction();
+                const bool back = db->reopen();
+                logError(what, e.message() + (back ? QStringLiteral("（已重新连接）") : QString()), e.statement());
+                // Run it again only when nothing of it can have reached the server.
+                if (back && !wrote && !retried) continue;
+                prompter.error(parent, back ? connectionLostText() : connectionNotBackText(e.message()));
+                return false;
+            }
+            logError(what, e.message(), e.statement());
+            // A conversion of a value names its field already; an engine error gets the lead sentence.
+            prompter.error(parent, e.statement().isEmpty() && !e.message().trimmed().isEmpty()
+                                       ? e.message()
+                                       : databaseFailedText(e.message()));
+        } catch (const std::exception& e) {
+            logError(what, QString::fromLocal8Bit(e.what()));
+            prompter.error(parent, internalErrorText(QString::fromLocal8Bit(e.what())));
+        } catch (...) {
+            logError(what, QStringLiteral("未知的异常"));
+            prompter.error(parent, internalErrorText(QStringLiteral("未知的异常")));
+        }
+        return false;
+    }
+}
+
+Screen::Screen(ScreenContext& context, QWidget* parent) : QWidget(parent, Qt::Window), m_context(context) {}
+
+bool Screen::run(const std::function<void()>& action)
+{
+    Db* db = m_context.session ? m_context.session->db : nullptr;
+    return runAction(prompter(), this, action, db);
+}
 
 bool Screen::run(const std::function<void()>& action, const QString& successText)
 {
@@ -31,10 +101,26 @@ bool Screen::run(const std::function<void()>& action, const QString& successText
     return true;
 }
 
+void Screen::centreOnMainWindow()
+{
+    const QWidget* main = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible() && qobject_cast<QMainWindow*>(w)) {
+            main = w;
+            break;
+        }
+    }
+    if (!main) main = QApplication::activeWindow();
+    const QRect area = main && main != this ? main->frameGeometry()
+                                            : (screen() ? screen()->availableGeometry() : QRect());
+    if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
 void Screen::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
     // Restoring a minimised window is not a new showing.
+    if (!event->spontaneous() && m_opensCentred) centreOnMainWindow();
+    QWidget::showEvent(event);
     if (!event->spontaneous()) run([this] { refresh(); });
 }
 

@@ -7,6 +7,8 @@
 
 namespace arv {
 
+class Db;
+
 // What every screen is built with: the session of the run (filled at login)
 // and the prompter for its message boxes.
 struct ScreenContext {
@@ -26,8 +28,8 @@ public:
     Prompter& prompter() const { return *m_context.prompter; }
     ScreenContext& context() const { return m_context; }
 
-    // Runs one user action: a refusal shows its text in a plain box, a database
-    // error in the error box; returns whether the action went through.
+    // Runs one user action through runAction() on the session's connection;
+    // returns whether the action went through.
     bool run(const std::function<void()>& action);
     // Runs an action and shows a success text only after it went through.
     bool run(const std::function<void()>& action, const QString& successText);
@@ -37,16 +39,34 @@ public:
     virtual void afterLogin() {}
 
 protected:
+    // Each showing (not a restore from the task bar) places the screen
+    // centred on the main window.
+    void setOpensCentred(bool centred) { m_opensCentred = centred; }
     // Called each time the screen is shown; screens load their lists here.
     virtual void refresh() {}
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void centreOnMainWindow();
+
     ScreenContext& m_context;
+    bool m_opensCentred = false;
 };
 
-// The same action runner for windows that are not screens (login, tools).
-bool runAction(Prompter& prompter, QWidget* parent, const std::function<void()>& action);
+// The action runner, for screens and for windows that are not screens (login,
+// tools). A refusal shows its text in a plain box; any other failure shows the
+// error box (never empty) and is written to the error log with `actionName`.
+// Database errors lead with "数据库操作失败：". With `db`, a lost connection is
+// opened again once and the action run again if it had written nothing;
+// otherwise the user is asked to repeat it.
+bool runAction(Prompter& prompter, QWidget* parent, const std::function<void()>& action, Db* db = nullptr,
+               const QString& actionName = {});
+
+// The texts the runner shows.
+QString databaseFailedText(const QString& detail);
+QString connectionLostText();
+QString connectionNotBackText(const QString& detail);
+QString internalErrorText(const QString& detail);
 
 }  // namespace arv

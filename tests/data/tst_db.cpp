@@ -1,10 +1,11 @@
-#include <QThread>
 #include <QtTest>
-#include <atomic>
 
+#include "clients.h"
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/values.h"
 #include "data/voucher.h"
+#include "refusal.h"
 #include "test_db.h"
 
 using namespace arv;
@@ -23,6 +24,15 @@ private slots:
     void likeEscapes();
     void voucherNumbersFromTable();
     void voucherRaceTwoClients();
+    void caughtNestedFailureRollsBackEverything_data();
+    void caughtNestedFailureRollsBackEverything();
+    void controlCharactersRefused_data();
+    void controlCharactersRefused();
+    void datesOutOfRangeRefused_data();
+    void datesOutOfRangeRefused();
+    void locksInOrder();
+    void statementPreparedOncePerConnection();
+    void lostConnectionReported();
 };
 
 void TstDb::tooLongValueNamesTheFieldAndWritesNothing()
@@ -110,8 +120,11 @@ void TstDb::rowKeyAddressing()
     QCOMPARE(rs.value(0, 0).toString(), QStringLiteral("甲"));
     QCOMPARE(rs.value(1, 0).toString(), QStringLiteral("乙"));
     db.deleteRow(QStringLiteral("rylx"), a);
-    QVERIFY_THROWS_EXCEPTION(DbError, db.deleteRow(QStringLiteral("rylx"), a));
-    QVERIFY_THROWS_EXCEPTION(DbError, db.updateRow(QStringLiteral("rylx"), a, {{QStringLiteral("人员类型"), QStringLiteral("丙")}}));
+    // A row another client removed meanwhile is one plain refusal.
+    ARV_COMPARE_REFUSED(db.deleteRow(QStringLiteral("rylx"), a), rowGoneMessage());
+    ARV_COMPARE_REFUSED(db.updateRow(QStringLiteral("rylx"), a, {{QStringLiteral("人员类型"), QStringLiteral("丙")}}),
+                        rowGoneMessage());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM rylx WHERE 人员类型 = ?"), {QStringLiteral("丙")}).toInt(), 0);
 }
 
 void TstDb::likeEscapes()
@@ -143,39 +156,189 @@ void TstDb::voucherNumbersFromTable()
 void TstDb::voucherRaceTwoClients()
 {
     TestAccountSet set;
-    const QString name = set.name();
     constexpr int perClient = 15;
-    std::atomic<int> failures{0};
-    auto client = [&] {
-        try {
-            auto store = testStore();
-            auto db = store->open(name);
-            for (int i = 0; i < perClient; ++i) {
-                db->transaction([&] {
-                    const QString n = nextVoucherNumber(*db, QStringLiteral("spck"), QStringLiteral("出库单号"),
-                                                        QStringLiteral("SPCK"), QDate(2024, 5, 20));
-                    QThread::usleep(500);  // widen the window between read and write
-                    db->insert(QStringLiteral("spck"), {{QStringLiteral("出库单号"), n}});
-                });
-            }
-        } catch (const std::exception& e) {
-            qWarning("client failed: %s", e.what());
-            ++failures;
+    const QStringList failures = runClients(set.name(), 2, [&](int, Db& db, ClientBarrier& barrier) {
+        for (int i = 0; i < perClient; ++i) {
+            barrier.arriveAndWait();  // both draw at the same moment
+            db.transaction([&] {
+                const QString n = nextVoucherNumber(db, QStringLiteral("spck"), QStringLiteral("出库单号"),
+                                                    QStringLiteral("SPCK"), QDate(2024, 5, 20));
+                db.insert(QStringLiteral("spck"), {{QStringLiteral("出库单号"), n}});
+            });
         }
-    };
-    QThread* a = QThread::create(client);
-    QThread* b = QThread::create(client);
-    a->start();
-    b->start();
-    a->wait();
-    b->wait();
-    delete a;
-    delete b;
-    QCOMPARE(failures.load(), 0);
+    });
+    QCOMPARE(failures, QStringList());
     Db& db = set.db();
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM spck")).toInt(), 2 * perClient);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(DISTINCT 出库单号) FROM spck")).toInt(), 2 * perClient);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM spck WHERE 出库单号 = ?"), {QStringLiteral("SPCK2024052030")}).toInt(), 1);
+}
+
+// A failure inside a nested transaction dooms the whole action, even when the
+// caller catches it: nothing is committed and the failure comes out at the end.
+void TstDb::caughtNestedFailureRollsBackEverything_data()
+{
+    QTest::addColumn<bool>("engineError");
+    QTest::newRow("refusal") << false;
+    QTest::newRow("statement error") << true;
+}
+
+void TstDb::caughtNestedFailureRollsBackEverything()
+{
+    QFETCH(bool, engineError);
+    TestAccountSet set;
+    Db& db = set.db();
+    bool caught = false;
+    const QString outcome = refusal([&] {
+        db.transaction([&] {
+            db.insert(QStringLiteral("tz"), {{QStringLiteral("标题"), QStringLiteral("外层")}});
+            try {
+                db.transaction([&] {
+                    db.insert(QStringLiteral("tz"), {{QStringLiteral("标题"), QStringLiteral("内层")}});
+                    if (engineError) db.exec(QStringLiteral("INSERT INTO tz (no_such_column) VALUES (1)"));
+                    throw Refused(QStringLiteral("内层拒绝"));
+                });
+            } catch (const std::exception&) {
+                caught = true;
+            }
+            // Going on after the caught failure: the action is already lost.
+            db.insert(QStringLiteral("tz"), {{QStringLiteral("标题"), QStringLiteral("之后")}});
+        });
+    });
+    QVERIFY(caught);
+    if (engineError)
+        QVERIFY2(outcome.startsWith(QLatin1String("<DbError>")), qPrintable(outcome));
+    else
+        QCOMPARE(outcome, QStringLiteral("内层拒绝"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tz")).toInt(), 0);
+    // The connection is usable for the next action.
+    db.transaction([&] { db.insert(QStringLiteral("tz"), {{QStringLiteral("标题"), QStringLiteral("下一次")}}); });
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tz")).toInt(), 1);
+}
+
+void TstDb::controlCharactersRefused_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const QString plain = QStringLiteral("“名称”中含有不允许的控制字符（如换行、制表符或空字符）！");
+    const QString remark = QStringLiteral("“备注”中含有不允许的控制字符（只允许换行和制表符）！");
+    QTest::newRow("NUL in a name") << "gys" << "名称" << QStringLiteral("甲%1乙").arg(QChar(0)) << plain;
+    QTest::newRow("tab in a name") << "gys" << "名称" << "甲\t乙" << plain;
+    QTest::newRow("line break in a name") << "gys" << "名称" << "甲\n乙" << plain;
+    QTest::newRow("escape in a name") << "gys" << "名称" << "甲\x1b[31m" << plain;
+    QTest::newRow("DEL in a name") << "gys" << "名称" << "甲\x7f" << plain;
+    QTest::newRow("C1 control in a name") << "gys" << "名称" << QStringLiteral("甲%1乙").arg(QChar(0x85)) << plain;
+    QTest::newRow("NUL in a remark") << "gys" << "备注" << QStringLiteral("甲%1乙").arg(QChar(0)) << remark;
+    QTest::newRow("bell in a remark") << "gys" << "备注" << "甲\a" << remark;
+    QTest::newRow("lines and tabs in a remark") << "gys" << "备注" << "第一行\r\n第二行\t完" << QString();
+    QTest::newRow("lines in a notice") << "tz" << "内容" << "一\n二" << QString();
+}
+
+void TstDb::controlCharactersRefused()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    static SharedAccountSet shared;
+    Db& db = shared.get().db();
+    const int before = db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
+    ARV_COMPARE_REFUSED(db.insert(table, {{column, text}}), message);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), before + (message.isEmpty() ? 1 : 0));
+    if (message.isEmpty()) {
+        QCOMPARE(db.scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY rid DESC").arg(column, table)).toString(), text);
+    } else {
+        ARV_COMPARE_REFUSED(db.update(table, {{column, text}}, QString(), {}), message);
+        ARV_COMPARE_REFUSED(db.convert(table, {{column, text}}), message);
+    }
+}
+
+void TstDb::datesOutOfRangeRefused_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("year 10000") << QDate(10000, 1, 1);
+    QTest::newRow("year 1") << QDate(1, 1, 1);
+    QTest::newRow("before 1753") << QDate(1752, 12, 31);
+    QTest::newRow("invalid") << QDate();
+}
+
+void TstDb::datesOutOfRangeRefused()
+{
+    QFETCH(QDate, date);
+    static SharedAccountSet shared;
+    Db& db = shared.get().db();
+    const QString message = QStringLiteral("日期超出范围，只能是 1753-01-01 至 9999-12-31 之间的日期！");
+    // A filter bound: a plain refusal, never the engine's error.
+    ARV_COMPARE_REFUSED(db.select(QStringLiteral("SELECT * FROM zj WHERE 时间 >= ?"), {date}), message);
+    ARV_COMPARE_REFUSED(db.scalar(QStringLiteral("SELECT count(*) FROM zj WHERE 时间 < ?"), {QDateTime(date, QTime(0, 0))}),
+                        message);
+    ARV_COMPARE_REFUSED(db.insert(QStringLiteral("zj"), {{QStringLiteral("时间"), date}}),
+                        QStringLiteral("“时间”超出范围，只能是 1753-01-01 至 9999-12-31 之间的日期！"));
+    ARV_COMPARE_REFUSED(checkDateParameter(date, QStringLiteral("起始日期")),
+                        QStringLiteral("“起始日期”超出范围，只能是 1753-01-01 至 9999-12-31 之间的日期！"));
+    // The ends of the range pass.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM zj WHERE 时间 BETWEEN ? AND ?"),
+                       {QDate(1753, 1, 1), QDate(9999, 12, 31)}).toInt(), 0);
+}
+
+void TstDb::locksInOrder()
+{
+    QVERIFY(Db::lockOrderAllows(Lock::Voucher, Lock::Stock));
+    QVERIFY(Db::lockOrderAllows(Lock::Stock, Lock::SalaryPayment));
+    QVERIFY(Db::lockOrderAllows(Lock::SalaryPayment, Lock::Funds));
+    QVERIFY(Db::lockOrderAllows(Lock::Voucher, Lock::Voucher));
+    QVERIFY(!Db::lockOrderAllows(Lock::Funds, Lock::Voucher));
+    QVERIFY(!Db::lockOrderAllows(Lock::SalaryPayment, Lock::Stock));
+    static SharedAccountSet shared;
+    Db& db = shared.get().db();
+    // Every kind in the written order, twice in one action: no deadlock with itself.
+    db.transaction([&] {
+        db.lock(Lock::BaseData, QStringLiteral("rylx"));
+        db.lock(Lock::Voucher, QStringLiteral("sprk"));
+        db.lock(Lock::Voucher, QStringLiteral("spck"));
+        db.lock(Lock::Stock);
+        db.lock(Lock::SalaryPayment);
+        db.lock(Lock::Funds);
+        db.lock(Lock::Funds);
+    });
+    QVERIFY_THROWS_EXCEPTION(DbError, db.lock(Lock::Funds));  // outside a transaction
+}
+
+// One PREPARE per statement text and connection, however often it runs.
+void TstDb::statementPreparedOncePerConnection()
+{
+    if (engineUnderTest() != Engine::Postgres) QSKIP("prepared statements are counted on PostgreSQL");
+    TestAccountSet set;
+    Db& db = set.db();
+    const QString sql = QStringLiteral("SELECT count(*) FROM zj WHERE 金额 > ?");
+    for (int i = 0; i < 20; ++i) QCOMPARE(db.scalar(sql, {double(i)}).toInt(), 0);
+    for (int i = 0; i < 5; ++i) db.insert(QStringLiteral("zj"), {{QStringLiteral("金额"), double(i)}});
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE ?"),
+                       {QStringLiteral("%FROM zj WHERE 金额 >%")}).toInt(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE ?"),
+                       {QStringLiteral("INSERT INTO zj%")}).toInt(), 1);
+}
+
+// A server that ends the connection: the error says so, and the connection
+// can be opened again.
+void TstDb::lostConnectionReported()
+{
+    if (engineUnderTest() != Engine::Postgres) QSKIP("only a server connection can be lost");
+    TestAccountSet set;
+    Db& db = set.db();
+    const qint64 pid = db.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    auto other = set.secondClient();
+    QVERIFY(other->scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
+    try {
+        db.scalar(QStringLiteral("SELECT count(*) FROM zj"));
+        QFAIL("a query on an ended connection went through");
+    } catch (const DbError& e) {
+        QVERIFY2(e.connectionLost(), qPrintable(e.message()));
+    }
+    QVERIFY(db.reopen());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM zj WHERE 金额 > ?"), {0.0}).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstDb)

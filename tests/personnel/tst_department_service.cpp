@@ -3,22 +3,13 @@
 #include "data/db.h"
 #include "data/errors.h"
 #include "personnel/department_service.h"
+#include "refusal.h"
 #include "test_db.h"
 
 using namespace arv;
 using namespace arv::test;
 
 namespace {
-
-QString refusal(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Refused& r) {
-        return r.message();
-    }
-    return QString();
-}
 
 int count(Db& db, const QString& table) { return db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
 

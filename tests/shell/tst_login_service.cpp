@@ -3,23 +3,16 @@
 #include "data/errors.h"
 #include "data/password.h"
 #include "shell/login_service.h"
+#include "refusal.h"
 #include "test_db.h"
 
 using namespace arv;
+using arv::test::refusal;
 
 namespace {
 const QString kWrong = QStringLiteral("密码不正确，请重新输入");
 const QString kUnit = QStringLiteral("Tilwen科技");
 
-QString refusal(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const Refused& r) {
-        return r.message();
-    }
-    return {};
-}
 }  // namespace
 
 class TstLoginService : public QObject {

@@ -3,7 +3,13 @@
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <mutex>
 
+#include "data/errors.h"
+#include "data/ident.h"
 #include "test_env.h"
 
 namespace arv::test {
@@ -69,9 +75,87 @@ QString uniqueAccountSetName(const QString& stem)
     return QStringLiteral("%1_%2_%3").arg(stem).arg(QCoreApplication::applicationPid()).arg(++counter);
 }
 
+namespace {
+
+// One account set made by the real creation code per test process; every
+// TestAccountSet is a copy of it (a password hash and the schema cost far
+// more than copying a file or a database).
+QString g_template;
+
+std::unique_ptr<Db> serverConnection()
+{
+    static QAtomicInteger<int> counter;
+    const QString name = QStringLiteral("arv_test_server_%1").arg(++counter);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(qEnvironmentVariable("PGHOST", QStringLiteral("localhost")));
+        db.setPort(qEnvironmentVariable("PGPORT", QStringLiteral("5432")).toInt());
+        db.setUserName(testDeploy().loginName);
+        db.setPassword(testDeploy().loginPassword);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (!db.open()) {
+            const QString err = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw DbError(err);
+        }
+    }
+    return std::make_unique<Db>(name, Engine::Postgres);
+}
+
+void dropTemplate()
+{
+    if (g_template.isEmpty()) return;
+    try {
+        testStore()->drop(g_template);
+    } catch (const std::exception& e) {
+        qWarning("could not drop the template account set %s: %s", qPrintable(g_template), e.what());
+    }
+    g_template.clear();
+}
+
+QString templateAccountSet()
+{
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> guard(mutex);
+    if (g_template.isEmpty()) {
+        const QString name = uniqueAccountSetName(QStringLiteral("种植业_模板"));
+        testStore()->create(name);
+        g_template = name;
+        qAddPostRoutine(dropTemplate);
+    }
+    return g_template;
+}
+
+void cloneAccountSet(const QString& from, const QString& to)
+{
+    if (engineUnderTest() == Engine::Sqlite) {
+        const QString dir = scratchDir() + QStringLiteral("/data/");
+        for (const char* suffix : {".db", ".db-wal"}) {
+            const QString source = dir + from + QLatin1String(suffix);
+            if (QFile::exists(source) && !QFile::copy(source, dir + to + QLatin1String(suffix)))
+                throw DbError(QStringLiteral("cannot copy the template account set to ") + to);
+        }
+        return;
+    }
+    auto server = serverConnection();
+    server->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoteIdentifier(to), quoteIdentifier(from)));
+    // The schema mark is a comment on the database, which a copy does not carry.
+    const QString mark = server->scalar(QStringLiteral("SELECT shobj_description(oid, 'pg_database') FROM pg_database "
+                                                       "WHERE datname = ?"),
+                                        {from}).toString();
+    if (!mark.isEmpty()) {
+        QString literal = mark;
+        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+        server->exec(QStringLiteral("COMMENT ON DATABASE %1 IS '%2'").arg(quoteIdentifier(to), literal));
+    }
+}
+
+}  // namespace
+
 TestAccountSet::TestAccountSet() : m_store(testStore()), m_name(uniqueAccountSetName())
 {
-    m_store->create(m_name);
+    cloneAccountSet(templateAccountSet(), m_name);
     m_db = m_store->open(m_name);
 }
 

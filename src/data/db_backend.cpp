@@ -1,0 +1,422 @@
+#include "data/db_backend.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QHash>
+#include <QSqlDriver>
+#include <QVarLengthArray>
+#include <charconv>
+#include <cmath>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "data/errors.h"
+
+namespace arv {
+
+namespace {
+
+// The driver's handle (its type name as the driver registers it).
+void* rawHandle(const QSqlDatabase& db, std::initializer_list<const char*> typeNames)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    bool known = false;
+    for (const char* n : typeNames) known = known || (h.isValid() && qstrcmp(h.typeName(), n) == 0);
+    if (!known)
+        throw DbError(QStringLiteral("数据库连接不可用（%1）").arg(QLatin1String(h.typeName())));
+    return *static_cast<void* const*>(h.constData());
+}
+
+// Texts of one result: a value seen before in the same column is shared, not
+// allocated again (types, dates and names repeat across a list's rows).
+class TextPool {
+public:
+    explicit TextPool(int columns) : m_columns(size_t(columns)) {}
+
+    QString text(int column, const char* data, int size)
+    {
+        if (size == 0) return QString(QLatin1String(""));
+        Column& c = m_columns[size_t(column)];
+        if (c.misses > 4 * kPerColumn) return QString::fromUtf8(data, size);
+        const std::string_view key(data, size_t(size));
+        if (const auto it = c.seen.find(key); it != c.seen.end()) return it->second;
+        QString s = QString::fromUtf8(data, size);
+        // A column of distinct values (remarks) stops being pooled.
+        if (c.seen.size() < kPerColumn) {
+            c.keys.emplace_back(key);
+            c.seen.emplace(std::string_view(c.keys.back()), s);
+        } else {
+            ++c.misses;
+        }
+        return s;
+    }
+
+private:
+    static constexpr size_t kPerColumn = 512;
+    struct Column {
+        std::deque<std::string> keys;
+        std::unordered_map<std::string_view, QString> seen;
+        size_t misses = 0;
+    };
+    std::vector<Column> m_columns;
+};
+
+// Prepared statements kept per connection; a runaway number of distinct
+// texts (generated SQL) starts the cache afresh.
+constexpr int kCacheLimit = 512;
+
+class SqliteBackend final : public DbBackend {
+public:
+    explicit SqliteBackend(sqlite3* db) : m_db(db) {}
+    ~SqliteBackend() override
+    {
+        for (sqlite3_stmt* s : std::as_const(m_cache)) sqlite3_finalize(s);
+    }
+
+    bool broken() const override { return false; }
+
+    int run(const QString& sql, const QVariantList& params, RowSet* out, int maxRows) override
+    {
+        sqlite3_stmt* st = statement(sql);
+        struct Reset {
+            sqlite3_stmt* s;
+            ~Reset()
+            {
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+            }
+        } reset{st};
+        if (sqlite3_bind_parameter_count(st) != params.size())
+            throw DbError(QStringLiteral("参数个数不符：需要 %1 个，给了 %2 个")
+                              .arg(sqlite3_bind_parameter_count(st))
+                              .arg(params.size()),
+                          sql);
+        for (int i = 0; i < params.size(); ++i) bind(st, i + 1, params.at(i), sql);
+
+        const int n = sqlite3_column_count(st);
+        if (out) {
+            out->columns.clear();
+            out->columns.reserve(n);
+            for (int c = 0; c < n; ++c) out->columns << QString::fromUtf8(sqlite3_column_name(st, c));
+        }
+        int rows = 0;
+        TextPool pool(n);
+        for (;;) {
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) fail(sql);
+            if (!out || (maxRows >= 0 && rows >= maxRows)) {
+                if (!out) continue;  // a statement run for its effect
+                break;
+            }
+            QVariantList row;
+            row.reserve(n);
+            for (int c = 0; c < n; ++c) row.append(column(st, c, pool));
+            out->rows.append(std::move(row));
+            ++rows;
+        }
+        return n == 0 ? sqlite3_changes(m_db) : rows;
+    }
+
+private:
+    sqlite3_stmt* statement(const QString& sql)
+    {
+        if (sqlite3_stmt* s = m_cache.value(sql)) return s;
+        if (m_cache.size() >= kCacheLimit) {
+            for (sqlite3_stmt* s : std::as_const(m_cache)) sqlite3_finalize(s);
+            m_cache.clear();
+        }
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                               &tail) != SQLITE_OK)
+            fail(sql);
+        if (!st) throw DbError(QStringLiteral("空的语句"), sql);
+        if (tail && !QByteArray(tail).trimmed().isEmpty()) {
+            sqlite3_finalize(st);
+            throw DbError(QStringLiteral("一次只能执行一条语句"), sql);
+        }
+        m_cache.insert(sql, st);
+        return st;
+    }
+
+    void bind(sqlite3_stmt* st, int i, const QVariant& v, const QString& sql)
+    {
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(st, i);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::QString: {
+                // The list of parameters outlives the statement's run.
+                const QString& s = *static_cast<const QString*>(v.constData());
+                rc = sqlite3_bind_text16(st, i, s.utf16(), int(s.size() * 2), SQLITE_STATIC);
+                break;
+            }
+            case QMetaType::LongLong:
+            case QMetaType::Int:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(st, i, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(st, i, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+                rc = sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_STATIC);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK) fail(sql);
+    }
+
+    static QVariant column(sqlite3_stmt* st, int c, TextPool& pool)
+    {
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(st, c)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(st, c));
+        case SQLITE_TEXT:
+            return QVariant(pool.text(c, reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                      sqlite3_column_bytes(st, c)));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                                       sqlite3_column_bytes(st, c)));
+        default:
+            return QVariant();
+        }
+    }
+
+    [[noreturn]] void fail(const QString& sql)
+    {
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
+    }
+
+    sqlite3* m_db;
+    QHash<QString, sqlite3_stmt*> m_cache;
+};
+
+// PostgreSQL type numbers of the result columns we convert.
+enum PgType : Oid {
+    kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
+    kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700,
+};
+
+// '?' placeholders become $1, $2, … outside quoted text and identifiers.
+QByteArray numbered(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int n = 0;
+    QChar quote;
+    for (QChar ch : sql) {
+        if (!quote.isNull()) {
+            if (ch == quote) quote = QChar();
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            quote = ch;
+        } else if (ch == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++n);
+            continue;
+        }
+        out += ch;
+    }
+    return out.toUtf8();
+}
+
+class PgBackend final : public DbBackend {
+public:
+    explicit PgBackend(PGconn* conn) : m_conn(conn) {}
+
+    bool broken() const override { return PQstatus(m_conn) == CONNECTION_BAD; }
+
+    int run(const QString& sql, const QVariantList& params, RowSet* out, int maxRows) override
+    {
+        PGresult* res = nullptr;
+        if (params.isEmpty()) {
+            // Transaction control and DDL cannot be prepared; one round trip either way.
+            res = PQexec(m_conn, sql.toUtf8().constData());
+        } else {
+            const int n = int(params.size());
+            QVarLengthArray<QByteArray, 16> texts(n);
+            QVarLengthArray<const char*, 16> values(n);
+            QVarLengthArray<int, 16> lengths(n), formats(n);
+            QVarLengthArray<Oid, 16> types(n);
+            QByteArray signature;
+            for (int i = 0; i < n; ++i) {
+                const QVariant& v = params.at(i);
+                formats[i] = 0;
+                // Numbers and text take the type the statement gives them, as literals would.
+                types[i] = 0;
+                if (v.isNull()) {
+                    signature += 'n';
+                } else {
+                    switch (v.typeId()) {
+                    case QMetaType::LongLong:
+                    case QMetaType::Int:
+                        texts[i] = QByteArray::number(v.toLongLong());
+                        signature += 'i';
+                        break;
+                    case QMetaType::Double:
+                        texts[i] = doubleText(v.toDouble());
+                        signature += 'd';
+                        break;
+                    case QMetaType::Bool:
+                        texts[i] = v.toBool() ? "true" : "false";
+                        types[i] = kBool;
+                        signature += 'b';
+                        break;
+                    case QMetaType::QByteArray:
+                        texts[i] = v.toByteArray();
+                        formats[i] = 1;
+                        types[i] = kBytea;
+                        signature += 'x';
+                        break;
+                    default:
+                        texts[i] = v.toString().toUtf8();
+                        if (texts[i].contains('\0'))
+                            throw Refused(QStringLiteral("文本中不能含有空字符！"));
+                        signature += 't';
+                    }
+                }
+                values[i] = v.isNull() ? nullptr : texts[i].constData();
+                lengths[i] = int(texts[i].size());
+            }
+            const QByteArray name = prepared(sql, signature, types.constData(), n);
+            res = PQexecPrepared(m_conn, name.constData(), n, values.constData(), lengths.constData(),
+                                 formats.constData(), 0);
+        }
+        std::unique_ptr<PGresult, void (*)(PGresult*)> guard(res, PQclear);
+        const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK) {
+            if (out) out->columns.clear();
+            return std::atoi(PQcmdTuples(res));
+        }
+        if (status != PGRES_TUPLES_OK) fail(res, sql);
+        const int cols = PQnfields(res);
+        int rows = PQntuples(res);
+        if (maxRows >= 0 && rows > maxRows) rows = maxRows;
+        if (!out) return rows;
+        out->columns.clear();
+        out->columns.reserve(cols);
+        QVarLengthArray<Oid, 32> oids(cols);
+        for (int c = 0; c < cols; ++c) {
+            out->columns << QString::fromUtf8(PQfname(res, c));
+            oids[c] = PQftype(res, c);
+        }
+        out->rows.reserve(out->rows.size() + rows);
+        TextPool pool(cols);
+        for (int r = 0; r < rows; ++r) {
+            QVariantList row;
+            row.reserve(cols);
+            for (int c = 0; c < cols; ++c)
+                row.append(PQgetisnull(res, r, c) ? QVariant()
+                                                  : value(oids[c], c, PQgetvalue(res, r, c), PQgetlength(res, r, c), pool));
+            out->rows.append(std::move(row));
+        }
+        return rows;
+    }
+
+private:
+    QByteArray prepared(const QString& sql, const QByteArray& signature, const Oid* types, int n)
+    {
+        QString key = sql;
+        key += QChar(0);
+        key += QLatin1String(signature);
+        const auto it = m_names.constFind(key);
+        if (it != m_names.constEnd()) return *it;
+        if (m_names.size() >= kCacheLimit) {
+            PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
+            m_names.clear();
+        }
+        const QByteArray name = "arv" + QByteArray::number(++m_counter);
+        PGresult* res = PQprepare(m_conn, name.constData(), numbered(sql).constData(), n, types);
+        std::unique_ptr<PGresult, void (*)(PGresult*)> guard(res, PQclear);
+        if (!res || PQresultStatus(res) != PGRES_COMMAND_OK) fail(res, sql);
+        m_names.insert(key, name);
+        return name;
+    }
+
+    static QByteArray doubleText(double d)
+    {
+        if (std::isnan(d)) return "NaN";
+        if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, d);
+        return QByteArray(buf, int(r.ptr - buf));
+    }
+
+    static QVariant value(Oid type, int column, const char* v, int len, TextPool& pool)
+    {
+        switch (type) {
+        case kInt2:
+        case kInt4:
+        case kInt8:
+        case kOid: {
+            qint64 i = 0;
+            std::from_chars(v, v + len, i);
+            return QVariant(i);
+        }
+        case kFloat4:
+        case kFloat8:
+        case kNumeric: {
+            double d = 0;
+            const auto r = std::from_chars(v, v + len, d);
+            if (r.ec != std::errc()) {
+                // NaN and the infinities are spelt out by the server.
+                if (qstrnicmp(v, "nan", 3) == 0) d = qQNaN();
+                else if (v[0] == '-') d = -qInf();
+                else d = qInf();
+            }
+            return QVariant(d);
+        }
+        case kBool:
+            return QVariant(v[0] == 't');
+        case kTimestamp:
+        case kTimestampTz:
+            // Stored to the second: the wall-clock text as it stands.
+            return QVariant(pool.text(column, v, qMin(len, 19)));
+        case kDate:
+            return QVariant(QString::fromLatin1(v, qMin(len, 10)) + QLatin1String(" 00:00:00"));
+        case kBytea:
+            return QVariant(len >= 2 && v[0] == '\\' && v[1] == 'x' ? QByteArray::fromHex(QByteArray(v + 2, len - 2))
+                                                                      : QByteArray(v, len));
+        default:
+            return QVariant(pool.text(column, v, len));
+        }
+    }
+
+    [[noreturn]] void fail(PGresult* res, const QString& sql)
+    {
+        QString text = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(m_conn)).trimmed();
+        if (text.isEmpty()) text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        const QString state = res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
+        const bool lost = broken() || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01");
+        throw DbError(text, sql, lost ? DbError::Kind::ConnectionLost : DbError::Kind::Failed, state);
+    }
+
+    PGconn* m_conn;
+    QHash<QString, QByteArray> m_names;
+    int m_counter = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<DbBackend> DbBackend::make(Engine engine, const QSqlDatabase& db)
+{
+    if (!db.isOpen()) throw DbError(QStringLiteral("数据库连接没有打开"));
+    if (engine == Engine::Sqlite) return std::make_unique<SqliteBackend>(static_cast<sqlite3*>(rawHandle(db, {"sqlite3*"})));
+    return std::make_unique<PgBackend>(static_cast<PGconn*>(rawHandle(db, {"PGconn*", "pg_conn*"})));
+}
+
+}  // namespace arv

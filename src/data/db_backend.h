@@ -1,0 +1,28 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+#include "data/engine.h"
+#include "data/row_set.h"
+
+namespace arv {
+
+// Runs statements on the engine's own handle under an open QtSql connection:
+// one prepared statement per SQL text for the life of the connection, values
+// read straight into the row set (time stamps as their stored text).
+class DbBackend {
+public:
+    virtual ~DbBackend() = default;
+    // Runs one statement with positional '?' parameters (already converted:
+    // text, qint64, double, bool, QByteArray or invalid for NULL). Fills `out`
+    // when given (at most maxRows rows; -1 for all); returns the rows changed.
+    virtual int run(const QString& sql, const QVariantList& params, RowSet* out, int maxRows) = 0;
+    // Whether the connection itself is gone (server restarted, backend ended).
+    virtual bool broken() const = 0;
+
+    static std::unique_ptr<DbBackend> make(Engine engine, const QSqlDatabase& db);
+};
+
+}  // namespace arv

@@ -1,0 +1,49 @@
+#pragma once
+#include <QPushButton>
+#include <memory>
+
+#include "recording_prompter.h"
+#include "test_db.h"
+#include "widgets/screen.h"
+
+namespace arv::test {
+
+// A screen of type S on a fresh account set, with the seeded administrator's
+// session and a recording prompter. Make one per test function (in init()).
+template <class S>
+class ScreenFixture {
+public:
+    ScreenFixture() : m_session(m_set.session()), m_context{&m_session, &m_prompter, {}}
+    {
+        m_screen = std::make_unique<S>(m_context);
+    }
+    ~ScreenFixture() { m_screen.reset(); }
+
+    S& screen() { return *m_screen; }
+    TestAccountSet& set() { return m_set; }
+    Db& db() { return m_set.db(); }
+    Session& session() { return m_session; }
+    RecordingPrompter& prompter() { return m_prompter; }
+    ScreenContext& context() { return m_context; }
+
+    // A child widget by object name (nullptr when there is none).
+    template <class T>
+    T* child(const char* name) { return m_screen->template findChild<T*>(QLatin1String(name)); }
+    // Clicks the named button; false when there is no such button.
+    bool click(const char* name)
+    {
+        auto* b = child<QPushButton>(name);
+        if (!b) return false;
+        b->click();
+        return true;
+    }
+
+private:
+    TestAccountSet m_set;
+    Session m_session;
+    RecordingPrompter m_prompter;
+    ScreenContext m_context;
+    std::unique_ptr<S> m_screen;
+};
+
+}  // namespace arv::test
