@@ -281,7 +281,9 @@ void Db::transaction(const std::function<void()>& fn)
     exec(m_engine == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     m_depth = 1;
     try {
+        if (m_writeCheck) m_writeCheck();
         fn();
+        if (m_writeCheck) m_writeCheck();
         exec(QStringLiteral("COMMIT"));
         m_depth = 0;
     } catch (...) {

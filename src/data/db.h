@@ -62,6 +62,9 @@ public:
 
     // Something that must live as long as the connection (a file lock).
     void setGuard(std::shared_ptr<void> guard) { m_guard = std::move(guard); }
+    // Runs at the start of every transaction and before its commit; throws to refuse the write
+    // (the account-set store uses it to notice a removed or replaced file).
+    void setWriteCheck(std::function<void()> check) { m_writeCheck = std::move(check); }
 
     // LIKE pattern for "contains text" (use with ESCAPE '\').
     static QString likeContains(const QString& text);
@@ -76,6 +79,7 @@ private:
     QString m_accountSet;
     int m_depth = 0;
     std::shared_ptr<void> m_guard;
+    std::function<void()> m_writeCheck;
 };
 
 }  // namespace arv
