@@ -86,7 +86,9 @@ public:
                 if (execCoded(*server, QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
                                            .arg(quoteIdentifier(build), quoteIdentifier(name)), &code, &text))
                     break;
-                if (code == QLatin1String("42P04")) throw Refused(QStringLiteral("帐套“%1”已经存在！").arg(name));
+                // 42P04, or 23505 when the other rename is not yet committed.
+                if (code == QLatin1String("42P04") || code == QLatin1String("23505"))
+                    throw Refused(QStringLiteral("帐套“%1”已经存在！").arg(name));
                 if (code != QLatin1String("55006") || attempt >= 50) throw DbError(text);
                 QThread::msleep(100);
             }
@@ -99,6 +101,8 @@ public:
     void drop(const QString& name) override
     {
         checkName(name);
+        // Only what the list shows is an account set; any other database is left alone.
+        if (!isAccountSetName(name)) throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
         auto server = connect(QStringLiteral("postgres"));
         if (!server->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).isValid())
             throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));

@@ -31,6 +31,8 @@ private:
     // The store arvctl works on, for looking at the outcome.
     std::unique_ptr<arv::AccountSetStore> store();
     QProcess* startArvctl(const QStringList& args, QObject* parent);
+    // PostgreSQL: databases still being built (or left by a killed build).
+    static int unfinishedBuilds();
     struct Result {
         int code;
         QString out, err;
@@ -140,6 +142,27 @@ QProcess* TstArvctl::startArvctl(const QStringList& args, QObject* parent)
     return p;
 }
 
+int TstArvctl::unfinishedBuilds()
+{
+    int n = 0;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("builds"));
+        raw.setHostName(qEnvironmentVariable("PGHOST"));
+        raw.setPort(qEnvironmentVariable("PGPORT").toInt());
+        raw.setUserName(testDeploy().loginName);
+        raw.setPassword(testDeploy().loginPassword);
+        raw.setDatabaseName(QStringLiteral("postgres"));
+        if (raw.open()) {
+            QSqlQuery q(raw);
+            if (q.exec(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'arv\\_creating\\_%'")) && q.next())
+                n = q.value(0).toInt();
+        }
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("builds"));
+    return n;
+}
+
 void TstArvctl::otherDatabasesAreLeftAlone()
 {
     // Another program's database on the same server, or its file in the data folder.
@@ -206,7 +229,7 @@ void TstArvctl::killedCreateLeavesNothing()
         if (running) {
             const bool leftovers = engineUnderTest() == arv::Engine::Sqlite
                 ? QFileInfo::exists(m_dir + QStringLiteral("/data/") + name + QStringLiteral(".db.part"))
-                : false;
+                : unfinishedBuilds() > 0;
             if (leftovers) ++midway;
         }
         auto s = store();
@@ -228,7 +251,7 @@ void TstArvctl::killedCreateLeavesNothing()
             QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
         }
     }
-    if (engineUnderTest() == arv::Engine::Sqlite) QVERIFY2(midway > 0, "no kill landed during a creation");
+    QVERIFY2(midway > 0, "no kill landed during a creation");
     qInfo("%d of %lld kills left a half-built file behind to clean up", midway, qint64(moments.size()));
 }
 
