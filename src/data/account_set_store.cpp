@@ -26,6 +26,13 @@ void AccountSetStore::checkName(const QString& name)
     if (!why.isEmpty()) throw Refused(why);
 }
 
+void AccountSetStore::checkListable(const QString& name)
+{
+    if (!isAccountSetName(name))
+        throw Refused(QStringLiteral("帐套名称“%1”不符合帐套的列出规则：名称中须有“种植业”且其后至少还有一个字，"
+                                     "或含有“tilwen”（不分大小写），否则建立后不会列出！").arg(name));
+}
+
 void AccountSetStore::buildSchema(Db& db, const QString& initialPassword)
 {
     db.transaction([&] {

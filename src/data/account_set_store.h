@@ -19,6 +19,8 @@ public:
     virtual Engine engine() const = 0;
     // Names that count as account sets, in creation order.
     virtual QStringList list() = 0;
+    // Only names the listing rule shows count: drop and open refuse any other
+    // database or file as "不存在".
     virtual bool exists(const QString& name) = 0;
     // Tables and seed rows in one step: a failure leaves nothing behind.
     virtual void create(const QString& name) = 0;
@@ -34,6 +36,8 @@ public:
 protected:
     // Refuses a name that may not be used (Refused with the reason).
     static void checkName(const QString& name);
+    // Refuses a name the listing rule would hide: it could be made but never listed.
+    static void checkListable(const QString& name);
     // Creates the tables and seed rows on an open, empty database.
     static void buildSchema(Db& db, const QString& initialPassword);
     static QString newConnectionName();

@@ -315,8 +315,10 @@ void Db::transaction(const std::function<void()>& fn)
     m_lockRank = -1;
     m_failure = nullptr;
     try {
+        if (m_writeCheck) m_writeCheck();
         fn();
         if (m_failure) std::rethrow_exception(m_failure);
+        if (m_writeCheck) m_writeCheck();
         run(QStringLiteral("COMMIT"), {}, nullptr, 0, Use::Write);
         m_depth = 0;
     } catch (...) {

@@ -86,6 +86,9 @@ public:
 
     // Something that must live as long as the connection (a file lock).
     void setGuard(std::shared_ptr<void> guard) { m_guard = std::move(guard); }
+    // Runs at the start of every transaction and before its commit; throws to refuse the write
+    // (the account-set store uses it to notice a removed or replaced file).
+    void setWriteCheck(std::function<void()> check) { m_writeCheck = std::move(check); }
 
     // LIKE pattern for "contains text" (use with ESCAPE '\').
     static QString likeContains(const QString& text);
@@ -107,6 +110,7 @@ private:
     mutable bool m_wroteInAction = false;
     mutable std::unique_ptr<DbBackend> m_backend;
     std::shared_ptr<void> m_guard;
+    std::function<void()> m_writeCheck;
 };
 
 }  // namespace arv

@@ -1,6 +1,7 @@
 #include "data/ini_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -20,10 +21,19 @@ bool IniFile::load(const QString& path, QString* error)
     QFile f(path);
     if (!f.exists()) return true;
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
+        if (error) {
+            if (QFileInfo(path).isDir()) *error = QStringLiteral("“%1”是一个文件夹").arg(path);
+            else if (f.error() == QFileDevice::PermissionsError) *error = QStringLiteral("没有读取“%1”的权限").arg(path);
+            else *error = QStringLiteral("无法读取“%1”：%2").arg(path, f.errorString());
+        }
         return false;
     }
-    parse(f.readAll());
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (error) *error = QStringLiteral("无法读取“%1”：%2").arg(path, f.errorString());
+        return false;
+    }
+    parse(bytes);
     return true;
 }
 

@@ -1,5 +1,8 @@
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
 
 #include "data/account_set_store.h"
 #include "data/db.h"
@@ -12,6 +15,19 @@ namespace arv {
 namespace {
 
 const QString kInUse = QStringLiteral("帐套正在被其他用户使用，无法删除！");
+// An account set is built under a name the listing rule hides and renamed
+// when complete; the builder holds an advisory lock on that name meanwhile.
+const QString kBuildPrefix = QStringLiteral("arv_creating_");
+
+// Runs a statement outside the wrapper to see the server's error code (SQLSTATE).
+bool execCoded(Db& db, const QString& sql, QString* code, QString* text = nullptr)
+{
+    QSqlQuery q(db.database());
+    if (q.exec(sql)) return true;
+    *code = q.lastError().nativeErrorCode();
+    if (text) *text = q.lastError().text();
+    return false;
+}
 
 class PostgresStore : public AccountSetStore {
 public:
@@ -37,6 +53,8 @@ public:
     bool exists(const QString& name) override
     {
         checkName(name);
+        // Only what the list shows is an account set; any other database is left alone.
+        if (!isAccountSetName(name)) return false;
         auto server = connect(QStringLiteral("postgres"));
         return server->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).isValid();
     }
@@ -44,26 +62,38 @@ public:
     void create(const QString& name) override
     {
         checkName(name);
-        {
-            auto server = connect(QStringLiteral("postgres"));
-            if (server->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).isValid())
-                throw Refused(QStringLiteral("帐套“%1”已经存在！").arg(name));
-            // Sent alone: CREATE DATABASE cannot run inside a transaction block.
-            server->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
-                             .arg(quoteIdentifier(name)));
-        }
+        checkListable(name);
+        auto server = connect(QStringLiteral("postgres"));
+        if (server->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).isValid())
+            throw Refused(QStringLiteral("帐套“%1”已经存在！").arg(name));
+        removeStaleBuilds(*server);
+        const QString build = kBuildPrefix + QString::number(QRandomGenerator::system()->generate64(), 16);
+        // Session lock: it ends with this process, however it ends.
+        server->scalar(QStringLiteral("SELECT pg_advisory_lock(hashtextextended(?, 0))"), {build});
+        // Sent alone: CREATE DATABASE cannot run inside a transaction block.
+        server->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(quoteIdentifier(build)));
         try {
-            auto db = connect(name);
-            buildSchema(*db, m_deploy.initialPassword);
-            db->exec(QStringLiteral("COMMENT ON DATABASE %1 IS 'arvimo schema %2'")
-                         .arg(quoteIdentifier(name))
-                         .arg(kSchemaVersion));
-        } catch (...) {
-            try {
-                auto server = connect(QStringLiteral("postgres"));
-                server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(name)));
-            } catch (const DbError&) {
+            {
+                auto db = connect(build);
+                buildSchema(*db, m_deploy.initialPassword);
+                db->exec(QStringLiteral("COMMENT ON DATABASE %1 IS 'arvimo schema %2'")
+                             .arg(quoteIdentifier(build))
+                             .arg(kSchemaVersion));
             }
+            QString code, text;
+            // The build connection's server process may take a moment to end.
+            for (int attempt = 0;; ++attempt) {
+                if (execCoded(*server, QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                                           .arg(quoteIdentifier(build), quoteIdentifier(name)), &code, &text))
+                    break;
+                // 42P04, or 23505 when the other rename is not yet committed.
+                if (code == QLatin1String("42P04") || code == QLatin1String("23505"))
+                    throw Refused(QStringLiteral("帐套“%1”已经存在！").arg(name));
+                if (code != QLatin1String("55006") || attempt >= 50) throw DbError(text);
+                QThread::msleep(100);
+            }
+        } catch (...) {
+            dropQuietly(*server, build);
             throw;
         }
     }
@@ -71,6 +101,8 @@ public:
     void drop(const QString& name) override
     {
         checkName(name);
+        // Only what the list shows is an account set; any other database is left alone.
+        if (!isAccountSetName(name)) throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
         auto server = connect(QStringLiteral("postgres"));
         if (!server->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).isValid())
             throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
@@ -91,10 +123,43 @@ public:
     std::unique_ptr<Db> open(const QString& name) override
     {
         checkName(name);
-        return connect(name);
+        if (!isAccountSetName(name)) throw DbError(QStringLiteral("帐套“%1”不存在！").arg(name));
+        try {
+            return connect(name);
+        } catch (const DbError& e) {
+            if (e.message().contains(QLatin1String("does not exist")))
+                throw DbError(QStringLiteral("帐套“%1”不存在！").arg(name));
+            throw;
+        }
     }
 
 private:
+    static void dropQuietly(Db& server, const QString& database)
+    {
+        QString code;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (execCoded(server, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteIdentifier(database)), &code))
+                return;
+            if (code != QLatin1String("55006")) return;
+            QThread::msleep(100);
+        }
+    }
+
+    // Builds whose creator has gone (killed mid-way) no longer hold their lock.
+    static void removeStaleBuilds(Db& server)
+    {
+        const RowSet rs = server.select(QStringLiteral("SELECT datname FROM pg_database WHERE starts_with(datname, ?)"),
+                                        {kBuildPrefix});
+        for (const QVariantList& row : rs.rows) {
+            const QString build = row.at(0).toString();
+            if (!server.scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtextextended(?, 0))"), {build}).toBool())
+                continue;
+            QString code;
+            execCoded(server, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteIdentifier(build)), &code);
+            server.scalar(QStringLiteral("SELECT pg_advisory_unlock(hashtextextended(?, 0))"), {build});
+        }
+    }
+
     std::unique_ptr<Db> connect(const QString& database)
     {
         const QString connection = newConnectionName();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "data/file_reason.h"
 #include "data/ini_file.h"
 
 namespace arv {
@@ -22,16 +23,18 @@ const QString kPortKey = QStringLiteral("端口");
 AppSettings AppSettings::load(const QString& path)
 {
     IniFile ini;
-    ini.load(path);
     AppSettings s;
     s.filePath = path;
+    ini.load(path, &s.readError);
     s.serverAddress = ini.value(kIpSection, kIpKey).trimmed();
     s.serverName = ini.value(kNameSection, kNameKey).trimmed();
     s.engineKey = ini.value(kEngineSection, kEngineKey).trimmed().toLower();
     s.dataDir = ini.value(kEngineSection, kDataDirKey).trimmed();
+    const QString portText = ini.value(kEngineSection, kPortKey).trimmed();
     bool ok = false;
-    const int port = ini.value(kEngineSection, kPortKey).trimmed().toInt(&ok);
+    const int port = portText.toInt(&ok);
     if (ok && port > 0 && port < 65536) s.port = port;
+    else if (!portText.isEmpty()) s.portText = portText;
     return s;
 }
 
@@ -70,16 +73,37 @@ QString AppSettings::resolvedDataDir() const
 
 QString AppSettings::problem() const
 {
-    if (!filePath.isEmpty() && !QFileInfo::exists(filePath)) return QStringLiteral("没有找到设置文件");
+    const QString file = filePath.isEmpty() ? QStringLiteral("（未指定）") : filePath;
+    const auto badKey = [&](const QString& section, const QString& key, const QString& what) {
+        return QStringLiteral("设置文件“%1”中[%2]的“%3”%4！").arg(file, section, key, what);
+    };
+    if (!readError.isEmpty()) return QStringLiteral("无法读取设置文件：%1！").arg(readError);
+    if (!filePath.isEmpty() && !QFileInfo::exists(filePath)) return QStringLiteral("没有找到设置文件“%1”！").arg(file);
     const auto e = engine();
-    if (!e) return engineKey.isEmpty() ? QStringLiteral("没有服务器地址")
-                                       : QStringLiteral("未知的数据库引擎：") + engineKey;
-    if (*e == Engine::Postgres && serverAddress.isEmpty()) return QStringLiteral("没有服务器地址");
+    if (!e && !engineKey.isEmpty())
+        return badKey(kEngineSection, kEngineKey,
+                      QStringLiteral("无效：“%1”（应为 sqlite 或 postgresql）").arg(engineKey));
+    if (!e || (*e == Engine::Postgres && serverAddress.isEmpty()))
+        return badKey(kIpSection, kIpKey, QStringLiteral("为空：没有服务器地址"));
+    if (*e == Engine::Postgres && !portText.isEmpty())
+        return badKey(kEngineSection, kPortKey,
+                      QStringLiteral("无效：“%1”（应为 1 到 65535 的整数）").arg(portText));
     if (*e == Engine::Sqlite) {
         const QString dir = resolvedDataDir();
-        if (!QDir().mkpath(dir)) return QStringLiteral("无法建立数据目录：") + dir;
+        const QString why = folderProblem(dir);
+        if (!why.isEmpty())
+            return badKey(kEngineSection, kDataDirKey, QStringLiteral("无法使用：“%1”%2").arg(dir, why));
     }
     return {};
+}
+
+bool AppSettings::unconfigured() const
+{
+    if (!readError.isEmpty()) return false;
+    if (!filePath.isEmpty() && !QFileInfo::exists(filePath)) return true;
+    if (!engineKey.isEmpty() && !engine()) return false;
+    const auto e = engine();
+    return !e || (*e == Engine::Postgres && serverAddress.isEmpty());
 }
 
 QStringList settingsSearchPaths(const QString& programDir)
@@ -107,7 +131,11 @@ std::optional<DeploySettings> DeploySettings::load(const QString& path, QString*
         return std::nullopt;
     }
     IniFile ini;
-    if (!ini.load(path, error)) return std::nullopt;
+    QString why;
+    if (!ini.load(path, &why)) {
+        if (error) *error = QStringLiteral("无法读取部署设置文件：%1！").arg(why);
+        return std::nullopt;
+    }
     DeploySettings d;
     d.loginName = ini.value(QStringLiteral("server"), QStringLiteral("login"));
     d.loginPassword = ini.value(QStringLiteral("server"), QStringLiteral("password"));

@@ -13,8 +13,10 @@ struct AppSettings {
     QString serverName;      // [SQL服务器名称] 服务器名称
     QString engineKey;       // [数据库引擎] 引擎: "sqlite", "postgresql" or empty
     QString dataDir;         // [数据库引擎] 数据目录, as written
-    int port = 5432;         // [数据库引擎] 端口
+    int port = 5432;         // [数据库引擎] 端口 (5432 when not written)
+    QString portText;        // 端口 as written, when it is not a port number
     QString filePath;        // the file these were read from
+    QString readError;       // why the file exists but could not be read
 
     static AppSettings load(const QString& path);
     // The writing procedure of the tools: ip is removed and written again, then
@@ -26,8 +28,12 @@ struct AppSettings {
     std::optional<Engine> engine() const;
     // The embedded engine's data folder, relative paths against the file's folder.
     QString resolvedDataDir() const;
-    // Empty when the configuration can be used, else why not.
+    // Empty when the configuration can be used, else why not, naming the
+    // file and the key at fault.
     QString problem() const;
+    // Nothing is configured yet (no file, or no server address and no engine):
+    // the case for the configuration tool's hand-over text rather than a fault.
+    bool unconfigured() const;
 };
 
 inline constexpr const char* kSettingsFileName = "arvcfgpz.ini";

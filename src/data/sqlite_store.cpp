@@ -3,15 +3,19 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QUrl>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "data/account_set_store.h"
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/file_reason.h"
 #include "data/ident.h"
 #include "data/schema.h"
 
@@ -20,43 +24,81 @@ namespace arv {
 namespace {
 
 const QString kInUse = QStringLiteral("帐套正在被其他用户使用，无法删除！");
+// Account-set files hold salaries, ID numbers and password hashes: owner and group only.
+constexpr mode_t kFileMode = 0640;
+
+QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 
 // A flock on <name>.lock: shared while a client has the account set open,
-// exclusive while it is dropped or restored.
+// exclusive while it is created, dropped or restored.
 class LockFile {
 public:
     LockFile(const QString& path, bool exclusive)
     {
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
-        if (m_fd < 0) throw DbError(QStringLiteral("无法打开锁文件：") + path);
-        if (::flock(m_fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-            m_busy = true;
+        for (;;) {
+            m_fd = ::open(nativePath(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode);
+            if (m_fd < 0) {
+                m_error = errno;
+                return;
+            }
+            if (::flock(m_fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+                release();
+                m_busy = true;
+                return;
+            }
+            // A drop removes the lock file: hold a lock on the file the path names now.
+            struct stat held {}, named {};
+            if (::fstat(m_fd, &held) == 0 && ::stat(nativePath(path).constData(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+                return;
+            release();
         }
     }
-    ~LockFile()
-    {
-        if (m_fd >= 0) ::close(m_fd);
-    }
+    ~LockFile() { release(); }
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+
     bool busy() const { return m_busy; }
+    // errno of a lock file that could not be opened or made, else 0.
+    int error() const { return m_error; }
 
 private:
+    void release()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+    }
     int m_fd = -1;
     bool m_busy = false;
+    int m_error = 0;
 };
+
+const char* const kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// The journal files SQLite keeps beside a database. Removed before the main
+// file: a leftover -wal would be adopted by a new file of the same name.
+bool removeSideFiles(const QString& dbPath)
+{
+    bool ok = true;
+    for (const char* suffix : kSideSuffixes) {
+        const QString p = dbPath + QLatin1String(suffix);
+        if (QFileInfo::exists(p) && !QFile::remove(p)) ok = false;
+    }
+    return ok;
+}
 
 void removeDatabaseFiles(const QString& dbPath)
 {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(dbPath + QLatin1String(suffix));
+    removeSideFiles(dbPath);
+    QFile::remove(dbPath);
 }
 
 std::unique_ptr<Db> openFile(const QString& path, const QString& name, const QString& connection,
-                             bool mustExist)
+                             bool mustExist, int busyTimeoutMs = 10000)
 {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        QString opts = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+        QString opts = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
         if (mustExist) {
             // mode=rw: a vanished file is an error, never a new empty account set.
             opts += QStringLiteral(";QSQLITE_OPEN_URI");
@@ -74,6 +116,13 @@ std::unique_ptr<Db> openFile(const QString& path, const QString& name, const QSt
         }
     }
     return std::make_unique<Db>(connection, Engine::Sqlite, name);
+}
+
+bool isBusy(const QSqlError& e)
+{
+    // SQLITE_BUSY (5) and SQLITE_LOCKED (6).
+    return e.nativeErrorCode() == QLatin1String("5") || e.nativeErrorCode() == QLatin1String("6") ||
+           e.databaseText().contains(QLatin1String("locked"));
 }
 
 class SqliteStore : public AccountSetStore {
@@ -103,30 +152,42 @@ public:
     bool exists(const QString& name) override
     {
         checkName(name);
-        return QFileInfo::exists(dbPath(name));
+        // Only what the list shows is an account set; any other file is left alone.
+        return isAccountSetName(name) && QFileInfo(dbPath(name)).isFile();
     }
 
     void create(const QString& name) override
     {
         checkName(name);
-        if (!QDir().mkpath(m_dir)) throw DbError(QStringLiteral("无法建立数据目录：") + m_dir);
+        checkListable(name);
+        if (const QString why = folderProblem(m_dir); !why.isEmpty()) throw DbError(cannotCreate(name, why));
         if (exists(name)) throw Refused(QStringLiteral("帐套“%1”已经存在！").arg(name));
-        const QString part = dbPath(name) + QStringLiteral(".part");
-        QFile marker(part);
-        // NewOnly: two clients creating the same name cannot both get here.
-        if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        LockFile lock(lockPath(name), true);
+        if (lock.error()) throw DbError(cannotCreate(name, fileErrorReason(lock.error())));
+        if (lock.busy() || exists(name)) {
+            if (exists(name)) throw Refused(QStringLiteral("帐套“%1”已经存在！").arg(name));
             throw Refused(QStringLiteral("帐套“%1”正在被建立！").arg(name));
-        marker.close();
+        }
+        // Under the exclusive lock, whatever an earlier killed creation or a
+        // deleted account set of this name left behind is stale.
+        const QString part = dbPath(name) + QStringLiteral(".part");
+        removeDatabaseFiles(part);
+        if (!removeSideFiles(dbPath(name)))
+            throw DbError(cannotCreate(name, QStringLiteral("无法删除旧的“%1-wal/-shm/-journal”文件").arg(dbPath(name))));
+        makeEmptyFile(name, part);
         try {
             {
-                std::unique_ptr<Db> db = openFile(part, name, newConnectionName(), false);
+                std::unique_ptr<Db> db = openFile(part, name, newConnectionName(), true);
                 buildSchema(*db, m_deploy.initialPassword);
                 db->exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
                 db->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             }
             // link() refuses an existing target, so a finished account set is never replaced.
-            if (::link(QFile::encodeName(part).constData(), QFile::encodeName(dbPath(name)).constData()) != 0)
-                throw Refused(QStringLiteral("帐套“%1”已经存在！").arg(name));
+            if (::link(nativePath(part).constData(), nativePath(dbPath(name)).constData()) != 0) {
+                const int err = errno;
+                if (err == EEXIST) throw Refused(QStringLiteral("帐套“%1”已经存在！").arg(name));
+                throw DbError(cannotCreate(name, fileErrorReason(err)));
+            }
             removeDatabaseFiles(part);
         } catch (...) {
             removeDatabaseFiles(part);
@@ -139,8 +200,13 @@ public:
         checkName(name);
         if (!exists(name)) throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
         LockFile lock(lockPath(name), true);
+        if (lock.error())
+            throw DbError(QStringLiteral("无法删除帐套“%1”：数据目录“%2”%3！").arg(name, m_dir, fileErrorReason(lock.error())));
         if (lock.busy()) throw Refused(kInUse);
+        if (!exists(name)) throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
+        refuseWhileWriting(name);
         removeDatabaseFiles(dbPath(name));
+        removeDatabaseFiles(dbPath(name) + QStringLiteral(".part"));
         QFile::remove(lockPath(name));
     }
 
@@ -149,15 +215,78 @@ public:
         checkName(name);
         if (!exists(name)) throw DbError(QStringLiteral("帐套“%1”不存在！").arg(name));
         auto lock = std::make_shared<LockFile>(lockPath(name), false);
+        if (lock->error())
+            throw DbError(QStringLiteral("无法打开帐套“%1”：数据目录“%2”%3！").arg(name, m_dir, fileErrorReason(lock->error())));
         if (lock->busy()) throw DbError(QStringLiteral("帐套“%1”正在维护，请稍后再试！").arg(name));
-        std::unique_ptr<Db> db = openFile(dbPath(name), name, newConnectionName(), true);
+        const QString path = dbPath(name);
+        struct stat opened {};
+        if (::stat(nativePath(path).constData(), &opened) != 0) throw DbError(QStringLiteral("帐套“%1”不存在！").arg(name));
+        std::unique_ptr<Db> db = openFile(path, name, newConnectionName(), true);
+        checkIntact(*db, path);
         db->setGuard(lock);
+        // A file removed or replaced behind our back would swallow every later write.
+        db->setWriteCheck([path, dev = opened.st_dev, ino = opened.st_ino] {
+            struct stat now {};
+            if (::stat(nativePath(path).constData(), &now) != 0 || now.st_dev != dev || now.st_ino != ino)
+                throw DbError(QStringLiteral("帐套文件“%1”已被删除或替换，本次操作没有保存！请重新登录。").arg(path));
+        });
         return db;
     }
 
 private:
     QString dbPath(const QString& name) const { return m_dir + QLatin1Char('/') + name + QStringLiteral(".db"); }
     QString lockPath(const QString& name) const { return m_dir + QLatin1Char('/') + name + QStringLiteral(".lock"); }
+
+    QString cannotCreate(const QString& name, const QString& why) const
+    {
+        return QStringLiteral("无法建立帐套“%1”：数据目录“%2”%3！").arg(name, m_dir, why);
+    }
+
+    // The file SQLite then fills: made here so it and its -wal/-shm get kFileMode.
+    void makeEmptyFile(const QString& name, const QString& path) const
+    {
+        const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
+        if (fd < 0) throw DbError(cannotCreate(name, fileErrorReason(errno)));
+        const bool ok = ::fchmod(fd, kFileMode) == 0;
+        const int err = errno;
+        ::close(fd);
+        if (!ok) {
+            QFile::remove(path);
+            throw DbError(cannotCreate(name, fileErrorReason(err)));
+        }
+    }
+
+    // Another program may write the file without our lock file: take the
+    // database's own write lock too, without waiting.
+    void refuseWhileWriting(const QString& name)
+    {
+        std::unique_ptr<Db> db;
+        try {
+            db = openFile(dbPath(name), name, newConnectionName(), true, 0);
+        } catch (const DbError&) {
+            return;  // not even openable: nothing can be writing it
+        }
+        QSqlQuery q(db->database());
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            if (isBusy(q.lastError())) throw Refused(kInUse);
+            return;  // a damaged file may still be dropped
+        }
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+
+    static void checkIntact(Db& db, const QString& path)
+    {
+        QString why;
+        try {
+            const RowSet rs = db.select(QStringLiteral("PRAGMA quick_check"));
+            if (rs.size() != 1 || rs.value(0, 0).toString() != QLatin1String("ok"))
+                why = rs.value(0, 0).toString();
+        } catch (const DbError& e) {
+            why = e.message();
+        }
+        if (!why.isEmpty())
+            throw DbError(QStringLiteral("帐套文件“%1”已损坏，无法使用！（%2）").arg(path, why));
+    }
 
     QString m_dir;
     DeploySettings m_deploy;

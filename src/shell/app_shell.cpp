@@ -42,8 +42,11 @@ AppShell::Start AppShell::start()
     Prompter& prompter = *m_context.prompter;
 
     m_session.settings = AppSettings::load(m_settingsPath);
-    if (!m_session.settings.problem().isEmpty()) {
-        prompter.inform(nullptr, notConfiguredText());
+    if (const QString why = m_session.settings.problem(); !why.isEmpty()) {
+        // Nothing configured yet: the hand-over text; otherwise what is wrong, naming file and key.
+        prompter.inform(nullptr, m_session.settings.unconfigured()
+                                     ? notConfiguredText()
+                                     : why + QStringLiteral("\n请运行 ‘‘arvcfg’’ 修改设置后再运行此系统！"));
         const QString tool = m_context.programDir + QStringLiteral("/arvcfg");
         if (!m_launcher(tool)) prompter.error(nullptr, QStringLiteral("无法启动环境配置程序：") + tool);
         return Start::NotConfigured;

@@ -1,6 +1,9 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include "data/account_set_store.h"
 #include "data/db.h"
@@ -26,8 +29,22 @@ private slots:
     void badNamesRefusedBeforeAnything();
     void dropRefusedWhileInUse();
     void dropThenOpenFails();
+    void unlistedDatabasesAreLeftAlone();
+    void createRefusesHiddenNames_data();
+    void createRefusesHiddenNames();
+    void staleJournalFilesAreNotAdopted();
+    void filesAreNotWorldReadable();
+    void damagedFileRefusedAtOpen_data();
+    void damagedFileRefusedAtOpen();
+    void writeToRemovedFileRefused();
+    void dropRefusedWhileAnotherProgramWrites();
 
 private:
+    // A database or file outside the listing rule, as another program would make it.
+    static void makeForeign(const QString& name);
+    static bool foreignExists(const QString& name);
+    static void dropForeign(const QString& name);
+    static QString dataDir() { return scratchDir() + QStringLiteral("/data"); }
     // Column names and engine types of a table, in column order.
     static QList<QPair<QString, QString>> columnsOf(Db& db, const QString& table);
     static QString expectedType(const ColumnDef& c);
@@ -131,19 +148,14 @@ void TstAccountSets::administratorCanLogIn()
     QVERIFY(!verifyPassword(QStringLiteral("x"), stored));
 }
 
-void TstAccountSets::listRule()
+void TstAccountSets::makeForeign(const QString& name)
 {
-    auto store = testStore();
-    const QString listed = uniqueAccountSetName(QStringLiteral("种植业甲"));
-    const QString tilwen = uniqueAccountSetName(QStringLiteral("farmTILWEN"));
-    const QString other = uniqueAccountSetName(QStringLiteral("农场"));
-    store->create(listed);
-    store->create(tilwen);
-    store->create(other);
-    // A database named exactly 种植业 is not an account set.
     if (engineUnderTest() == Engine::Sqlite) {
-        QFile f(scratchDir() + QStringLiteral("/data/种植业.db"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(dataDir() + QLatin1Char('/') + name + QStringLiteral(".db"));
+        QVERIFY(raw.open());
+        QVERIFY(QSqlQuery(raw).exec(QStringLiteral("CREATE TABLE t(x)")));
+        raw.close();
     } else {
         QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("raw"));
         raw.setHostName(qEnvironmentVariable("PGHOST"));
@@ -152,10 +164,65 @@ void TstAccountSets::listRule()
         raw.setPassword(testDeploy().loginPassword);
         raw.setDatabaseName(QStringLiteral("postgres"));
         QVERIFY(raw.open());
-        QSqlQuery(raw).exec(QStringLiteral("CREATE DATABASE \"种植业\""));
+        QVERIFY(QSqlQuery(raw).exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name)));
         raw.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+}
+
+bool TstAccountSets::foreignExists(const QString& name)
+{
+    if (engineUnderTest() == Engine::Sqlite) return QFileInfo::exists(dataDir() + QLatin1Char('/') + name + QStringLiteral(".db"));
+    bool found = false;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("raw"));
+        raw.setHostName(qEnvironmentVariable("PGHOST"));
+        raw.setPort(qEnvironmentVariable("PGPORT").toInt());
+        raw.setUserName(testDeploy().loginName);
+        raw.setPassword(testDeploy().loginPassword);
+        raw.setDatabaseName(QStringLiteral("postgres"));
+        if (raw.open()) {
+            QSqlQuery q(raw);
+            q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+            q.addBindValue(name);
+            found = q.exec() && q.next();
+        }
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    return found;
+}
+
+void TstAccountSets::dropForeign(const QString& name)
+{
+    if (engineUnderTest() == Engine::Sqlite) {
+        QFile::remove(dataDir() + QLatin1Char('/') + name + QStringLiteral(".db"));
+        return;
+    }
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("raw"));
+        raw.setHostName(qEnvironmentVariable("PGHOST"));
+        raw.setPort(qEnvironmentVariable("PGPORT").toInt());
+        raw.setUserName(testDeploy().loginName);
+        raw.setPassword(testDeploy().loginPassword);
+        raw.setDatabaseName(QStringLiteral("postgres"));
+        if (raw.open()) QSqlQuery(raw).exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+}
+
+void TstAccountSets::listRule()
+{
+    auto store = testStore();
+    const QString listed = uniqueAccountSetName(QStringLiteral("种植业甲"));
+    const QString tilwen = uniqueAccountSetName(QStringLiteral("farmTILWEN"));
+    const QString other = uniqueAccountSetName(QStringLiteral("农场"));
+    store->create(listed);
+    store->create(tilwen);
+    makeForeign(other);
+    // A database named exactly 种植业 is not an account set.
+    if (!foreignExists(QStringLiteral("种植业"))) makeForeign(QStringLiteral("种植业"));
     const QStringList names = store->list();
     QVERIFY(names.contains(listed));
     QVERIFY(names.contains(tilwen));
@@ -164,7 +231,57 @@ void TstAccountSets::listRule()
     QVERIFY(names.indexOf(listed) < names.indexOf(tilwen));  // creation order
     store->drop(listed);
     store->drop(tilwen);
-    store->drop(other);
+    dropForeign(other);
+}
+
+void TstAccountSets::unlistedDatabasesAreLeftAlone()
+{
+    // Another program's database on the same server or in the same folder.
+    auto store = testStore();
+    const QString other = uniqueAccountSetName(QStringLiteral("otherapp"));
+    makeForeign(other);
+    const QString missing = QStringLiteral("帐套“%1”不存在！").arg(other);
+    QVERIFY(!store->exists(other));
+    try {
+        store->drop(other);
+        QFAIL("dropped a database that is not an account set");
+    } catch (const Refused& e) {
+        QCOMPARE(e.message(), missing);
+    }
+    try {
+        store->open(other);
+        QFAIL("opened a database that is not an account set");
+    } catch (const DbError& e) {
+        QCOMPARE(e.message(), missing);
+    }
+    QVERIFY(foreignExists(other));
+    dropForeign(other);
+}
+
+void TstAccountSets::createRefusesHiddenNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("prefix last") << "-种植业";
+    QTest::newRow("option-like") << "--help";
+    QTest::newRow("exactly the prefix") << "种植业";
+    QTest::newRow("no prefix") << "农场一队";
+    QTest::newRow("prefix at the end") << "一队种植业";
+}
+
+void TstAccountSets::createRefusesHiddenNames()
+{
+    QFETCH(QString, name);
+    auto store = testStore();
+    const bool before = foreignExists(name);
+    try {
+        store->create(name);
+        QFAIL("made an account set the list would never show");
+    } catch (const Refused& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("不符合帐套的列出规则")), qPrintable(e.message()));
+        QVERIFY(e.message().contains(QStringLiteral("种植业")));
+        QVERIFY(e.message().contains(QStringLiteral("tilwen")));
+    }
+    QCOMPARE(foreignExists(name), before);
 }
 
 void TstAccountSets::createExistingNameChangesNothing()
@@ -241,6 +358,165 @@ void TstAccountSets::dropThenOpenFails()
     // Opening a vanished account set is an error, never a new empty one.
     QVERIFY_THROWS_EXCEPTION(DbError, store->open(name));
     QVERIFY(!store->exists(name));
+}
+
+void TstAccountSets::staleJournalFilesAreNotAdopted()
+{
+    if (engineUnderTest() != Engine::Sqlite) QSKIP("journal files beside the database are SQLite's");
+    auto store = testStore();
+    const QString name = uniqueAccountSetName();
+    const QString path = dataDir() + QLatin1Char('/') + name + QStringLiteral(".db");
+    const QString kept = scratchDir() + QStringLiteral("/kept-") + name;
+    store->create(name);
+    {
+        auto db = store->open(name);
+        db->exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+        db->transaction([&] {
+            for (int i = 0; i < 139; ++i) db->insert(QStringLiteral("tz"), {{QStringLiteral("标题"), QString::number(i)}});
+        });
+        QVERIFY(QFile::copy(path + QStringLiteral("-wal"), kept + QStringLiteral("-wal")));
+        QVERIFY(QFile::copy(path + QStringLiteral("-shm"), kept + QStringLiteral("-shm")));
+    }
+    store->drop(name);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QVERIFY(!QFileInfo::exists(path + QLatin1String(suffix)));
+    // What a set deleted by hand leaves beside its name.
+    QVERIFY(QFile::copy(kept + QStringLiteral("-wal"), path + QStringLiteral("-wal")));
+    QVERIFY(QFile::copy(kept + QStringLiteral("-shm"), path + QStringLiteral("-shm")));
+    QFile journal(path + QStringLiteral("-journal"));
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write(QByteArray(4096, '\x5a'));
+    journal.close();
+    store->create(name);
+    {
+        auto db = store->open(name);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM tz")).toInt(), 0);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM zgxx")).toInt(), 1);
+        QCOMPARE(db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+    store->drop(name);
+}
+
+void TstAccountSets::filesAreNotWorldReadable()
+{
+    if (engineUnderTest() != Engine::Sqlite) QSKIP("the server keeps its own files");
+    auto store = testStore();
+    const QString name = uniqueAccountSetName();
+    const QString path = dataDir() + QLatin1Char('/') + name + QStringLiteral(".db");
+    store->create(name);
+    {
+        auto db = store->open(name);
+        db->exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+        db->insert(QStringLiteral("tz"), {{QStringLiteral("标题"), QStringLiteral("x")}});
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            const QString file = path + QLatin1String(suffix);
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+            QVERIFY2((st.st_mode & 0777) == 0640, qPrintable(file + QStringLiteral(" %1").arg(st.st_mode & 0777, 0, 8)));
+        }
+    }
+    store->drop(name);
+}
+
+void TstAccountSets::damagedFileRefusedAtOpen_data()
+{
+    QTest::addColumn<bool>("wholeFile");
+    QTest::newRow("not a database") << true;
+    QTest::newRow("damaged pages") << false;
+}
+
+void TstAccountSets::damagedFileRefusedAtOpen()
+{
+    if (engineUnderTest() != Engine::Sqlite) QSKIP("a damaged file is SQLite's case");
+    QFETCH(bool, wholeFile);
+    auto store = testStore();
+    const QString name = uniqueAccountSetName();
+    const QString path = dataDir() + QLatin1Char('/') + name + QStringLiteral(".db");
+    store->create(name);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        if (wholeFile) {
+            QVERIFY(f.resize(0));
+            f.write(QByteArray("这不是数据库。").repeated(1000));
+        } else {
+            // Pages 2 to 9 hold the first tables' roots.
+            QVERIFY(f.seek(4096));
+            f.write(QByteArray(8 * 4096, '\xa5'));
+        }
+    }
+    try {
+        store->open(name);
+        QFAIL("opened a damaged account set");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("帐套文件“%1”已损坏，无法使用！").arg(path)), qPrintable(e.message()));
+    }
+    store->drop(name);  // a damaged file can still be removed
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TstAccountSets::writeToRemovedFileRefused()
+{
+    if (engineUnderTest() != Engine::Sqlite) QSKIP("removing a file under a client is SQLite's case");
+    auto store = testStore();
+    const QString name = uniqueAccountSetName();
+    const QString path = dataDir() + QLatin1Char('/') + name + QStringLiteral(".db");
+    store->create(name);
+    auto db = store->open(name);
+    db->insert(QStringLiteral("tz"), {{QStringLiteral("标题"), QStringLiteral("before")}});
+    QVERIFY(QFile::remove(path));  // removed by hand behind the program's back
+    try {
+        db->transaction([&] { db->insert(QStringLiteral("tz"), {{QStringLiteral("标题"), QStringLiteral("lost")}}); });
+        QFAIL("a booking went into a removed file");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("帐套文件“%1”已被删除或替换").arg(path)), qPrintable(e.message()));
+    }
+    QVERIFY(!store->exists(name));
+    // A file put back in its place is another file: still refused.
+    QFile other(path);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    QVERIFY_THROWS_EXCEPTION(DbError, db->transaction([&] {
+        db->insert(QStringLiteral("tz"), {{QStringLiteral("标题"), QStringLiteral("lost")}});
+    }));
+    db.reset();
+    QFile::remove(path);
+    for (const char* suffix : {"-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+}
+
+void TstAccountSets::dropRefusedWhileAnotherProgramWrites()
+{
+    if (engineUnderTest() != Engine::Sqlite) QSKIP("the server refuses by itself");
+    auto store = testStore();
+    const QString name = uniqueAccountSetName();
+    const QString path = dataDir() + QLatin1Char('/') + name + QStringLiteral(".db");
+    store->create(name);
+    {
+        // Another program: its own connection, without this system's lock file.
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        raw.setDatabaseName(path);
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO tz(标题) VALUES('x')")));
+        try {
+            store->drop(name);
+            QFAIL("dropped under another program's transaction");
+        } catch (const Refused& e) {
+            QCOMPARE(e.message(), QStringLiteral("帐套正在被其他用户使用，无法删除！"));
+        }
+        QVERIFY(store->exists(name));
+        QVERIFY(q.exec(QStringLiteral("COMMIT")));
+        q.finish();
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    {
+        auto db = store->open(name);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM tz")).toInt(), 1);  // its write was kept
+    }
+    store->drop(name);
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 QTEST_GUILESS_MAIN(TstAccountSets)

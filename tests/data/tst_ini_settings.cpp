@@ -1,6 +1,8 @@
 #include <QStringEncoder>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include "data/ini_file.h"
 #include "data/settings.h"
 #include "test_env.h"
@@ -19,6 +21,10 @@ private slots:
     void engineChoice();
     void relativeDataDir();
     void unwritableFolderReportsFailure();
+    void faultsNameTheFileAndKey_data();
+    void faultsNameTheFileAndKey();
+    void unreadableFilesNameTheFile();
+    void goodPortIsRead();
 
 private:
     QString path(const QString& name) { return arv::test::scratchDir() + QLatin1Char('/') + name; }
@@ -161,6 +167,80 @@ void TstIniSettings::unwritableFolderReportsFailure()
     QString error;
     QVERIFY(!s.save(notADir + QStringLiteral("/arvcfgpz.ini"), &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TstIniSettings::faultsNameTheFileAndKey_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("fault");  // after "设置文件“<path>”中"
+    const QString server = QStringLiteral("[服务器ip]\nip=10.0.0.1\n[数据库引擎]\n引擎=postgresql\n");
+    QTest::newRow("unknown engine") << "[数据库引擎]\n引擎=oracle\n" << "[数据库引擎]的“引擎”无效：“oracle”";
+    QTest::newRow("port too big") << server + "端口=99999\n" << "[数据库引擎]的“端口”无效：“99999”";
+    QTest::newRow("port zero") << server + "端口=0\n" << "[数据库引擎]的“端口”无效：“0”";
+    QTest::newRow("port negative") << server + "端口=-1\n" << "[数据库引擎]的“端口”无效：“-1”";
+    QTest::newRow("port not a number") << server + "端口=54x32\n" << "[数据库引擎]的“端口”无效：“54x32”";
+    QTest::newRow("port with decimals") << server + "端口=5432.5\n" << "[数据库引擎]的“端口”无效：“5432.5”";
+    // A plain file where the data folder should be: not even root can use it.
+    QTest::newRow("data folder is a file") << "[数据库引擎]\n引擎=sqlite\n数据目录=plainfile\n"
+                                           << "[数据库引擎]的“数据目录”无法使用：";
+    QTest::newRow("data folder under a file") << "[数据库引擎]\n引擎=sqlite\n数据目录=plainfile/data\n"
+                                              << "[数据库引擎]的“数据目录”无法使用：";
+    QTest::newRow("server without address") << "[数据库引擎]\n引擎=postgresql\n" << "[服务器ip]的“ip”为空";
+}
+
+void TstIniSettings::faultsNameTheFileAndKey()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, fault);
+    QFile plain(path(QStringLiteral("plainfile")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString p = path(QStringLiteral("fault-%1.ini").arg(QTest::currentDataTag()));
+    QFile f(p);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content.toUtf8());
+    f.close();
+    const AppSettings s = AppSettings::load(p);
+    const QString why = s.problem();
+    QVERIFY2(why.startsWith(QStringLiteral("设置文件“%1”中").arg(p) + fault), qPrintable(why));
+}
+
+void TstIniSettings::unreadableFilesNameTheFile()
+{
+    // A folder where the file should be cannot be read, not even by root.
+    const QString settings = path(QStringLiteral("settings-dir.ini"));
+    QVERIFY(QDir().mkpath(settings));
+    const AppSettings s = AppSettings::load(settings);
+    QVERIFY(!s.unconfigured());
+    QCOMPARE(s.problem(), QStringLiteral("无法读取设置文件：“%1”是一个文件夹！").arg(settings));
+
+    const QString deploy = path(QStringLiteral("deploy-dir.ini"));
+    QVERIFY(QDir().mkpath(deploy));
+    QString why;
+    QVERIFY(!DeploySettings::load(deploy, &why));
+    QCOMPARE(why, QStringLiteral("无法读取部署设置文件：“%1”是一个文件夹！").arg(deploy));
+
+    if (::geteuid() != 0) {
+        const QString locked = path(QStringLiteral("locked.ini"));
+        QFile f(locked);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::Permissions()));
+        QCOMPARE(AppSettings::load(locked).problem(), QStringLiteral("无法读取设置文件：没有读取“%1”的权限！").arg(locked));
+    }
+}
+
+void TstIniSettings::goodPortIsRead()
+{
+    const QString p = path(QStringLiteral("port.ini"));
+    QFile f(p);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[服务器ip]\nip=10.0.0.1\n[数据库引擎]\n引擎=postgresql\n端口= 6543 \n");
+    f.close();
+    const AppSettings s = AppSettings::load(p);
+    QCOMPARE(s.port, 6543);
+    QCOMPARE(s.problem(), QString());
+    QVERIFY(!s.unconfigured());
 }
 
 QTEST_GUILESS_MAIN(TstIniSettings)

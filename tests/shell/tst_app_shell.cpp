@@ -36,10 +36,14 @@ void TstAppShell::initTestCase()
 void TstAppShell::unusableConfigurationStartsArvcfg_data()
 {
     QTest::addColumn<QByteArray>("settings");  // empty: no file at all
-    QTest::newRow("no file") << QByteArray();
-    QTest::newRow("no address, no engine") << QByteArray("[服务器ip]\nip=\n[SQL服务器名称]\n服务器名称=SRV\\HOME\n");
-    QTest::newRow("server engine without address") << QByteArray("[数据库引擎]\n引擎=postgresql\n");
-    QTest::newRow("unknown engine") << QByteArray("[数据库引擎]\n引擎=oracle\n");
+    QTest::addColumn<QString>("fault");        // empty: nothing configured yet
+    QTest::newRow("no file") << QByteArray() << QString();
+    QTest::newRow("no address, no engine") << QByteArray("[服务器ip]\nip=\n[SQL服务器名称]\n服务器名称=SRV\\HOME\n") << QString();
+    QTest::newRow("server engine without address") << QByteArray("[数据库引擎]\n引擎=postgresql\n") << QString();
+    QTest::newRow("unknown engine") << QByteArray("[数据库引擎]\n引擎=oracle\n")
+                                    << QStringLiteral("[数据库引擎]的“引擎”无效：“oracle”");
+    QTest::newRow("port out of range") << QByteArray("[服务器ip]\nip=10.0.0.1\n[数据库引擎]\n引擎=postgresql\n端口=99999\n")
+                                       << QStringLiteral("[数据库引擎]的“端口”无效：“99999”");
 }
 
 void TstAppShell::unusableConfigurationStartsArvcfg()
@@ -59,9 +63,17 @@ void TstAppShell::unusableConfigurationStartsArvcfg()
         started << p;
         return true;
     });
+    QFETCH(QString, fault);
     QCOMPARE(shell.start(), AppShell::Start::NotConfigured);
-    QCOMPARE(prompter.informed,
-             QStringList{QStringLiteral("没有找到环境配置信息，请运行 ‘‘arvcfg’’ 输入服务端信息后再运行此系统！")});
+    if (fault.isEmpty()) {
+        QCOMPARE(prompter.informed,
+                 QStringList{QStringLiteral("没有找到环境配置信息，请运行 ‘‘arvcfg’’ 输入服务端信息后再运行此系统！")});
+    } else {
+        // The real reason, naming the file and the key.
+        QCOMPARE(prompter.informed.size(), 1);
+        QVERIFY2(prompter.informed.first().contains(QStringLiteral("设置文件“%1”中").arg(path) + fault),
+                 qPrintable(prompter.informed.first()));
+    }
     QCOMPARE(started, QStringList{program.path() + QStringLiteral("/arvcfg")});
     QVERIFY(!shell.loginWindow());
     QVERIFY(!shell.mainWindow());

@@ -93,7 +93,11 @@ EnvConfigWindow::EnvConfigWindow(QString settingsPath, Prompter& prompter, QWidg
     engineForm->addRow(QStringLiteral("数据目录"), dirRow);
     engineForm->addRow(QStringLiteral("端口"), m_port);
 
-    auto* file = new QLabel(QStringLiteral("设置文件：") + QDir::toNativeSeparators(m_path), this);
+    // What is wrong with the file as it stands (unreadable, unknown engine, bad port), with file and key.
+    const QString fault = QFileInfo::exists(m_path) && !current.unconfigured() ? current.problem() : QString();
+    auto* file = new QLabel(QStringLiteral("设置文件：") + QDir::toNativeSeparators(m_path)
+                                + (fault.isEmpty() ? QString() : QLatin1Char('\n') + fault),
+                            this);
     file->setObjectName(QStringLiteral("settingsFileLabel"));
     file->setWordWrap(true);
     file->setTextInteractionFlags(Qt::TextSelectableByMouse);

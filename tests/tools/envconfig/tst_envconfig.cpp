@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -27,6 +28,8 @@ private slots:
     void unwritableFolderIsAnError();
     void otherSectionsSurvive();
     void targetIsTheFileTheMainProgramReads();
+    void faultsInTheFileAreShown_data();
+    void faultsInTheFileAreShown();
 
 private:
     QString path() const { return m_dir->path() + QStringLiteral("/arvcfgpz.ini"); }
@@ -210,6 +213,39 @@ void TstEnvConfig::targetIsTheFileTheMainProgramReads()
     user.close();
     QCOMPARE(envConfigTarget(program), user.fileName());
     QCOMPARE(findSettingsFile(program), user.fileName());
+}
+
+void TstEnvConfig::faultsInTheFileAreShown_data()
+{
+    QTest::addColumn<QByteArray>("content");  // empty: a folder where the file should be
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("port out of range") << QByteArray("[服务器ip]\nip=10.0.0.1\n[数据库引擎]\n引擎=postgresql\n端口=99999\n")
+                                       << QStringLiteral("中[数据库引擎]的“端口”无效：“99999”");
+    QTest::newRow("unknown engine") << QByteArray("[数据库引擎]\n引擎=oracle\n")
+                                    << QStringLiteral("中[数据库引擎]的“引擎”无效：“oracle”");
+    QTest::newRow("unreadable") << QByteArray() << QStringLiteral("无法读取设置文件：");
+}
+
+void TstEnvConfig::faultsInTheFileAreShown()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, fault);
+    if (content.isEmpty()) {
+        QVERIFY(QDir().mkpath(path()));
+    } else {
+        QFile f(path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    EnvConfigWindow w(path(), m_prompter);
+    const QString shown = w.findChild<QLabel*>(QStringLiteral("settingsFileLabel"))->text();
+    QVERIFY2(shown.contains(fault) && shown.count(path()) >= 2, qPrintable(shown));
+    if (content.isEmpty()) {
+        // Nothing is written over a file that could not be read.
+        w.addressEdit()->setText(QStringLiteral("10.0.0.1"));
+        QVERIFY(!w.save());
+        QVERIFY(QFileInfo(path()).isDir());
+    }
 }
 
 QTEST_MAIN(TstEnvConfig)
