@@ -18,7 +18,9 @@ FundsPieView::FundsPieView(QWidget* parent) : QChartView(parent), m_series(new Q
     titleFont.setPointSize(11);
     titleFont.setBold(true);
     chart->setTitleFont(titleFont);
-    m_series->setPieSize(0.5);
+    // As large as the panel allows with the marks still inside it.
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    m_series->setPieSize(0.62);
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
 }
@@ -32,7 +34,7 @@ void FundsPieView::setPie(const PieData& pie)
     for (int i = 0; i < pie.slices.size(); ++i) {
         QPieSlice* slice = m_series->append(pie.markText(i), std::fabs(pie.slices.at(i).value));
         slice->setLabelVisible(true);
-        slice->setLabelArmLengthFactor(0.12);
+        slice->setLabelArmLengthFactor(0.1);
     }
     m_series->setVisible(pie.visible);
 }

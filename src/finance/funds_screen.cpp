@@ -19,11 +19,15 @@
 #include "reports/funds_detail_report.h"
 #include "reports/funds_summary_report.h"
 #include "reports/preview_window.h"
+#include "widgets/fitted_window.h"
 #include "widgets/list_grid.h"
 
 namespace arv {
 
 namespace {
+
+// "999999999999.99": the largest amount the money rule accepts.
+constexpr int kAmountDigits = 15;
 
 // Centres a column's cells and keeps the grid's width fitting informed.
 class CentredDelegate : public QStyledItemDelegate {
@@ -126,6 +130,7 @@ FundsScreen::FundsScreen(ScreenContext& context, QWidget* parent) : Screen(conte
 
     m_incomeAmount = new QLineEdit;
     m_incomeAmount->setObjectName(QStringLiteral("incomeAmount"));
+    m_incomeAmount->setMaxLength(kAmountDigits);
     FundsKeyFilter::installAmount(m_incomeAmount);
     m_incomeSource = new QComboBox;
     m_incomeSource->setObjectName(QStringLiteral("incomeSource"));
@@ -139,6 +144,7 @@ FundsScreen::FundsScreen(ScreenContext& context, QWidget* parent) : Screen(conte
 
     m_expenseAmount = new QLineEdit;
     m_expenseAmount->setObjectName(QStringLiteral("expenseAmount"));
+    m_expenseAmount->setMaxLength(kAmountDigits);
     FundsKeyFilter::installAmount(m_expenseAmount);
     m_expensePurpose = new QComboBox;
     m_expensePurpose->setObjectName(QStringLiteral("expensePurpose"));
@@ -205,18 +211,22 @@ FundsScreen::FundsScreen(ScreenContext& context, QWidget* parent) : Screen(conte
     right->addWidget(m_pie, 1);
     right->addLayout(buttons);
 
-    auto* all = new QHBoxLayout(this);
+    auto* all = new QHBoxLayout;
     all->addLayout(left, 11);
     all->addLayout(right, 9);
-    setFixedSize(1180, 680);
+    // Fits a 1024×768 screen; on a smaller one the content scrolls.
+    setFittedFixedSize(this, all, QSize(1000, 690));
 
     connect(view, &QPushButton::clicked, this, &FundsScreen::showView);
     connect(m_range, &QComboBox::currentIndexChanged, this, &FundsScreen::showView);
     connect(m_kind, &QComboBox::currentIndexChanged, this, &FundsScreen::showView);
     connect(m_from, &QDateEdit::dateChanged, this, &FundsScreen::showView);
     connect(m_to, &QDateEdit::dateChanged, this, &FundsScreen::showView);
-    connect(income, &QPushButton::clicked, this, [this] { enter(false, false); });
-    connect(expense, &QPushButton::clicked, this, [this] { enter(true, false); });
+    connect(income, &QPushButton::clicked, this, [this] { enter(false, nullptr); });
+    connect(expense, &QPushButton::clicked, this, [this] { enter(true, nullptr); });
+    // A booking from any screen (salary payment included) shows here.
+    if (context.session)
+        connect(context.session->events.get(), &DataEvents::ledgerChanged, this, &FundsScreen::showIfStale);
     connect(remove, &QPushButton::clicked, this, &FundsScreen::deleteCurrent);
     connect(detailReport, &QPushButton::clicked, this, &FundsScreen::openDetailReport);
     connect(summaryReport, &QPushButton::clicked, this, &FundsScreen::openSummaryReport);
@@ -246,6 +256,8 @@ void FundsScreen::refresh()
     m_grid->setRows(r.rows);
     m_totals->setText(r.totalsLine);
     setBalance(r.balance);
+    m_stamp = r.stamp;
+    m_viewShown = false;
     m_pie->setPie(r.pie);
     // Setting the pickers is not a user's change: no 查看明细.
     const QSignalBlocker blockFrom(m_from);
@@ -266,13 +278,30 @@ bool FundsScreen::showView()
         const FundsView v = FundsService(session()).view(filter());
         m_grid->setRows(v.rows);
         m_totals->setText(v.totalsLine);
+        setBalance(v.balance);
         m_pie->setPie(v.pie);
         m_viewRows = v.rows;
         m_rangeLine = v.rangeLine;
+        m_stamp = v.stamp;
+        m_viewShown = true;
     });
 }
 
-EntryOutcome FundsScreen::enter(bool expense, bool onBehalf)
+void FundsScreen::activated() { showIfStale(); }
+
+void FundsScreen::showIfStale()
+{
+    if (!isVisible()) return;  // a hidden screen queries when it is shown next
+    run([this] {
+        if (FundsService(session()).ledgerStamp() == m_stamp) return;
+        if (m_viewShown)
+            showView();
+        else
+            refresh();
+    });
+}
+
+EntryOutcome FundsScreen::enter(bool expense, PermissionFlag callerRight)
 {
     const FundsEntry entry = expense
         ? FundsEntry{m_expenseAmount->text(), m_expensePurpose->currentText(), m_expenseRemark->text()}
@@ -280,8 +309,8 @@ EntryOutcome FundsScreen::enter(bool expense, bool onBehalf)
     EntryOutcome out;
     const bool ran = run([&] {
         FundsService funds(session());
-        if (onBehalf)
-            out = expense ? funds.bookExpenseOnBehalf(entry) : funds.bookIncomeOnBehalf(entry);
+        if (callerRight)
+            out = expense ? funds.bookExpenseOnBehalf(entry, callerRight) : funds.bookIncomeOnBehalf(entry, callerRight);
         else
             out = expense ? funds.recordExpense(entry) : funds.recordIncome(entry);
     });
@@ -320,20 +349,20 @@ void FundsScreen::afterBooking(bool expense)
     refreshIfShown();
 }
 
-EntryOutcome FundsScreen::pressExpense(const FundsEntry& entry)
+EntryOutcome FundsScreen::pressExpense(const FundsEntry& entry, PermissionFlag callerRight)
 {
     m_expenseAmount->setText(entry.amount);
     m_expensePurpose->setEditText(entry.type);
     m_expenseRemark->setText(entry.remark);
-    return enter(true, true);
+    return enter(true, callerRight);
 }
 
-EntryOutcome FundsScreen::pressIncome(const FundsEntry& entry)
+EntryOutcome FundsScreen::pressIncome(const FundsEntry& entry, PermissionFlag callerRight)
 {
     m_incomeAmount->setText(entry.amount);
     m_incomeSource->setEditText(entry.type);
     m_incomeRemark->setText(entry.remark);
-    return enter(false, true);
+    return enter(false, callerRight);
 }
 
 void FundsScreen::expenseBookedElsewhere() { afterBooking(true); }
