@@ -92,11 +92,15 @@ FundsScreen::FundsScreen(ScreenContext& context, QWidget* parent) : Screen(conte
     filterRow->addWidget(m_range);
     filterRow->addWidget(new QLabel(QStringLiteral("查看类型")));
     filterRow->addWidget(m_kind);
-    filterRow->addWidget(new QLabel(QStringLiteral("从")));
-    filterRow->addWidget(m_from);
-    filterRow->addWidget(new QLabel(QStringLiteral("到")));
-    filterRow->addWidget(m_to);
+    filterRow->addStretch();
     filterRow->addWidget(view);
+    // The dates on a line of their own: the pie beside gets the width.
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(new QLabel(QStringLiteral("从")));
+    dateRow->addWidget(m_from);
+    dateRow->addWidget(new QLabel(QStringLiteral("到")));
+    dateRow->addWidget(m_to);
+    dateRow->addStretch();
 
     m_grid = new ListGrid;
     m_grid->setObjectName(QStringLiteral("grid"));
@@ -186,6 +190,7 @@ FundsScreen::FundsScreen(ScreenContext& context, QWidget* parent) : Screen(conte
     auto* left = new QVBoxLayout;
     left->addWidget(heading(QStringLiteral("资金明细")));
     left->addLayout(filterRow);
+    left->addLayout(dateRow);
     left->addWidget(m_grid, 1);
     left->addLayout(totalsRow);
     left->addLayout(entries);
@@ -212,8 +217,8 @@ FundsScreen::FundsScreen(ScreenContext& context, QWidget* parent) : Screen(conte
     right->addLayout(buttons);
 
     auto* all = new QHBoxLayout;
-    all->addLayout(left, 11);
-    all->addLayout(right, 9);
+    all->addLayout(left, 10);
+    all->addLayout(right, 11);
     // Fits a 1024×768 screen; on a smaller one the content scrolls.
     setFittedFixedSize(this, all, QSize(1000, 690));
 

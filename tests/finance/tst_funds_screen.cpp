@@ -369,8 +369,12 @@ void TstFundsScreen::screenshot()
     const QImage image = m_screen->grab().toImage();
     QCOMPARE(image.size(), m_screen->size());
     // To look at it by hand: ARV_KEEP_OUTPUT=<folder> writes funds.png there.
-    if (const QString keep = qEnvironmentVariable("ARV_KEEP_OUTPUT"); !keep.isEmpty())
+    if (const QString keep = qEnvironmentVariable("ARV_KEEP_OUTPUT"); !keep.isEmpty()) {
         QVERIFY(image.save(keep + QStringLiteral("/funds.png")));
+        // The whole screen, window frame included (meaningful on a real display).
+        QTest::qWait(300);
+        QVERIFY(m_screen->screen()->grabWindow(0).save(keep + QStringLiteral("/funds-screen.png")));
+    }
 }
 
 namespace {
@@ -388,8 +392,11 @@ void TstFundsScreen::inexactBalanceLine()
     QCOMPARE(balance->text(), QStringLiteral("目前超支0元"));
     QCOMPARE(balanceColour(balance), QColor(Qt::red));
     QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：300.3   支出：300.3"));
-    if (const QString keep = qEnvironmentVariable("ARV_KEEP_OUTPUT"); !keep.isEmpty())
-        QVERIFY(m_screen->grab().save(keep + QStringLiteral("/funds-inexact.png")));
+    if (const QString keep = qEnvironmentVariable("ARV_KEEP_OUTPUT"); !keep.isEmpty()) {
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        QTest::qWait(300);
+        QVERIFY(m_screen->screen()->grabWindow(0).save(keep + QStringLiteral("/funds-inexact.png")));
+    }
 }
 
 void TstFundsScreen::salaryPaymentUpdatesOpenScreen()
@@ -466,8 +473,11 @@ void TstFundsScreen::fitsTheScreen()
     // The pie gets the room its panel has.
     child<QComboBox>("kind")->setCurrentIndex(2);
     auto* pie = child<FundsPieView>("pie");
-    QVERIFY2(pie->width() >= 380 && pie->height() >= 380,
+    QVERIFY2(pie->width() >= 440 && pie->height() >= 440,
              qPrintable(QStringLiteral("%1x%2").arg(pie->width()).arg(pie->height())));
+    // As large as the marks beside it allow (the longest mark here: "临工计件工资 7.7%").
+    qInfo("pie radius %.0f px in a %dx%d panel", pie->radius(), pie->width(), pie->height());
+    QVERIFY(pie->radius() >= 110);
 }
 
 QTEST_MAIN(TstFundsScreen)
