@@ -76,6 +76,8 @@ ScratchAccountSet::ScratchAccountSet(Engine engine)
     m_db = m_store->open(m_name);
 }
 
+std::unique_ptr<Db> ScratchAccountSet::open() { return m_store->open(m_name); }
+
 ScratchAccountSet::~ScratchAccountSet()
 {
     m_db.reset();

@@ -23,6 +23,8 @@ public:
 
     Db& db() { return *m_db; }
     const QString& name() const { return m_name; }
+    // Another client's connection to the same account set.
+    std::unique_ptr<Db> open();
     static Engine engineFromEnvironment();
 
 private:

@@ -81,6 +81,7 @@ QVariant convertValue(const ColumnDef& c, const QVariant& v)
         return *d;
     }
     case ColumnType::Int:
+    case ColumnType::BigInt:
     case ColumnType::RowKey: {
         if (!isText) {
             bool ok = false;

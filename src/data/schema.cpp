@@ -9,7 +9,8 @@ bool ColumnDef::isText() const
 
 bool ColumnDef::isNumber() const
 {
-    return type == ColumnType::Float || type == ColumnType::Int || type == ColumnType::RowKey;
+    return type == ColumnType::Float || type == ColumnType::Int || type == ColumnType::RowKey ||
+           type == ColumnType::BigInt;
 }
 
 const ColumnDef* TableDef::column(const QString& n) const
@@ -166,9 +167,23 @@ const QList<TableDef>& schemaTables()
     return tables;
 }
 
+const QList<TableDef>& internalTables()
+{
+    static const QList<TableDef> tables = [] {
+        ColumnDef key{QStringLiteral("键"), ColumnType::Varchar, 60, true};
+        key.primaryKey = true;
+        TableDef state{QString::fromLatin1(kStateTable), {key, {QStringLiteral("值"), ColumnType::BigInt, 0, true}}};
+        state.internal = true;
+        return QList<TableDef>{state};
+    }();
+    return tables;
+}
+
 const TableDef* findTable(const QString& name)
 {
     for (const TableDef& t : schemaTables())
+        if (t.name == name) return &t;
+    for (const TableDef& t : internalTables())
         if (t.name == name) return &t;
     return nullptr;
 }

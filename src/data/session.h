@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
+#include <memory>
 
 #include "data/clock.h"
+#include "data/data_events.h"
 #include "data/settings.h"
 
 namespace arv {
@@ -37,6 +39,8 @@ struct Session {
     AppSettings settings;
     DeploySettings deploy;
     const Clock* clock = nullptr;
+    // Shared by copies of the session: screens listen, services report.
+    std::shared_ptr<DataEvents> events = std::make_shared<DataEvents>();
 
     QDateTime now() const;
     QDate today() const { return now().date(); }

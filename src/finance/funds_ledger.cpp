@@ -1,48 +1,130 @@
 #include "finance/funds_ledger.h"
 
 #include "data/db.h"
+#include "data/state_store.h"
 #include "data/values.h"
 
 namespace arv {
 
 namespace {
-const QString kTotalsSql = QStringLiteral(
-    "SELECT SUM(CASE WHEN 金额 > 0 THEN 金额 ELSE 0 END), SUM(CASE WHEN 金额 < 0 THEN 金额 ELSE 0 END) FROM zj");
+const QString kIncomeKey = QStringLiteral("funds.income");
+const QString kExpenseKey = QStringLiteral("funds.expense");
+const QString kWritesKey = QStringLiteral("funds.writes");
+
+QString totalsSql()
+{
+    const QString fen = fenSql(QStringLiteral("金额"));
+    return QStringLiteral("SELECT CAST(SUM(CASE WHEN 金额 > 0 THEN %1 ELSE 0 END) AS bigint), "
+                          "CAST(SUM(CASE WHEN 金额 < 0 THEN %1 ELSE 0 END) AS bigint) FROM zj")
+        .arg(fen);
+}
 
 FundsTotals totalsOf(const RowSet& rs)
 {
-    FundsTotals t;
-    if (!rs.isEmpty()) {
-        t.income = rs.value(0, 0).toDouble();
-        t.expense = -rs.value(0, 1).toDouble();
-    }
-    return t;
+    if (rs.isEmpty()) return {};
+    return FundsTotals::of(rs.value(0, 0).toLongLong(), -rs.value(0, 1).toLongLong());
 }
 }  // namespace
 
-FundsTotals FundsLedger::totals() const { return totalsOf(m_db.select(kTotalsSql)); }
+FundsTotals FundsTotals::of(Fen incomeFen, Fen expenseFen)
+{
+    FundsTotals t;
+    t.incomeFen = incomeFen;
+    t.expenseFen = expenseFen;
+    t.income = toYuan(incomeFen);
+    t.expense = toYuan(expenseFen);
+    return t;
+}
+
+FundsTotals FundsLedger::ledgerTotals() const { return totalsOf(m_db.select(totalsSql())); }
 
 FundsTotals FundsLedger::totals(const QDate& from, const QDate& to) const
 {
-    return totalsOf(m_db.select(kTotalsSql + QStringLiteral(" WHERE 时间 >= ? AND 时间 < ?"), {from, to.addDays(1)}));
+    return totalsOf(m_db.select(totalsSql() + QStringLiteral(" WHERE 时间 >= ? AND 时间 < ?"), {from, to.addDays(1)}));
 }
 
-qint64 FundsLedger::insert(const QString& type, double signedAmount, const QDate& day, const QString& remark)
+FundsTotals FundsLedger::totals()
+{
+    const auto kept = StateStore(m_db).get(QStringList{kIncomeKey, kExpenseKey});
+    if (kept[0] && kept[1]) return FundsTotals::of(*kept[0], *kept[1]);
+    return recomputeTotals();
+}
+
+qint64 FundsLedger::writeCount()
+{
+    const auto n = StateStore(m_db).get(kWritesKey);
+    if (n) return *n;
+    recomputeTotals();
+    return StateStore(m_db).get(kWritesKey).value_or(0);
+}
+
+FundsTotals FundsLedger::recomputeTotals()
+{
+    FundsTotals t;
+    m_db.transaction([&] {
+        m_db.lock(Lock::Funds);
+        t = ledgerTotals();
+        StateStore state(m_db);
+        state.set(kIncomeKey, t.incomeFen);
+        state.set(kExpenseKey, t.expenseFen);
+        state.set(kWritesKey, StateStore(m_db).get(kWritesKey).value_or(0) + 1);
+    });
+    return t;
+}
+
+FundsCheck FundsLedger::check()
+{
+    FundsCheck c;
+    m_db.transaction([&] {
+        m_db.lock(Lock::Funds);
+        const auto kept = StateStore(m_db).get(QStringList{kIncomeKey, kExpenseKey});
+        c.kept = FundsTotals::of(kept[0].value_or(-1), kept[1].value_or(-1));
+        c.ledger = ledgerTotals();
+        if (!kept[0] || !kept[1] || !(c.kept == c.ledger)) {
+            recomputeTotals();
+            c.repaired = true;
+        }
+    });
+    return c;
+}
+
+FundsTotals FundsLedger::lockedTotals()
+{
+    const auto kept = StateStore(m_db).get(QStringList{kIncomeKey, kExpenseKey});
+    if (kept[0] && kept[1]) return FundsTotals::of(*kept[0], *kept[1]);
+    return recomputeTotals();
+}
+
+void FundsLedger::addToTotals(Fen incomeDelta, Fen expenseDelta)
+{
+    // One statement for the three values; the keys are constants.
+    const int changed = m_db.exec(
+        QStringLiteral("UPDATE arv_state SET 值 = 值 + CASE 键 WHEN 'funds.income' THEN CAST(? AS bigint) "
+                       "WHEN 'funds.expense' THEN CAST(? AS bigint) ELSE 1 END "
+                       "WHERE 键 IN ('funds.income', 'funds.expense', 'funds.writes')"),
+        {incomeDelta, expenseDelta});
+    // Missing (a new or restored account set): the sums already hold this write.
+    if (changed != 3) recomputeTotals();
+}
+
+qint64 FundsLedger::insert(const QString& type, Fen signedFen, const QDate& day, const QString& remark)
 {
     return m_db.insert(QStringLiteral("zj"), {{QStringLiteral("类型"), type},
-                                              {QStringLiteral("金额"), roundGeneral(signedAmount)},
+                                              {QStringLiteral("金额"), toYuan(signedFen)},
                                               {QStringLiteral("时间"), day},
                                               {QStringLiteral("备注"), remark}});
 }
 
 Booking FundsLedger::bookCheckedExpense(const QString& type, double amount, const QDate& day, const QString& remark)
 {
+    const Fen fen = toFen(amount);  // refused before anything is written
     Booking b;
     m_db.transaction([&] {
-        // Serialises check and insert across clients; the balance is read after the lock.
+        // Serialises check and insert across clients; the totals are read after the lock.
         m_db.lock(Lock::Funds);
-        if (totals().balance() - amount < 0) return;
-        b.id = insert(type, -amount, day, remark);
+        if (lockedTotals().balanceFen() - fen < 0) return;
+        b.id = insert(type, -fen, day, remark);
+        addToTotals(0, fen);
         b.booked = true;
     });
     return b;
@@ -50,10 +132,12 @@ Booking FundsLedger::bookCheckedExpense(const QString& type, double amount, cons
 
 Booking FundsLedger::bookExpense(const QString& type, double amount, const QDate& day, const QString& remark)
 {
+    const Fen fen = toFen(amount);
     Booking b;
     m_db.transaction([&] {
         m_db.lock(Lock::Funds);
-        b.id = insert(type, -amount, day, remark);
+        b.id = insert(type, -fen, day, remark);
+        addToTotals(0, fen);
         b.booked = true;
     });
     return b;
@@ -61,10 +145,12 @@ Booking FundsLedger::bookExpense(const QString& type, double amount, const QDate
 
 Booking FundsLedger::bookIncome(const QString& type, double amount, const QDate& day, const QString& remark)
 {
+    const Fen fen = toFen(amount);
     Booking b;
     m_db.transaction([&] {
         m_db.lock(Lock::Funds);
-        b.id = insert(type, amount, day, remark);
+        b.id = insert(type, fen, day, remark);
+        addToTotals(fen, 0);
         b.booked = true;
     });
     return b;
@@ -74,7 +160,10 @@ void FundsLedger::deleteEntry(qint64 id)
 {
     m_db.transaction([&] {
         m_db.lock(Lock::Funds);
-        m_db.deleteRow(QStringLiteral("zj"), id);
+        const QVariant amount = m_db.scalar(QStringLiteral("SELECT 金额 FROM zj WHERE \"ID\" = ?"), {id});
+        m_db.deleteRow(QStringLiteral("zj"), id);  // refuses a row that is gone
+        const Fen fen = storedFen(amount.toDouble());
+        addToTotals(fen > 0 ? -fen : 0, fen < 0 ? fen : 0);
     });
 }
 

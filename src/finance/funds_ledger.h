@@ -2,14 +2,22 @@
 #include <QDate>
 #include <QString>
 
+#include "data/money.h"
+
 namespace arv {
 
 class Db;
 
 struct FundsTotals {
-    double income = 0;   // sum of the positive amounts
-    double expense = 0;  // minus the sum of the negative ones
-    double balance() const { return income - expense; }
+    Fen incomeFen = 0;   // sum of the positive amounts
+    Fen expenseFen = 0;  // minus the sum of the negative ones
+    double income = 0;   // the same in yuan
+    double expense = 0;
+
+    static FundsTotals of(Fen incomeFen, Fen expenseFen);
+    Fen balanceFen() const { return incomeFen - expenseFen; }
+    double balance() const { return toYuan(balanceFen()); }
+    bool operator==(const FundsTotals& o) const { return incomeFen == o.incomeFen && expenseFen == o.expenseFen; }
 };
 
 // The outcome of a booking; nothing is written when it is not booked.
@@ -18,18 +26,36 @@ struct Booking {
     qint64 id = -1;  // zj.ID of the new row
 };
 
+// What `arvctl check` found.
+struct FundsCheck {
+    FundsTotals kept;    // the running totals before the check
+    FundsTotals ledger;  // the sums of the ledger
+    bool repaired = false;
+};
+
 // The funds ledger zj. Every screen that books money goes through here; no
 // other code inserts into zj. Each step joins the caller's transaction when
 // there is one, else runs in its own.
+//
+// The income and expense totals are kept in arv_state and changed in the same
+// locked transaction as every write, so the balance check reads two values
+// instead of summing the ledger. Amounts follow the money rule (whole fen);
+// a negative, non-finite or too large amount is refused (Refused) before
+// anything is written.
 class FundsLedger {
 public:
     explicit FundsLedger(Db& db) : m_db(db) {}
 
     static QString overBalanceMessage() { return QStringLiteral("超出结余资金，无法出账！"); }
 
-    FundsTotals totals() const;
-    // Totals of the rows with day in [from, to] (both included).
+    // The kept totals of the whole ledger.
+    FundsTotals totals();
+    // Sums of the rows with day in [from, to] (both included).
     FundsTotals totals(const QDate& from, const QDate& to) const;
+    // Sums of the whole ledger, computed from its rows.
+    FundsTotals ledgerTotals() const;
+    // Counts every write; a screen that showed the ledger at one count knows it changed.
+    qint64 writeCount();
 
     // The balance is read under the ledger lock and the expense (stored
     // negative) is inserted only when balance − amount ≥ 0.
@@ -40,8 +66,18 @@ public:
     // Deletes exactly this row (an error when it is gone).
     void deleteEntry(qint64 id);
 
+    // Sets the kept totals from the ledger's rows (after a restore, an import
+    // or any write to zj that does not come through here).
+    FundsTotals recomputeTotals();
+    // Compares the kept totals with the ledger's sums and repairs them.
+    FundsCheck check();
+
 private:
-    qint64 insert(const QString& type, double signedAmount, const QDate& day, const QString& remark);
+    qint64 insert(const QString& type, Fen signedFen, const QDate& day, const QString& remark);
+    // Adds to the kept totals; recomputes them when they are missing.
+    void addToTotals(Fen incomeDelta, Fen expenseDelta);
+    // The kept totals under the lock; recomputed when missing.
+    FundsTotals lockedTotals();
 
     Db& m_db;
 };

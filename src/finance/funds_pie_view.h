@@ -18,8 +18,16 @@ public:
     void setPie(const PieData& pie);
     QPieSeries* series() const { return m_series; }
     QString title() const;
+    // The drawn radius in pixels.
+    qreal radius() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The largest pie whose marks still fit beside it in the view.
+    void fitPie();
+
     QPieSeries* m_series;
 };
 

@@ -19,11 +19,15 @@
 #include "reports/funds_detail_report.h"
 #include "reports/funds_summary_report.h"
 #include "reports/preview_window.h"
+#include "widgets/fitted_window.h"
 #include "widgets/list_grid.h"
 
 namespace arv {
 
 namespace {
+
+// "999999999999.99": the largest amount the money rule accepts.
+constexpr int kAmountDigits = 15;
 
 // Centres a column's cells and keeps the grid's width fitting informed.
 class CentredDelegate : public QStyledItemDelegate {
@@ -89,11 +93,15 @@ FundsScreen::FundsScreen(ScreenContext& context, QWidget* parent) : Screen(conte
     filterRow->addWidget(m_range);
     filterRow->addWidget(new QLabel(QStringLiteral("查看类型")));
     filterRow->addWidget(m_kind);
-    filterRow->addWidget(new QLabel(QStringLiteral("从")));
-    filterRow->addWidget(m_from);
-    filterRow->addWidget(new QLabel(QStringLiteral("到")));
-    filterRow->addWidget(m_to);
+    filterRow->addStretch();
     filterRow->addWidget(view);
+    // The dates on a line of their own: the pie beside gets the width.
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(new QLabel(QStringLiteral("从")));
+    dateRow->addWidget(m_from);
+    dateRow->addWidget(new QLabel(QStringLiteral("到")));
+    dateRow->addWidget(m_to);
+    dateRow->addStretch();
 
     m_grid = new ListGrid;
     m_grid->setObjectName(QStringLiteral("grid"));
@@ -127,6 +135,7 @@ FundsScreen::FundsScreen(ScreenContext& context, QWidget* parent) : Screen(conte
 
     m_incomeAmount = new QLineEdit;
     m_incomeAmount->setObjectName(QStringLiteral("incomeAmount"));
+    m_incomeAmount->setMaxLength(kAmountDigits);
     FundsKeyFilter::installAmount(m_incomeAmount);
     m_incomeSource = new QComboBox;
     m_incomeSource->setObjectName(QStringLiteral("incomeSource"));
@@ -140,6 +149,7 @@ FundsScreen::FundsScreen(ScreenContext& context, QWidget* parent) : Screen(conte
 
     m_expenseAmount = new QLineEdit;
     m_expenseAmount->setObjectName(QStringLiteral("expenseAmount"));
+    m_expenseAmount->setMaxLength(kAmountDigits);
     FundsKeyFilter::installAmount(m_expenseAmount);
     m_expensePurpose = new QComboBox;
     m_expensePurpose->setObjectName(QStringLiteral("expensePurpose"));
@@ -181,6 +191,7 @@ FundsScreen::FundsScreen(ScreenContext& context, QWidget* parent) : Screen(conte
     auto* left = new QVBoxLayout;
     left->addWidget(heading(QStringLiteral("资金明细")));
     left->addLayout(filterRow);
+    left->addLayout(dateRow);
     left->addWidget(m_grid, 1);
     left->addLayout(totalsRow);
     left->addLayout(entries);
@@ -206,18 +217,22 @@ FundsScreen::FundsScreen(ScreenContext& context, QWidget* parent) : Screen(conte
     right->addWidget(m_pie, 1);
     right->addLayout(buttons);
 
-    auto* all = new QHBoxLayout(this);
-    all->addLayout(left, 11);
-    all->addLayout(right, 9);
-    setFixedSize(1180, 680);
+    auto* all = new QHBoxLayout;
+    all->addLayout(left, 10);
+    all->addLayout(right, 11);
+    // Fits a 1024×768 screen; on a smaller one the content scrolls.
+    setFittedFixedSize(this, all, QSize(1000, 690));
 
     connect(view, &QPushButton::clicked, this, &FundsScreen::showView);
     connect(m_range, &QComboBox::currentIndexChanged, this, &FundsScreen::showView);
     connect(m_kind, &QComboBox::currentIndexChanged, this, &FundsScreen::showView);
     connect(m_from, &QDateEdit::dateChanged, this, &FundsScreen::showView);
     connect(m_to, &QDateEdit::dateChanged, this, &FundsScreen::showView);
-    connect(income, &QPushButton::clicked, this, [this] { enter(false, false); });
-    connect(expense, &QPushButton::clicked, this, [this] { enter(true, false); });
+    connect(income, &QPushButton::clicked, this, [this] { enter(false); });
+    connect(expense, &QPushButton::clicked, this, [this] { enter(true); });
+    // A booking from any screen (salary payment included) shows here.
+    if (context.session)
+        connect(context.session->events.get(), &DataEvents::ledgerChanged, this, &FundsScreen::showIfStale);
     connect(remove, &QPushButton::clicked, this, &FundsScreen::deleteCurrent);
     connect(detailReport, &QPushButton::clicked, this, &FundsScreen::openDetailReport);
     connect(summaryReport, &QPushButton::clicked, this, &FundsScreen::openSummaryReport);
@@ -247,6 +262,8 @@ void FundsScreen::refresh()
     m_grid->setRows(r.rows);
     m_totals->setText(r.totalsLine);
     setBalance(r.balance);
+    m_stamp = r.stamp;
+    m_viewShown = false;
     m_pie->setPie(r.pie);
     // Setting the pickers is not a user's change: no 查看明细.
     const QSignalBlocker blockFrom(m_from);
@@ -267,13 +284,30 @@ bool FundsScreen::showView()
         const FundsView v = FundsService(session()).view(filter());
         m_grid->setRows(v.rows);
         m_totals->setText(v.totalsLine);
+        setBalance(v.balance);
         m_pie->setPie(v.pie);
         m_viewRows = v.rows;
         m_rangeLine = v.rangeLine;
+        m_stamp = v.stamp;
+        m_viewShown = true;
     });
 }
 
-EntryOutcome FundsScreen::enter(bool expense, bool onBehalf)
+void FundsScreen::activated() { showIfStale(); }
+
+void FundsScreen::showIfStale()
+{
+    if (!isVisible()) return;  // a hidden screen queries when it is shown next
+    run([this] {
+        if (FundsService(session()).ledgerStamp() == m_stamp) return;
+        if (m_viewShown)
+            showView();
+        else
+            refresh();
+    });
+}
+
+EntryOutcome FundsScreen::enter(bool expense, std::optional<Right> callerRight)
 {
     const FundsEntry entry = expense
         ? FundsEntry{m_expenseAmount->text(), m_expensePurpose->currentText(), m_expenseRemark->text()}
@@ -281,8 +315,8 @@ EntryOutcome FundsScreen::enter(bool expense, bool onBehalf)
     EntryOutcome out;
     const bool ran = run([&] {
         FundsService funds(session());
-        if (onBehalf)
-            out = expense ? funds.bookExpenseOnBehalf(entry) : funds.bookIncomeOnBehalf(entry);
+        if (callerRight)
+            out = expense ? funds.bookExpenseOnBehalf(entry, *callerRight) : funds.bookIncomeOnBehalf(entry, *callerRight);
         else
             out = expense ? funds.recordExpense(entry) : funds.recordIncome(entry);
     });
@@ -321,20 +355,20 @@ void FundsScreen::afterBooking(bool expense)
     refreshIfShown();
 }
 
-EntryOutcome FundsScreen::pressExpense(const FundsEntry& entry)
+EntryOutcome FundsScreen::pressExpense(const FundsEntry& entry, Right callerRight)
 {
     m_expenseAmount->setText(entry.amount);
     m_expensePurpose->setEditText(entry.type);
     m_expenseRemark->setText(entry.remark);
-    return enter(true, true);
+    return enter(true, callerRight);
 }
 
-EntryOutcome FundsScreen::pressIncome(const FundsEntry& entry)
+EntryOutcome FundsScreen::pressIncome(const FundsEntry& entry, Right callerRight)
 {
     m_incomeAmount->setText(entry.amount);
     m_incomeSource->setEditText(entry.type);
     m_incomeRemark->setText(entry.remark);
-    return enter(false, true);
+    return enter(false, callerRight);
 }
 
 void FundsScreen::expenseBookedElsewhere() { afterBooking(true); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 
 #include "finance/funds_service.h"
 #include "widgets/screen.h"
@@ -32,10 +33,10 @@ public:
 public slots:
     // For other screens (land rent): fill this screen's expense (income) entry
     // and press 出账 (入账). The booking goes through FundsService with this
-    // screen's checks and messages, and needs no 资金管理权限 of the user
-    // (the calling screen's own permission applies). Returns the outcome.
-    EntryOutcome pressExpense(const FundsEntry& entry);
-    EntryOutcome pressIncome(const FundsEntry& entry);
+    // screen's checks and messages, and needs the calling screen's permission
+    // (callerRight) instead of 资金管理权限. Returns the outcome.
+    EntryOutcome pressExpense(const FundsEntry& entry, Right callerRight);
+    EntryOutcome pressIncome(const FundsEntry& entry, Right callerRight);
 
     // Another area booked through FundsService inside its own transaction
     // (wage settlement): empty the inputs as 出账 (入账) does and show the new state.
@@ -44,11 +45,15 @@ public slots:
 
 protected:
     void refresh() override;
+    void activated() override;
 
 private:
     FundsFilter filter() const;
     bool showView();  // 查看明细
-    EntryOutcome enter(bool expense, bool onBehalf);
+    // Shows the current data when the ledger changed since it was shown,
+    // keeping the user's 查看明细 choice.
+    void showIfStale();
+    EntryOutcome enter(bool expense, std::optional<Right> callerRight = std::nullopt);
     void afterBooking(bool expense);
     void refreshIfShown();
     void deleteCurrent();
@@ -71,6 +76,8 @@ private:
     QLineEdit* m_expenseRemark;
     FundsPieView* m_pie;
 
+    qint64 m_stamp = -1;      // the ledger's write count when it was shown
+    bool m_viewShown = false;  // the list shows a 查看明细 (not the refresh)
     RowSet m_viewRows;    // the rows of the last 查看明细, for the detail report
     QString m_rangeLine;  // its range line
     ReportOpener m_openReport;

@@ -1,13 +1,13 @@
 #include "finance/funds_service.h"
 
 #include <QCollator>
-#include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
 
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/money.h"
 #include "data/rights.h"
 #include "data/session.h"
 #include "data/values.h"
@@ -18,12 +18,16 @@ namespace arv {
 namespace {
 
 const QString kColumns = QStringLiteral("SELECT \"ID\", 类型, 金额, 时间, 备注 FROM zj");
-const QString kSums = QStringLiteral(
-    "SELECT SUM(CASE WHEN 金额 > 0 THEN 金额 END), SUM(CASE WHEN 金额 < 0 THEN 金额 END) FROM zj");
+// Sums in whole fen (the money rule); a sum over no rows is NULL.
+const QString kSums = QStringLiteral("SELECT CAST(SUM(CASE WHEN 金额 > 0 THEN %1 END) AS bigint), "
+                                     "CAST(SUM(CASE WHEN 金额 < 0 THEN %1 END) AS bigint) FROM zj")
+                          .arg(fenSql(QStringLiteral("金额")));
 
-// A sum over no rows is NULL and shows as empty text, as the totals line does.
-QString sumText(const QVariant& sum) { return sum.isNull() ? QString() : formatGeneral(sum.toDouble()); }
-QString negatedSumText(const QVariant& sum) { return sum.isNull() ? QString() : formatGeneral(-sum.toDouble()); }
+// A sum over no rows shows as empty text, as the totals line does.
+QString sumText(const QVariant& fen) { return fen.isNull() ? QString() : moneyText(fen.toLongLong()); }
+QString negatedSumText(const QVariant& fen) { return fen.isNull() ? QString() : moneyText(-fen.toLongLong()); }
+// The kept totals: a total of 0 fen means there was no row of its sign.
+QString keptText(Fen fen) { return fen == 0 ? QString() : moneyText(fen); }
 
 struct Where {
     QString sql;  // " WHERE …" or empty
@@ -59,43 +63,24 @@ void sortByType(QList<SummaryLine>& lines, bool descending)
     });
 }
 
-// Per-type sums of the selected rows, ordered by type in Chinese collation.
+// Per-type sums (in whole fen) of the selected rows, ordered by type in Chinese collation.
 QList<SummaryLine> sumsByType(const Db& db, const Where& w, bool descending)
 {
-    const RowSet rs = db.select(QStringLiteral("SELECT 类型, SUM(金额) FROM zj") + w.sql +
-                                    QStringLiteral(" GROUP BY 类型"),
+    const RowSet rs = db.select(QStringLiteral("SELECT 类型, CAST(SUM(%1) AS bigint) FROM zj").arg(fenSql(QStringLiteral("金额"))) +
+                                    w.sql + QStringLiteral(" GROUP BY 类型"),
                                 w.params);
     QList<SummaryLine> lines;
-    for (const QVariantList& row : rs.rows) lines << SummaryLine{row.at(0).toString(), row.at(1).toDouble()};
+    for (int r = 0; r < rs.size(); ++r)
+        lines << SummaryLine{rs.value(r, 0).toString(), toYuan(rs.value(r, 1).toLongLong())};
     sortByType(lines, descending);
     return lines;
 }
 
-// The same over rows already fetched (saves a second pass over a large ledger).
-QList<SummaryLine> sumsByType(const RowSet& rows)
-{
-    const int typeColumn = rows.columnIndex(QStringLiteral("类型"));
-    const int amountColumn = rows.columnIndex(QStringLiteral("金额"));
-    QHash<QString, int> index;
-    QList<SummaryLine> lines;
-    for (const QVariantList& row : rows.rows) {
-        const QString type = row.at(typeColumn).toString();
-        auto it = index.find(type);
-        if (it == index.end()) {
-            it = index.insert(type, int(lines.size()));
-            lines << SummaryLine{type, 0};
-        }
-        lines[*it].amount += row.at(amountColumn).toDouble();
-    }
-    sortByType(lines, false);
-    return lines;
-}
-
-BalanceLine balanceOf(double balance)
+BalanceLine balanceOf(Fen balance)
 {
     // Exactly 0 counts as overspent.
-    if (balance > 0) return {QStringLiteral("目前结余") + formatGeneral(balance) + QStringLiteral("元"), false};
-    return {QStringLiteral("目前超支") + formatGeneral(-balance) + QStringLiteral("元"), true};
+    if (balance > 0) return {QStringLiteral("目前结余") + moneyText(balance) + QStringLiteral("元"), false};
+    return {QStringLiteral("目前超支") + moneyText(-balance) + QStringLiteral("元"), true};
 }
 
 }  // namespace
@@ -157,7 +142,13 @@ void FundsService::requirePermission() const
 BalanceLine FundsService::balanceLine()
 {
     requirePermission();
-    return balanceOf(FundsLedger(m_db).totals().balance());
+    return balanceOf(FundsLedger(m_db).totals().balanceFen());
+}
+
+qint64 FundsService::ledgerStamp()
+{
+    requirePermission();
+    return FundsLedger(m_db).writeCount();
 }
 
 FundsRefresh FundsService::refresh()
@@ -165,11 +156,12 @@ FundsRefresh FundsService::refresh()
     requirePermission();
     FundsRefresh r;
     r.rows = m_db.select(kColumns + QStringLiteral(" ORDER BY \"ID\" DESC"));
-    const RowSet sums = m_db.select(kSums);
-    r.totalsLine = QStringLiteral("收入：") + sumText(sums.value(0, 0)) + QStringLiteral("   支出：") +
-                   negatedSumText(sums.value(0, 1));
-    // The balance from the same sums (0 for a sum over no rows).
-    r.balance = balanceOf(sums.value(0, 0).toDouble() + sums.value(0, 1).toDouble());
+    // The kept totals: no pass over the ledger.
+    FundsLedger ledger(m_db);
+    r.stamp = ledger.writeCount();
+    const FundsTotals t = ledger.totals();
+    r.totalsLine = QStringLiteral("收入：") + keptText(t.incomeFen) + QStringLiteral("   支出：") + keptText(t.expenseFen);
+    r.balance = balanceOf(t.balanceFen());
     r.pie.title = pieHint();
     r.pie.visible = false;
     r.to = m_session.today();
@@ -181,6 +173,10 @@ FundsView FundsService::view(const FundsFilter& filter)
 {
     requirePermission();
     FundsView v;
+    // The balance line shows the whole ledger as it is now, like the rows beside it.
+    FundsLedger ledger(m_db);
+    v.stamp = ledger.writeCount();
+    v.balance = balanceOf(ledger.totals().balanceFen());
     const Where rows = whereOf(filter, filter.kind);
     v.rows = m_db.select(kColumns + rows.sql + QStringLiteral(" ORDER BY zj.时间 DESC, \"ID\" DESC"), rows.params);
 
@@ -205,7 +201,7 @@ FundsView FundsService::view(const FundsFilter& filter)
         v.totalsLine = total;
         v.pie.title = isIncome ? QStringLiteral("收入分析") : QStringLiteral("支出分析");
         v.pie.visible = true;
-        for (const SummaryLine& l : sumsByType(v.rows)) v.pie.slices << PieSlice{l.type, l.amount};
+        for (const SummaryLine& l : sumsByType(m_db, rows, false)) v.pie.slices << PieSlice{l.type, l.amount};
         v.rangeLine = rangePart + QStringLiteral("   收支类型：") + (isIncome ? QStringLiteral("收入") : QStringLiteral("支出")) +
                       QStringLiteral("   共计： ") + total + QStringLiteral("元人民币");
         break;
@@ -228,7 +224,8 @@ EntryOutcome FundsService::book(const FundsEntry& entry, bool expense)
     const QVariantList values = m_db.convert(QStringLiteral("zj"), {{QStringLiteral("金额"), amountText},
                                                                     {QStringLiteral("类型"), type},
                                                                     {QStringLiteral("备注"), entry.remark}});
-    const double amount = values.at(0).toDouble();
+    // The money rule: whole fen, not negative, not above the ceiling.
+    const double amount = toYuan(toFen(values.at(0).toDouble(), QStringLiteral("金额")));
     FundsLedger ledger(m_db);
     const QDate today = m_session.today();
     const Booking b = expense ? ledger.bookCheckedExpense(type, amount, today, entry.remark.trimmed())
@@ -240,6 +237,7 @@ EntryOutcome FundsService::book(const FundsEntry& entry, bool expense)
     }
     out.result = EntryResult::Booked;
     out.id = b.id;
+    m_session.events->ledgerWritten();
     return out;
 }
 
@@ -255,14 +253,24 @@ EntryOutcome FundsService::recordExpense(const FundsEntry& entry)
     return book(entry, true);
 }
 
-EntryOutcome FundsService::bookIncomeOnBehalf(const FundsEntry& entry) { return book(entry, false); }
-EntryOutcome FundsService::bookExpenseOnBehalf(const FundsEntry& entry) { return book(entry, true); }
+EntryOutcome FundsService::bookIncomeOnBehalf(const FundsEntry& entry, Right callerRight)
+{
+    requireRight(m_session, callerRight);
+    return book(entry, false);
+}
+
+EntryOutcome FundsService::bookExpenseOnBehalf(const FundsEntry& entry, Right callerRight)
+{
+    requireRight(m_session, callerRight);
+    return book(entry, true);
+}
 
 void FundsService::deleteEntry(qint64 id)
 {
     requirePermission();
     if (id < 0) throw Refused(nothingSelectedMessage());
     FundsLedger(m_db).deleteEntry(id);
+    m_session.events->ledgerWritten();
 }
 
 FundsSummary FundsService::summary(const FundsFilter& filter)
@@ -274,8 +282,8 @@ FundsSummary FundsService::summary(const FundsFilter& filter)
     s.expense = sumsByType(m_db, whereOf(filter, FundsKind::Expense), true);
     const Where range = whereOf(filter, FundsKind::All);
     const RowSet sums = m_db.select(kSums + range.sql, range.params);
-    s.incomeTotal = sums.value(0, 0).toDouble();
-    s.expenseTotal = sums.value(0, 1).toDouble();
+    s.incomeTotal = toYuan(sums.value(0, 0).toLongLong());
+    s.expenseTotal = toYuan(sums.value(0, 1).toLongLong());
     return s;
 }
 

@@ -5,11 +5,13 @@
 #include <QStringList>
 
 #include "data/row_set.h"
+#include "data/rights.h"
+#include "data/session.h"
 
 namespace arv {
 
 class Db;
-struct Session;
+
 
 // 查看范围
 enum class FundsRange { All, Period };
@@ -50,6 +52,7 @@ struct FundsRefresh {
     PieData pie;
     QDate from;  // the date pickers' new values
     QDate to;
+    qint64 stamp = 0;  // the ledger's write count when read
 };
 
 // What "查看明细" shows.
@@ -58,6 +61,8 @@ struct FundsView {
     QString totalsLine;
     PieData pie;
     QString rangeLine;  // the detail report's range line
+    BalanceLine balance;  // of the whole ledger, read with the rows
+    qint64 stamp = 0;     // the ledger's write count when read
 };
 
 // The three inputs of the income or the expense entry, as typed.
@@ -107,6 +112,7 @@ public:
     static QString incompleteMessage();     // "请填写全部信息！"
     static QString nothingSelectedMessage();  // "请选择要删除的条目！"
     static QString noPermissionMessage();
+    // A booking on behalf of a screen whose permission the user lacks.
     static QString deleteTitle();     // "你确定？"
     static QString deleteQuestion();  // "确定删除吗？"
     static QString pieHint();         // the chart title while no pie is shown
@@ -116,16 +122,18 @@ public:
     // "查看明细".
     FundsView view(const FundsFilter& filter);
     BalanceLine balanceLine();
+    // The ledger's write count: a screen that showed an older count is out of date.
+    qint64 ledgerStamp();
 
     // "入账" / "出账" pressed on this screen.
     EntryOutcome recordIncome(const FundsEntry& entry);
     EntryOutcome recordExpense(const FundsEntry& entry);
     // The same bookings made for another screen (land rent, wage settlement):
-    // that screen's own permission applies, so 资金管理权限 is not asked for.
-    // They join the caller's transaction; a caller that must not go on
-    // without the booking checks booked() and throws to roll back.
-    EntryOutcome bookIncomeOnBehalf(const FundsEntry& entry);
-    EntryOutcome bookExpenseOnBehalf(const FundsEntry& entry);
+    // the calling screen's permission (callerRight) is checked instead of
+    // 资金管理权限. They join the caller's transaction; a caller that must not
+    // go on without the booking checks booked() and throws to roll back.
+    EntryOutcome bookIncomeOnBehalf(const FundsEntry& entry, Right callerRight);
+    EntryOutcome bookExpenseOnBehalf(const FundsEntry& entry, Right callerRight);
 
     // "删除记录" after the screen's question: deletes exactly this zj row.
     void deleteEntry(qint64 id);

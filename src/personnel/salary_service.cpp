@@ -2,6 +2,7 @@
 
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/money.h"
 #include "data/rights.h"
 #include "data/session.h"
 #include "data/values.h"
@@ -17,14 +18,24 @@ QString salarySelect()
 }
 
 QString sumText(bool any, double sum) { return any ? formatGeneral(sum) : QString(); }
+
+QString fenSum(const char* column)
+{
+    return QStringLiteral("CAST(SUM(%1) AS bigint)").arg(fenSql(QString::fromUtf8(column)));
+}
 }  // namespace
 
 SalaryService::SalaryService(Session& session) : m_session(session) {}
 
-RowSet SalaryService::salaries() const { return m_session.db->select(salarySelect() + QStringLiteral(" ORDER BY rid")); }
+RowSet SalaryService::salaries() const
+{
+    requirePermission();
+    return m_session.db->select(salarySelect() + QStringLiteral(" ORDER BY rid"));
+}
 
 RowSet SalaryService::salaries(const StaffPlace& place) const
 {
+    requirePermission();
     return m_session.db->select(
         salarySelect() + QStringLiteral(" WHERE 所属类型 = ? AND 所属部门 = ? AND 所属单位 = ? ORDER BY rid"),
         {place.type, place.department, place.unit});
@@ -32,18 +43,23 @@ RowSet SalaryService::salaries(const StaffPlace& place) const
 
 RowSet SalaryService::salary(qint64 rid) const
 {
+    requirePermission();
     return m_session.db->select(salarySelect() + QStringLiteral(" WHERE rid = ?"), {rid});
 }
 
 SalaryTotals SalaryService::sums(const QString& where, const QVariantList& params) const
 {
-    const RowSet rs = m_session.db->select(
-        QStringLiteral("SELECT count(*), SUM(应发工资), SUM(应扣工资), SUM(实发工资) FROM gzxx") + where, params);
+    requirePermission();
+    // Sums in whole fen (the money rule).
+    const RowSet rs = m_session.db->select(QStringLiteral("SELECT count(*), ") + fenSum("应发工资") + QStringLiteral(", ") +
+                                               fenSum("应扣工资") + QStringLiteral(", ") + fenSum("实发工资") +
+                                               QStringLiteral(" FROM gzxx") + where,
+                                           params);
     SalaryTotals t;
     t.any = rs.value(0, 0).toLongLong() > 0;
-    t.gross = rs.value(0, 1).toDouble();
-    t.deductions = rs.value(0, 2).toDouble();
-    t.net = rs.value(0, 3).toDouble();
+    t.gross = toYuan(rs.value(0, 1).toLongLong());
+    t.deductions = toYuan(rs.value(0, 2).toLongLong());
+    t.net = toYuan(rs.value(0, 3).toLongLong());
     return t;
 }
 
@@ -62,12 +78,11 @@ QString SalaryService::totalsLine(const SalaryTotals& t)
 
 SalaryFigures SalaryService::compute(const QList<double>& amounts)
 {
-    SalaryFigures f;
-    for (int i = 0; i < kSalaryEarnings; ++i) f.gross += amounts.value(i);
-    for (int i = kSalaryEarnings; i < kSalaryAmounts; ++i) f.deductions += amounts.value(i);
-    f.net = f.gross;
-    for (int i = kSalaryEarnings; i < kSalaryAmounts; ++i) f.net -= amounts.value(i);
-    return f;
+    // In whole fen, so the results are exact.
+    Fen gross = 0, deductions = 0;
+    for (int i = 0; i < kSalaryEarnings; ++i) gross += storedFen(amounts.value(i));
+    for (int i = kSalaryEarnings; i < kSalaryAmounts; ++i) deductions += storedFen(amounts.value(i));
+    return {toYuan(gross), toYuan(deductions), toYuan(gross - deductions)};
 }
 
 void SalaryService::requirePermission() const
@@ -86,7 +101,7 @@ void SalaryService::modifySalary(qint64 rid, const QString& name, const QStringL
         const QString text = amounts.value(i);
         const std::optional<double> v = parseNumber(text);
         if (!v) throw DbError(QStringLiteral("%1：“%2”不是有效的数字").arg(columns[i], text.trimmed()));
-        values << *v;
+        values << toYuan(toFen(*v, columns[i]));  // not negative, whole fen, below the ceiling
     }
     if (rid < 0) return;
 
@@ -130,11 +145,15 @@ QString SalaryService::paySalaries()
         // The month check and the booking are one step for all clients.
         db.lock(Lock::SalaryPayment);
         if (alreadyPaid()) throw Refused(alreadyPaidMessage());
-        const QVariant total = db.scalar(QStringLiteral("SELECT SUM(实发工资) FROM gzxx"));
+        const QVariant total = db.scalar(QStringLiteral("SELECT ") + fenSum("实发工资") + QStringLiteral(" FROM gzxx"));
         if (!total.isValid() || total.isNull()) throw DbError(noSalaryRowsMessage());
-        const Booking b = FundsLedger(db).bookCheckedExpense(expenseType(), total.toDouble(), m_session.today(), key);
+        const Fen fen = total.toLongLong();
+        if (fen <= 0) throw Refused(nonPositiveTotalMessage());
+        // The amount checked is the amount booked: the total in whole fen.
+        const Booking b = FundsLedger(db).bookCheckedExpense(expenseType(), toYuan(fen), m_session.today(), key);
         if (!b.booked) throw Refused(FundsLedger::overBalanceMessage());
     });
+    m_session.events->ledgerWritten();
     return key + QStringLiteral("发放成功，并已入账！");
 }
 

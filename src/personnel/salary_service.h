@@ -27,7 +27,8 @@ struct SalaryTotals {
 };
 
 // Salary rows (gzxx): listing, totals, changing one row, and the monthly
-// payment booked into the funds ledger. Needs the funds permission to write.
+// payment booked into the funds ledger. Every action, reads included, needs
+// the funds permission (the salary view is shown only with it).
 class SalaryService {
 public:
     explicit SalaryService(Session& session);
@@ -38,6 +39,7 @@ public:
     // The conversion error of a sum over no rows.
     static QString noSalaryRowsMessage() { return QStringLiteral("没有工资信息，实发工资合计不是有效的数字！"); }
     static QString expenseType() { return QStringLiteral("职工工资"); }
+    static QString nonPositiveTotalMessage() { return QStringLiteral("实发工资合计不大于0，不能发工资！"); }
 
     // Every salary row in table order, with its row key `rid`.
     RowSet salaries() const;

@@ -124,6 +124,12 @@ void Screen::showEvent(QShowEvent* event)
     if (!event->spontaneous()) run([this] { refresh(); });
 }
 
+void Screen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isVisible() && isActiveWindow()) run([this] { activated(); });
+}
+
 void Screen::closeEvent(QCloseEvent* event)
 {
     event->accept();

@@ -44,7 +44,11 @@ protected:
     void setOpensCentred(bool centred) { m_opensCentred = centred; }
     // Called each time the screen is shown; screens load their lists here.
     virtual void refresh() {}
+    // Called when the shown screen is brought to the front (window activation):
+    // a screen whose data may have changed meanwhile shows the current data.
+    virtual void activated() {}
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -80,7 +80,8 @@ QString TstAccountSets::expectedType(const ColumnDef& c)
     case ColumnType::Int: return lite ? QStringLiteral("INTEGER") : QStringLiteral("integer");
     case ColumnType::DateTime: return lite ? QStringLiteral("TEXT") : QStringLiteral("timestamp without time zone");
     case ColumnType::Image: return lite ? QStringLiteral("BLOB") : QStringLiteral("bytea");
-    case ColumnType::RowKey: return lite ? QStringLiteral("INTEGER") : QStringLiteral("bigint");
+    case ColumnType::RowKey:
+    case ColumnType::BigInt: return lite ? QStringLiteral("INTEGER") : QStringLiteral("bigint");
     }
     return {};
 }

@@ -5,6 +5,8 @@
 
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/money.h"
+#include "data/state_store.h"
 #include "finance/funds_ledger.h"
 #include "test_db.h"
 
@@ -24,7 +26,27 @@ private slots:
     void deleteEntry();
     void bookingJoinsCallersTransaction();
     void raceTwoClientsOnlyOneExpenseFits();
+    void inexactDecimalsCompareAtStoredPrecision_data();
+    void inexactDecimalsCompareAtStoredPrecision();
+    void badAmountsRefusedNothingWritten_data();
+    void badAmountsRefusedNothingWritten();
+    void keptTotalsFollowEveryWrite();
+    void checkFindsAndRepairsTamperedTotals();
+    void raceManyBookingsNoLostUpdate();
 };
+
+namespace {
+int zjRows(Db& db) { return db.scalar(QStringLiteral("SELECT count(*) FROM zj")).toInt(); }
+
+// The kept totals equal the sums of the ledger's rows.
+void verifyKept(FundsLedger& ledger)
+{
+    const FundsTotals kept = ledger.totals();
+    const FundsTotals sums = ledger.ledgerTotals();
+    QCOMPARE(kept.incomeFen, sums.incomeFen);
+    QCOMPARE(kept.expenseFen, sums.expenseFen);
+}
+}  // namespace
 
 void TstFundsLedger::checkedExpenseAgainstBalance_data()
 {
@@ -188,6 +210,202 @@ void TstFundsLedger::raceTwoClientsOnlyOneExpenseFits()
     QCOMPARE(booked, QList<int>(rounds, 1));
     QCOMPARE(main.totals().balance(), 40.0);
     QCOMPARE(set.db().scalar(QStringLiteral("SELECT count(*) FROM zj WHERE 金额 < 0")).toInt(), rounds);
+}
+
+void TstFundsLedger::inexactDecimalsCompareAtStoredPrecision_data()
+{
+    QTest::addColumn<QList<double>>("incomes");
+    QTest::addColumn<QList<double>>("expenses");  // checked, in order; all must be booked
+    QTest::addColumn<double>("balance");
+    QTest::newRow("100.1 + 200.2 cover 300.3") << QList<double>{100.1, 200.2} << QList<double>{300.3} << 0.0;
+    QTest::newRow("0.3 covers 0.1 then 0.2") << QList<double>{0.3} << QList<double>{0.1, 0.2} << 0.0;
+    QTest::newRow("300.3 covers 100.1 + 200.2") << QList<double>{300.3} << QList<double>{100.1, 200.2} << 0.0;
+    QTest::newRow("cents add up exactly") << QList<double>{0.1, 0.1, 0.1} << QList<double>{0.3} << 0.0;
+}
+
+void TstFundsLedger::inexactDecimalsCompareAtStoredPrecision()
+{
+    QFETCH(QList<double>, incomes);
+    QFETCH(QList<double>, expenses);
+    QFETCH(double, balance);
+    TestAccountSet set;
+    FundsLedger ledger(set.db());
+    const QDate day(2024, 5, 20);
+    for (double a : incomes) QVERIFY(ledger.bookIncome(QStringLiteral("其它"), a, day, {}).booked);
+    for (double a : expenses) QVERIFY2(ledger.bookCheckedExpense(QStringLiteral("其它"), a, day, {}).booked, qPrintable(QString::number(a)));
+    QCOMPARE(ledger.totals().balanceFen(), storedFen(balance));
+    QCOMPARE(ledger.totals().balance(), balance);
+    // A fen more is refused.
+    QVERIFY(!ledger.bookCheckedExpense(QStringLiteral("其它"), 0.01, day, {}).booked);
+    verifyKept(ledger);
+}
+
+void TstFundsLedger::badAmountsRefusedNothingWritten_data()
+{
+    QTest::addColumn<int>("kind");  // 0 checked expense, 1 unchecked expense, 2 income
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("message");
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("expense -500") << 0 << -500.0 << negativeAmountMessage();
+    QTest::newRow("unchecked expense -500") << 1 << -500.0 << negativeAmountMessage();
+    QTest::newRow("income -5000") << 2 << -5000.0 << negativeAmountMessage();
+    QTest::newRow("income 1e308") << 2 << 1e308 << amountTooLargeMessage();
+    QTest::newRow("income a fen over the ceiling") << 2 << 1000000000000.01 << amountTooLargeMessage();
+    QTest::newRow("expense 1e308") << 1 << 1e308 << amountTooLargeMessage();
+    QTest::newRow("income inf") << 2 << inf << notAMoneyAmountMessage();
+    QTest::newRow("expense -inf") << 0 << -inf << notAMoneyAmountMessage();
+    QTest::newRow("income nan") << 2 << nan << notAMoneyAmountMessage();
+    QTest::newRow("expense nan") << 0 << nan << notAMoneyAmountMessage();
+    QTest::newRow("a tenth of a fen") << 2 << 0.001 << tooManyDecimalsMessage();
+}
+
+void TstFundsLedger::badAmountsRefusedNothingWritten()
+{
+    QFETCH(int, kind);
+    QFETCH(double, amount);
+    QFETCH(QString, message);
+    TestAccountSet set;
+    FundsLedger ledger(set.db());
+    const QDate day(2024, 5, 20);
+    ledger.bookIncome(QStringLiteral("原始资金"), 1000, day, {});
+    try {
+        if (kind == 0) ledger.bookCheckedExpense(QStringLiteral("其它"), amount, day, {});
+        if (kind == 1) ledger.bookExpense(QStringLiteral("其它"), amount, day, {});
+        if (kind == 2) ledger.bookIncome(QStringLiteral("其它"), amount, day, {});
+        QFAIL("the amount was accepted");
+    } catch (const Refused& r) {
+        QCOMPARE(r.message(), message);
+    }
+    QCOMPARE(zjRows(set.db()), 1);
+    QCOMPARE(ledger.totals().balance(), 1000.0);
+    verifyKept(ledger);
+    // The ceiling itself is accepted.
+    QVERIFY(ledger.bookIncome(QStringLiteral("其它"), kMaxYuan, day, {}).booked);
+    QCOMPARE(ledger.totals().balance(), kMaxYuan + 1000);
+}
+
+void TstFundsLedger::keptTotalsFollowEveryWrite()
+{
+    TestAccountSet set;
+    Db& db = set.db();
+    FundsLedger ledger(db);
+    const QDate day(2024, 5, 20);
+    QCOMPARE(ledger.totals().balanceFen(), 0);  // new account set
+    verifyKept(ledger);
+    const qint64 income = ledger.bookIncome(QStringLiteral("原始资金"), 1000.55, day, {}).id;
+    verifyKept(ledger);
+    const qint64 checked = ledger.bookCheckedExpense(QStringLiteral("购买工具"), 200.2, day, {}).id;
+    verifyKept(ledger);
+    ledger.bookExpense(QStringLiteral("土地租金"), 5000.1, day, {});
+    verifyKept(ledger);
+    QCOMPARE(ledger.totals().balance(), 1000.55 - 200.2 - 5000.1);
+    ledger.deleteEntry(checked);
+    verifyKept(ledger);
+    ledger.deleteEntry(income);
+    verifyKept(ledger);
+    QCOMPARE(ledger.totals().balance(), -5000.1);
+    // A write that rolls back leaves the kept totals as they were.
+    try {
+        db.transaction([&] {
+            ledger.bookIncome(QStringLiteral("其它"), 7, day, {});
+            throw Refused(QStringLiteral("stop"));
+        });
+    } catch (const Refused&) {
+    }
+    verifyKept(ledger);
+    QCOMPARE(ledger.totals().balance(), -5000.1);
+    // Rows written around the ledger (a restore, an import): recompute.
+    db.exec(QStringLiteral("INSERT INTO zj (类型, 金额, 时间, 备注) VALUES ('其它', 0.3, '2024-05-20 00:00:00', '')"));
+    QCOMPARE(ledger.recomputeTotals().expenseFen, 500010);
+    verifyKept(ledger);
+    QCOMPARE(ledger.totals().incomeFen, 30);
+}
+
+void TstFundsLedger::checkFindsAndRepairsTamperedTotals()
+{
+    TestAccountSet set;
+    Db& db = set.db();
+    FundsLedger ledger(db);
+    const QDate day(2024, 5, 20);
+    ledger.bookIncome(QStringLiteral("原始资金"), 100.1, day, {});
+    ledger.bookIncome(QStringLiteral("原始资金"), 200.2, day, {});
+    ledger.bookExpense(QStringLiteral("其它"), 50, day, {});
+    FundsCheck c = ledger.check();
+    QVERIFY(!c.repaired);
+    QCOMPARE(c.kept.incomeFen, 30030);
+
+    db.transaction([&] { StateStore(db).set(QStringLiteral("funds.income"), 99999999); });
+    QCOMPARE(ledger.totals().incomeFen, 99999999);  // the tampered value is what a booking would check
+    c = ledger.check();
+    QVERIFY(c.repaired);
+    QCOMPARE(c.kept.incomeFen, 99999999);
+    QCOMPARE(c.ledger.incomeFen, 30030);
+    QCOMPARE(ledger.totals().incomeFen, 30030);
+    QVERIFY(!ledger.check().repaired);
+
+    // Missing totals are rebuilt by the next booking.
+    db.exec(QStringLiteral("DELETE FROM arv_state"));
+    QVERIFY(!ledger.bookCheckedExpense(QStringLiteral("其它"), 250.31, day, {}).booked);
+    QVERIFY(ledger.bookCheckedExpense(QStringLiteral("其它"), 250.3, day, {}).booked);
+    verifyKept(ledger);
+    QCOMPARE(ledger.totals().balanceFen(), 0);
+}
+
+void TstFundsLedger::raceManyBookingsNoLostUpdate()
+{
+    // Two clients book expenses and incomes at the same moments: no write is
+    // lost from the kept totals and the balance never goes below 0.
+    TestAccountSet set;
+    const QString name = set.name();
+    FundsLedger main(set.db());
+    main.bookIncome(QStringLiteral("原始资金"), 500, QDate(2024, 5, 20), {});
+    constexpr int rounds = 40;
+    std::barrier sync(2);
+    std::atomic<int> failures{0};
+    std::atomic<int> expenses{0};
+    auto client = [&](int who) {
+        std::unique_ptr<Db> db;
+        try {
+            db = testStore()->open(name);
+        } catch (const std::exception& e) {
+            qWarning("client could not connect: %s", e.what());
+            ++failures;
+        }
+        for (int r = 0; r < rounds; ++r) {
+            sync.arrive_and_wait();
+            try {
+                if (!db) continue;
+                FundsLedger l(*db);
+                if (l.bookCheckedExpense(QStringLiteral("其它"), 13.37, QDate(2024, 5, 20), {}).booked) ++expenses;
+                if (who == 0 && r % 4 == 0) l.bookIncome(QStringLiteral("其它"), 10.01, QDate(2024, 5, 20), {});
+            } catch (const std::exception& e) {
+                qWarning("client failed: %s", e.what());
+                ++failures;
+            }
+        }
+    };
+    QThread* a = QThread::create(client, 0);
+    QThread* b = QThread::create(client, 1);
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+    delete a;
+    delete b;
+    QCOMPARE(failures.load(), 0);
+    verifyKept(main);
+    const FundsTotals t = main.totals();
+    QVERIFY(t.balanceFen() >= 0);
+    QCOMPARE(t.expenseFen, Fen(expenses.load()) * 1337);
+    QCOMPARE(t.incomeFen, Fen(50000 + 10 * 1001));
+    // Never below 0 at any point: the running balance after each row in order.
+    const RowSet rows = set.db().select(QStringLiteral("SELECT 金额 FROM zj ORDER BY \"ID\""));
+    Fen running = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        running += storedFen(rows.value(i, 0).toDouble());
+        QVERIFY2(running >= 0, qPrintable(QString::number(i)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstFundsLedger)

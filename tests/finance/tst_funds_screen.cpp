@@ -11,6 +11,7 @@
 #include "finance/funds_ledger.h"
 #include "finance/funds_pie_view.h"
 #include "finance/funds_screen.h"
+#include "personnel/salary_service.h"
 #include "recording_prompter.h"
 #include "report_engine.h"
 #include "test_db.h"
@@ -58,6 +59,12 @@ private slots:
     void bookedElsewhereClearsInputs();
     void reportsOpened();
     void screenshot();
+    void inexactBalanceLine();
+    void salaryPaymentUpdatesOpenScreen();
+    void activationShowsCurrentData();
+    void viewKeepsTotalsAndBalanceTogether();
+    void amountInputLimited();
+    void fitsTheScreen();
 
 private:
     template <class T> T* child(const char* name) { return m_screen->findChild<T*>(QLatin1String(name)); }
@@ -299,17 +306,17 @@ void TstFundsScreen::pressExpenseForOtherScreen()
 {
     FundsLedger(m_set->db()).bookIncome(QStringLiteral("原始资金"), 1000, QDate(2024, 5, 1), {});
     m_session.permissions.funds = false;  // e.g. a land-number user
-    const EntryOutcome over = m_screen->pressExpense({QStringLiteral("1000.5"), QStringLiteral("土地租金"), QStringLiteral("一分场12号土地租入租金")});
+    const EntryOutcome over = m_screen->pressExpense({QStringLiteral("1000.5"), QStringLiteral("土地租金"), QStringLiteral("一分场12号土地租入租金")}, &Permissions::productionData);
     QCOMPARE(over.result, EntryResult::OverBalance);
     QCOMPARE(m_prompter.informed, QStringList{QStringLiteral("超出结余资金，无法出账！")});
-    const EntryOutcome ok = m_screen->pressExpense({QStringLiteral("800"), QStringLiteral("土地租金"), QStringLiteral("一分场12号土地租入租金")});
+    const EntryOutcome ok = m_screen->pressExpense({QStringLiteral("800"), QStringLiteral("土地租金"), QStringLiteral("一分场12号土地租入租金")}, &Permissions::productionData);
     QVERIFY(ok.booked());
     QCOMPARE(child<QLineEdit>("expenseAmount")->text(), QString());
     const RowSet rs = m_set->db().select(QStringLiteral("SELECT 类型, 金额, 备注 FROM zj WHERE \"ID\" = ?"), {ok.id});
     QCOMPARE(rs.value(0, 0).toString(), QStringLiteral("土地租金"));
     QCOMPARE(rs.value(0, 1).toDouble(), -800.0);
     QCOMPARE(rs.value(0, 2).toString(), QStringLiteral("一分场12号土地租入租金"));
-    QVERIFY(m_screen->pressIncome({QStringLiteral("300"), QStringLiteral("土地租金"), QStringLiteral("一分场3号土地租出租金")}).booked());
+    QVERIFY(m_screen->pressIncome({QStringLiteral("300"), QStringLiteral("土地租金"), QStringLiteral("一分场3号土地租出租金")}, &Permissions::productionData).booked());
     QVERIFY(m_prompter.errors.isEmpty());
 }
 
@@ -360,10 +367,117 @@ void TstFundsScreen::screenshot()
     m_screen->grab();
     QTest::qWait(20);
     const QImage image = m_screen->grab().toImage();
-    QCOMPARE(image.size(), QSize(1180, 680));
+    QCOMPARE(image.size(), m_screen->size());
     // To look at it by hand: ARV_KEEP_OUTPUT=<folder> writes funds.png there.
-    if (const QString keep = qEnvironmentVariable("ARV_KEEP_OUTPUT"); !keep.isEmpty())
+    if (const QString keep = qEnvironmentVariable("ARV_KEEP_OUTPUT"); !keep.isEmpty()) {
         QVERIFY(image.save(keep + QStringLiteral("/funds.png")));
+        // The whole screen, window frame included (meaningful on a real display).
+        QTest::qWait(300);
+        QVERIFY(m_screen->screen()->grabWindow(0).save(keep + QStringLiteral("/funds-screen.png")));
+    }
+}
+
+namespace {
+QColor balanceColour(QLabel* l) { return l->palette().color(QPalette::WindowText); }
+}  // namespace
+
+void TstFundsScreen::inexactBalanceLine()
+{
+    FundsLedger l(m_set->db());
+    l.bookIncome(QStringLiteral("原始资金"), 300.3, QDate(2024, 5, 1), {});
+    l.bookExpense(QStringLiteral("购买工具"), 100.1, QDate(2024, 5, 2), {});
+    l.bookExpense(QStringLiteral("购买工具"), 200.2, QDate(2024, 5, 3), {});
+    m_screen->show();
+    auto* balance = child<QLabel>("balance");
+    QCOMPARE(balance->text(), QStringLiteral("目前超支0元"));
+    QCOMPARE(balanceColour(balance), QColor(Qt::red));
+    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：300.3   支出：300.3"));
+    if (const QString keep = qEnvironmentVariable("ARV_KEEP_OUTPUT"); !keep.isEmpty()) {
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        QTest::qWait(300);
+        QVERIFY(m_screen->screen()->grabWindow(0).save(keep + QStringLiteral("/funds-inexact.png")));
+    }
+}
+
+void TstFundsScreen::salaryPaymentUpdatesOpenScreen()
+{
+    FundsLedger(m_set->db()).bookIncome(QStringLiteral("原始资金"), 10000, QDate(2024, 5, 1), {});
+    m_screen->show();
+    auto* balance = child<QLabel>("balance");
+    QCOMPARE(balance->text(), QStringLiteral("目前结余10000元"));
+    // 人事工资 pays the month's salaries through the same session.
+    SalaryService pay(m_session);
+    const qint64 rid = m_set->db().scalar(QStringLiteral("SELECT rid FROM gzxx ORDER BY rid LIMIT 1")).toLongLong();
+    pay.modifySalary(rid, QStringLiteral("系统管理员"),
+                     {QStringLiteral("6560.75"), "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
+    pay.paySalaries();
+    QTRY_COMPARE(balance->text(), QStringLiteral("目前结余3439.25元"));
+    QCOMPARE(child<ListGrid>("grid")->rowModel()->rowCount(), 2);
+    // An expense of 5000 is then refused with the screen showing why.
+    child<QLineEdit>("expenseAmount")->setText(QStringLiteral("5000"));
+    click("expense");
+    QCOMPARE(m_prompter.informed.last(), QStringLiteral("超出结余资金，无法出账！"));
+    QVERIFY(m_prompter.errors.isEmpty());
+}
+
+void TstFundsScreen::activationShowsCurrentData()
+{
+    FundsLedger(m_set->db()).bookIncome(QStringLiteral("原始资金"), 10000, QDate(2024, 5, 1), {});
+    m_screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+    child<QComboBox>("kind")->setCurrentIndex(2);  // the user's 查看明细 choice stays
+    // Another client books while the screen is behind other windows.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    const std::unique_ptr<Db> second = m_set->secondClient();
+    FundsLedger(*second).bookExpense(QStringLiteral("购买工具"), 2500.5, QDate(2024, 5, 20), {});
+    QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余10000元"));
+    m_screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+    QTRY_COMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余7499.5元"));
+    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("2500.5"));
+    QCOMPARE(child<QComboBox>("kind")->currentIndex(), 2);
+    QCOMPARE(child<ListGrid>("grid")->rowModel()->rowCount(), 1);
+}
+
+void TstFundsScreen::viewKeepsTotalsAndBalanceTogether()
+{
+    FundsLedger(m_set->db()).bookIncome(QStringLiteral("原始资金"), 10000, QDate(2024, 5, 1), {});
+    m_screen->show();
+    const std::unique_ptr<Db> second = m_set->secondClient();
+    FundsLedger(*second).bookExpense(QStringLiteral("购买工具"), 6560.75, QDate(2024, 5, 20), {});
+    click("view");
+    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：10000   支出：6560.75"));
+    QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余3439.25元"));
+}
+
+void TstFundsScreen::amountInputLimited()
+{
+    for (const char* name : {"incomeAmount", "expenseAmount"}) {
+        auto* amount = child<QLineEdit>(name);
+        QTest::keyClicks(amount, QStringLiteral("1234567890123456789"));
+        QCOMPARE(amount->text().size(), 15);
+    }
+}
+
+void TstFundsScreen::fitsTheScreen()
+{
+    fillSample(m_set->db());
+    m_screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+    const QRect avail = m_screen->screen()->availableGeometry();
+    QVERIFY2(m_screen->frameGeometry().width() <= avail.width(), qPrintable(QString::number(m_screen->frameGeometry().width())));
+    QVERIFY(m_screen->frameGeometry().height() <= avail.height());
+    // The pie gets the room its panel has.
+    child<QComboBox>("kind")->setCurrentIndex(2);
+    auto* pie = child<FundsPieView>("pie");
+    QVERIFY2(pie->width() >= 440 && pie->height() >= 440,
+             qPrintable(QStringLiteral("%1x%2").arg(pie->width()).arg(pie->height())));
+    // As large as the marks beside it allow (the longest mark here: "临工计件工资 7.7%").
+    qInfo("pie radius %.0f px in a %dx%d panel", pie->radius(), pie->width(), pie->height());
+    QVERIFY(pie->radius() >= 110);
 }
 
 QTEST_MAIN(TstFundsScreen)

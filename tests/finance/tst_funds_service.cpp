@@ -2,6 +2,7 @@
 
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/money.h"
 #include "data/session.h"
 #include "finance/funds_ledger.h"
 #include "finance/funds_service.h"
@@ -57,6 +58,9 @@ FundsFilter filterOf(FundsRange range, FundsKind kind)
     return {range, kind, QDate(2024, 5, 1), QDate(2024, 5, 20)};
 }
 
+// Land rent is booked on behalf of the land number screen.
+const Right kLandRight = Right::ProductionData;
+
 int zjCount(Db& db) { return db.scalar(QStringLiteral("SELECT count(*) FROM zj")).toInt(); }
 
 }  // namespace
@@ -88,6 +92,13 @@ private slots:
     void summaryAll();
     void summaryPeriod();
     void summaryListsIncomeWithoutExpenses();
+    void entriesRefuseBadAmounts_data();
+    void entriesRefuseBadAmounts();
+    void entriesAtStoredPrecision();
+    void onBehalfTakesCallersRight();
+
+private:
+    SharedAccountSet m_shared;
 };
 
 void TstFundsService::choices()
@@ -136,32 +147,121 @@ void TstFundsService::refreshOfEmptyLedger()
 
 void TstFundsService::balanceLine_data()
 {
-    QTest::addColumn<double>("income");
-    QTest::addColumn<double>("expense");
+    QTest::addColumn<QList<double>>("incomes");
+    QTest::addColumn<QList<double>>("expenses");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("red");
-    QTest::newRow("above zero") << 100.5 << 30.0 << "目前结余70.5元" << false;
-    QTest::newRow("exactly zero") << 100.0 << 100.0 << "目前超支0元" << true;
-    QTest::newRow("below zero") << 100.0 << 150.25 << "目前超支50.25元" << true;
-    QTest::newRow("only expenses") << 0.0 << 8.0 << "目前超支8元" << true;
+    QTest::newRow("above zero") << QList<double>{100.5} << QList<double>{30.0} << "目前结余70.5元" << false;
+    QTest::newRow("exactly zero") << QList<double>{100.0} << QList<double>{100.0} << "目前超支0元" << true;
+    QTest::newRow("below zero") << QList<double>{100.0} << QList<double>{150.25} << "目前超支50.25元" << true;
+    QTest::newRow("only expenses") << QList<double>{} << QList<double>{8.0} << "目前超支8元" << true;
+    // The raw difference of the double sums would be 5.68e-14 ("结余", black).
+    QTest::newRow("inexact decimals are zero") << QList<double>{300.3} << QList<double>{100.1, 200.2} << "目前超支0元"
+                                               << true;
+    QTest::newRow("inexact decimals, a fen left") << QList<double>{0.1, 0.2} << QList<double>{0.29} << "目前结余0.01元"
+                                                  << false;
+    QTest::newRow("large amounts") << QList<double>{999999999999.99, 0.01} << QList<double>{0.3}
+                                   << "目前结余999999999999.7元" << false;
 }
 
 void TstFundsService::balanceLine()
 {
-    QFETCH(double, income);
-    QFETCH(double, expense);
+    QFETCH(QList<double>, incomes);
+    QFETCH(QList<double>, expenses);
     QFETCH(QString, text);
     QFETCH(bool, red);
     TestAccountSet set;
     FundsLedger l(set.db());
-    if (income > 0) l.bookIncome(QStringLiteral("原始资金"), income, QDate(2024, 5, 1), {});
-    if (expense > 0) l.bookExpense(QStringLiteral("购买机械"), expense, QDate(2024, 5, 2), {});
+    for (double a : incomes) l.bookIncome(QStringLiteral("原始资金"), a, QDate(2024, 5, 1), {});
+    for (double a : expenses) l.bookExpense(QStringLiteral("购买机械"), a, QDate(2024, 5, 2), {});
     Session s = set.session();
     FundsService funds(s);
     QCOMPARE(funds.balanceLine().text, text);
     QCOMPARE(funds.balanceLine().red, red);
-    // 查看明细 leaves the balance line alone; refresh shows the same.
     QCOMPARE(funds.refresh().balance.text, text);
+    // 查看明细 shows the same balance beside its totals.
+    const FundsView v = funds.view(filterOf(FundsRange::All, FundsKind::All));
+    QCOMPARE(v.balance.text, text);
+    QCOMPARE(v.balance.red, red);
+}
+
+void TstFundsService::entriesRefuseBadAmounts_data()
+{
+    QTest::addColumn<bool>("expense");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("expense -500") << true << "-500" << "金额：" + negativeAmountMessage();
+    QTest::newRow("income -5000") << false << "-5000" << "金额：" + negativeAmountMessage();
+    QTest::newRow("income 1 and 308 zeros") << false << "1" + QString(308, QLatin1Char('0'))
+                                            << "金额：" + amountTooLargeMessage();
+    QTest::newRow("expense 1e12 and a fen") << true << "1000000000000.01" << "金额：" + amountTooLargeMessage();
+    QTest::newRow("income three decimals") << false << "0.125" << "金额：" + tooManyDecimalsMessage();
+}
+
+void TstFundsService::entriesRefuseBadAmounts()
+{
+    QFETCH(bool, expense);
+    QFETCH(QString, amount);
+    QFETCH(QString, message);
+    TestAccountSet& set = m_shared.get();
+    Session s = set.session();
+    FundsService funds(s);
+    const int before = zjCount(set.db());
+    const FundsTotals kept = FundsLedger(set.db()).totals();
+    const FundsEntry e{amount, QStringLiteral("其它"), {}};
+    try {
+        expense ? funds.recordExpense(e) : funds.recordIncome(e);
+        QFAIL("the amount was accepted");
+    } catch (const Refused& r) {
+        QCOMPARE(r.message(), message);
+    }
+    QCOMPARE(zjCount(set.db()), before);
+    QVERIFY(FundsLedger(set.db()).totals() == kept);
+}
+
+void TstFundsService::entriesAtStoredPrecision()
+{
+    TestAccountSet set;
+    Session s = set.session();
+    FundsService funds(s);
+    // With incomes 100.1 and 200.2 an expense of exactly 300.3 is booked.
+    QVERIFY(funds.recordIncome({QStringLiteral("100.1"), QStringLiteral("其它"), {}}).booked());
+    QVERIFY(funds.recordIncome({QStringLiteral("200.2"), QStringLiteral("其它"), {}}).booked());
+    QVERIFY(funds.recordExpense({QStringLiteral("300.3"), QStringLiteral("其它"), {}}).booked());
+    QCOMPARE(funds.balanceLine().text, QStringLiteral("目前超支0元"));
+    // With income 0.3 and an expense of 0.1, an expense of 0.2 is booked.
+    QVERIFY(funds.recordIncome({QStringLiteral("0.3"), QStringLiteral("其它"), {}}).booked());
+    QVERIFY(funds.recordExpense({QStringLiteral("0.1"), QStringLiteral("其它"), {}}).booked());
+    QVERIFY(funds.recordExpense({QStringLiteral("0.2"), QStringLiteral("其它"), {}}).booked());
+    QCOMPARE(funds.recordExpense({QStringLiteral("0.01"), QStringLiteral("其它"), {}}).result, EntryResult::OverBalance);
+    QCOMPARE(funds.refresh().totalsLine, QStringLiteral("收入：300.6   支出：300.6"));
+    // The amount stored is the amount checked.
+    QCOMPARE(set.db().scalar(QStringLiteral("SELECT 金额 FROM zj WHERE 金额 < -300")).toDouble(), -300.3);
+}
+
+void TstFundsService::onBehalfTakesCallersRight()
+{
+    TestAccountSet set;
+    FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), 1000, QDate(2024, 5, 1), {});
+    Session s = set.session();
+    s.permissions = Permissions{};
+    s.permissions.productionData = true;
+    FundsService funds(s);
+    try {
+        funds.bookExpenseOnBehalf({QStringLiteral("10"), QStringLiteral("土地租金"), {}}, Right::Inventory);
+        QFAIL("booked without the caller's right");
+    } catch (const Refused& r) {
+        QCOMPARE(r.message(), rightRefusal(Right::Inventory));
+    }
+    try {
+        funds.bookIncomeOnBehalf({QStringLiteral("10"), QStringLiteral("土地租金"), {}}, Right::Funds);
+        QFAIL("booked without the caller's right");
+    } catch (const Refused& r) {
+        QCOMPARE(r.message(), rightRefusal(Right::Funds));
+    }
+    QCOMPARE(zjCount(set.db()), 1);
+    QVERIFY(funds.bookExpenseOnBehalf({QStringLiteral("10"), QStringLiteral("土地租金"), {}}, Right::ProductionData)
+                .booked());
 }
 
 void TstFundsService::viewCases_data()
@@ -368,12 +468,12 @@ void TstFundsService::onBehalfNeedsNoFundsPermission()
     Session s = set.session();
     s.permissions.funds = false;
     FundsService funds(s);
-    QVERIFY(funds.bookIncomeOnBehalf({QStringLiteral("800"), QStringLiteral("土地租金"), QStringLiteral("一分场12号土地租出租金")})
+    QVERIFY(funds.bookIncomeOnBehalf({QStringLiteral("800"), QStringLiteral("土地租金"), QStringLiteral("一分场12号土地租出租金")}, kLandRight)
                 .booked());
-    const EntryOutcome over = funds.bookExpenseOnBehalf({QStringLiteral("800.01"), QStringLiteral("土地租金"), {}});
+    const EntryOutcome over = funds.bookExpenseOnBehalf({QStringLiteral("800.01"), QStringLiteral("土地租金"), {}}, kLandRight);
     QCOMPARE(over.result, EntryResult::OverBalance);
     QCOMPARE(over.message, QStringLiteral("超出结余资金，无法出账！"));
-    QVERIFY(funds.bookExpenseOnBehalf({QStringLiteral("800"), QStringLiteral("土地租金"), QStringLiteral("一分场3号土地租入租金")})
+    QVERIFY(funds.bookExpenseOnBehalf({QStringLiteral("800"), QStringLiteral("土地租金"), QStringLiteral("一分场3号土地租入租金")}, kLandRight)
                 .booked());
     QCOMPARE(zjCount(set.db()), 2);
 }
@@ -389,7 +489,7 @@ void TstFundsService::onBehalfRefusalRollsBackCaller()
     try {
         db.transaction([&] {
             db.insert(QStringLiteral("tz"), {{QStringLiteral("标题"), QStringLiteral("已结算")}});
-            const EntryOutcome o = funds.bookExpenseOnBehalf({QStringLiteral("150"), QStringLiteral("临工计件工资"), {}});
+            const EntryOutcome o = funds.bookExpenseOnBehalf({QStringLiteral("150"), QStringLiteral("临工计件工资"), {}}, Right::Personnel);
             if (!o.booked()) throw Refused(o.message);
         });
         QFAIL("the over-balance booking went through");

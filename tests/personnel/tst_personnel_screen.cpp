@@ -489,6 +489,10 @@ void TstPersonnelScreen::payFromScreen()
 {
     Fixture f;
     FundsLedger(f.set.db()).bookIncome(QStringLiteral("其它"), 10000, f.session.today(), {});
+    // A payroll with nothing to pay is refused: the administrator earns 3000.
+    const qint64 rid = f.set.db().scalar(QStringLiteral("SELECT rid FROM gzxx ORDER BY rid LIMIT 1")).toLongLong();
+    SalaryService(f.session).modifySalary(rid, QStringLiteral("系统管理员"),
+                                          {QStringLiteral("3000"), "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
     f.pick(QStringLiteral("viewList"), QStringLiteral("职工工资信息"));
     f.prompter.answers = {false};
     QTest::mouseClick(f.button(QStringLiteral("payButton")), Qt::LeftButton);

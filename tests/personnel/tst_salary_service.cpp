@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "data/errors.h"
+#include "data/money.h"
 #include "finance/funds_ledger.h"
 #include "personnel/personnel_service.h"
 #include "personnel/salary_service.h"
@@ -68,6 +69,9 @@ private slots:
     void sameMonthNextYearAccepted();
     void paymentWithoutSalaryRowsIsAConversionError();
     void withoutFundsPermissionRefused();
+    void paymentAtStoredPrecision();
+    void nonPositivePayrollRefused_data();
+    void nonPositivePayrollRefused();
 
 private:
     // For cases that must leave the account set as it was.
@@ -123,6 +127,12 @@ void TstSalaryService::modifyRefusals_data()
     QTest::newRow("two points") << "系统管理员" << 4 << "1.2.3" << QString();
     QTest::newRow("X from the shared filter") << "系统管理员" << 7 << "12X" << QString();
     QTest::newRow("empty deduction") << "系统管理员" << 12 << "" << QString();
+    QTest::newRow("1 and 308 zeros") << "系统管理员" << 0 << "1" + QString(308, QLatin1Char('0'))
+                                     << "基础工资：" + amountTooLargeMessage();
+    QTest::newRow("deduction above the ceiling") << "系统管理员" << 10 << "1000000000000.01"
+                                                 << "住房公积金扣款：" + amountTooLargeMessage();
+    QTest::newRow("negative earning") << "系统管理员" << 3 << "-500" << "住房补贴：" + negativeAmountMessage();
+    QTest::newRow("a tenth of a fen") << "系统管理员" << 1 << "0.001" << "岗位工资：" + tooManyDecimalsMessage();
 }
 
 void TstSalaryService::modifyRefusals()
@@ -240,7 +250,6 @@ void TstSalaryService::paymentAtBalanceAndAboveIt_data()
     QTest::addColumn<bool>("booked");
     QTest::newRow("exactly the balance") << 4000.0 << true;
     QTest::newRow("balance + 0.01") << 4000.01 << false;
-    QTest::newRow("nothing to pay") << 0.0 << true;
 }
 
 void TstSalaryService::paymentAtBalanceAndAboveIt()
@@ -327,7 +336,55 @@ void TstSalaryService::withoutFundsPermissionRefused()
     QCOMPARE(refusal([&] { svc.checkNotPaid(); }), no);
     QCOMPARE(refusal([&] { svc.paySalaries(); }), no);
     QCOMPARE(zjRows(set.db()), 1);
-    QCOMPARE(svc.salaries().value(0, QStringLiteral("基础工资")).toDouble(), 0.0);
+    // Reads need the same right as the salary view.
+    QCOMPARE(refusal([&] { svc.salaries(); }), no);
+    QCOMPARE(refusal([&] { svc.salaries(kOffice); }), no);
+    QCOMPARE(refusal([&] { svc.salary(adminRow(set.db())); }), no);
+    QCOMPARE(refusal([&] { svc.totals(); }), no);
+    QCOMPARE(refusal([&] { svc.totals(kOffice.type, kOffice.department); }), no);
+    Session admin = set.session();
+    QCOMPARE(SalaryService(admin).salaries().value(0, QStringLiteral("基础工资")).toDouble(), 0.0);
+}
+
+void TstSalaryService::paymentAtStoredPrecision()
+{
+    // Net pay 100.1 + 200.2 against a balance of 100.1 + 200.2: exactly enough.
+    TestAccountSet set;
+    Session s = set.session();
+    FundsLedger ledger(set.db());
+    ledger.bookIncome(QStringLiteral("其它"), 100.1, s.today(), {});
+    ledger.bookIncome(QStringLiteral("其它"), 200.2, s.today(), {});
+    SalaryService svc(s);
+    svc.modifySalary(adminRow(set.db()), QStringLiteral("系统管理员"),
+                     amounts({"100.1", "200.2", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
+    QCOMPARE(SalaryService::totalsLine(svc.totals()), QStringLiteral("(合计): 应发:300.3元 应扣:0元 实发:300.3元"));
+    svc.paySalaries();
+    QCOMPARE(ledger.totals().balanceFen(), 0);
+    QCOMPARE(ledger.totals(), ledger.ledgerTotals());
+    QCOMPARE(set.db().scalar(QStringLiteral("SELECT 金额 FROM zj WHERE 金额 < 0")).toDouble(), -300.3);
+}
+
+void TstSalaryService::nonPositivePayrollRefused_data()
+{
+    QTest::addColumn<QStringList>("pay");
+    QTest::newRow("nothing to pay") << amounts({"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
+    QTest::newRow("deductions above earnings")
+        << amounts({"100", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "3000.5"});
+}
+
+void TstSalaryService::nonPositivePayrollRefused()
+{
+    QFETCH(QStringList, pay);
+    TestAccountSet set;
+    Session s = set.session();
+    FundsLedger ledger(set.db());
+    ledger.bookIncome(QStringLiteral("其它"), 10000, s.today(), {});
+    SalaryService svc(s);
+    svc.modifySalary(adminRow(set.db()), QStringLiteral("系统管理员"), pay);
+    QCOMPARE(refusal([&] { svc.paySalaries(); }), SalaryService::nonPositiveTotalMessage());
+    QCOMPARE(zjRows(set.db()), 1);
+    QCOMPARE(ledger.totals().balance(), 10000.0);
+    svc.checkNotPaid();  // still payable
 }
 
 QTEST_GUILESS_MAIN(TstSalaryService)

@@ -1,0 +1,54 @@
+#include "data/money.h"
+
+#include <cmath>
+
+#include "data/errors.h"
+#include "data/values.h"
+
+namespace arv {
+
+QString notAMoneyAmountMessage() { return QStringLiteral("金额不是有效的数字！"); }
+QString negativeAmountMessage() { return QStringLiteral("金额不能是负数！"); }
+QString amountTooLargeMessage() { return QStringLiteral("金额不能超过1000000000000元！"); }
+QString tooManyDecimalsMessage() { return QStringLiteral("金额最多只能有两位小数（精确到分）！"); }
+
+namespace {
+[[noreturn]] void refuse(const QString& field, const QString& message)
+{
+    throw Refused(field.isEmpty() ? message : field + QStringLiteral("：") + message);
+}
+}  // namespace
+
+Fen toFen(double yuan, const QString& field)
+{
+    if (!std::isfinite(yuan)) refuse(field, notAMoneyAmountMessage());
+    if (yuan < 0) refuse(field, negativeAmountMessage());
+    if (yuan > kMaxYuan) refuse(field, amountTooLargeMessage());
+    const double scaled = yuan * 100.0;
+    const double whole = std::round(scaled);
+    // 300.3 * 100 is 30029.999999999996: within a rounding step of a whole fen.
+    if (std::fabs(scaled - whole) > 1e-6 + std::fabs(scaled) * 1e-14) refuse(field, tooManyDecimalsMessage());
+    return Fen(whole);
+}
+
+Fen parseFen(const QString& text, const QString& field)
+{
+    const std::optional<double> v = parseNumber(text);
+    if (!v) refuse(field, notAMoneyAmountMessage());
+    return toFen(*v, field);
+}
+
+Fen storedFen(double yuan)
+{
+    if (!std::isfinite(yuan)) return 0;
+    return Fen(std::llround(yuan * 100.0));
+}
+
+QString moneyText(Fen fen) { return formatGeneral(toYuan(fen)); }
+
+QString fenSql(const QString& column)
+{
+    return QStringLiteral("CAST(ROUND(%1 * 100) AS bigint)").arg(column);
+}
+
+}  // namespace arv

@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+
+namespace arv {
+
+// Money is counted in whole fen (hundredths of a yuan). Every amount written,
+// every sum, balance check and balance line is an integer number of fen, so
+// 100.1 + 200.2 equals 300.3 exactly. Amounts are stored as fen / 100.0.
+using Fen = qint64;
+
+// The largest single amount accepted, in yuan.
+inline constexpr double kMaxYuan = 1e12;
+
+// The amount in fen of a typed or computed amount in yuan. Refuses (Refused,
+// with `field` leading the message when given) a non-number, a negative amount,
+// an amount above kMaxYuan and one with more than two decimals.
+Fen toFen(double yuan, const QString& field = {});
+// The same for a typed text (an empty text is refused as not a number).
+Fen parseFen(const QString& text, const QString& field = {});
+// The fen of a value already stored (no checks; rounded to the nearest fen).
+Fen storedFen(double yuan);
+// What is stored and shown for an amount in fen.
+inline double toYuan(Fen fen) { return double(fen) / 100.0; }
+// An amount in the general number format ("300.3", "0", "-12.5").
+QString moneyText(Fen fen);
+// SQL expression: the fen of a stored amount column, for sums in the engine.
+QString fenSql(const QString& column);
+
+// The refusal texts (without the field).
+QString notAMoneyAmountMessage();
+QString negativeAmountMessage();
+QString amountTooLargeMessage();
+QString tooManyDecimalsMessage();
+
+}  // namespace arv

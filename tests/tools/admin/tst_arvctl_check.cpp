@@ -1,0 +1,88 @@
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include "data/db.h"
+#include "data/state_store.h"
+#include "finance/funds_ledger.h"
+#include "test_db.h"
+#include "test_env.h"
+#include "tools/admin/admin_commands.h"
+
+using namespace arv;
+using namespace arv::test;
+
+// arvctl check NAME on an account set of the engine under test.
+class TstArvctlCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void findsAndRepairsTamperedTotals();
+
+private:
+    int check(const QString& name, QString* out);
+    QString m_dir;
+};
+
+void TstArvctlCheck::initTestCase()
+{
+    ARV_REQUIRE_ENGINE();
+    m_dir = scratchDir() + QStringLiteral("/check");
+    QDir().mkpath(m_dir);
+    QFile ini(m_dir + QStringLiteral("/arvcfgpz.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    if (engineUnderTest() == Engine::Sqlite)
+        ini.write(QStringLiteral("[数据库引擎]\n引擎=sqlite\n数据目录=%1\n").arg(scratchDir() + QStringLiteral("/data")).toUtf8());
+    else
+        ini.write(QStringLiteral("[服务器ip]\nip=%1\n[数据库引擎]\n引擎=postgresql\n端口=%2\n")
+                      .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"))
+                      .toUtf8());
+    ini.close();
+    QFile deploy(m_dir + QStringLiteral("/deploy.ini"));
+    QVERIFY(deploy.open(QIODevice::WriteOnly));
+    deploy.write(QStringLiteral("[server]\nlogin=%1\npassword=%2\n[account]\ninitial_password=1\n")
+                     .arg(testDeploy().loginName, testDeploy().loginPassword)
+                     .toUtf8());
+}
+
+int TstArvctlCheck::check(const QString& name, QString* out)
+{
+    QString o, e;
+    QTextStream os(&o), es(&e);
+    const int code = runAdminCommand({QStringLiteral("--config"), m_dir + QStringLiteral("/arvcfgpz.ini"),
+                                      QStringLiteral("--deploy"), m_dir + QStringLiteral("/deploy.ini"),
+                                      QStringLiteral("check"), name},
+                                     m_dir, os, es);
+    os.flush();
+    es.flush();
+    *out = o + e;
+    return code;
+}
+
+void TstArvctlCheck::findsAndRepairsTamperedTotals()
+{
+    TestAccountSet set;
+    FundsLedger ledger(set.db());
+    const QDate day(2024, 5, 20);
+    ledger.bookIncome(QStringLiteral("原始资金"), 100.1, day, {});
+    ledger.bookIncome(QStringLiteral("原始资金"), 200.2, day, {});
+    ledger.bookCheckedExpense(QStringLiteral("其它"), 0.3, day, {});
+
+    QString out;
+    QCOMPARE(check(set.name(), &out), 0);
+    QCOMPARE(out.trimmed(), QStringLiteral("帐套“%1”：资金结余记录与资金明细相符（收入300.3元，支出0.3元）。").arg(set.name()));
+
+    set.db().transaction([&] { StateStore(set.db()).set(QStringLiteral("funds.expense"), 7); });
+    QCOMPARE(check(set.name(), &out), 3);
+    QCOMPARE(out.trimmed(), QStringLiteral("帐套“%1”：资金结余记录（收入300.3元，支出0.07元）与资金明细（收入300.3元，支出0.3元）不符，"
+                                           "已按资金明细修复。")
+                                .arg(set.name()));
+    QCOMPARE(ledger.totals().expenseFen, 30);
+    QCOMPARE(check(set.name(), &out), 0);
+
+    // An account set that does not exist is refused.
+    QVERIFY(check(set.name() + QStringLiteral("无"), &out) != 0);
+}
+
+QTEST_GUILESS_MAIN(TstArvctlCheck)
+#include "tst_arvctl_check.moc"
