@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "data/account_set_store.h"
+#include "data/collation.h"
 #include "data/db.h"
 #include "data/errors.h"
 #include "data/ident.h"
@@ -73,7 +74,9 @@ std::unique_ptr<Db> openFile(const QString& path, const QString& name, const QSt
             throw DbError(QStringLiteral("无法打开帐套 %1：%2").arg(name, err));
         }
     }
-    return std::make_unique<Db>(connection, Engine::Sqlite, name);
+    auto opened = std::make_unique<Db>(connection, Engine::Sqlite, name);
+    registerChineseCollation(opened->database());
+    return opened;
 }
 
 class SqliteStore : public AccountSetStore {

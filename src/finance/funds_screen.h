@@ -49,8 +49,9 @@ private:
     FundsFilter filter() const;
     bool showView();  // 查看明细
     EntryOutcome enter(bool expense, bool onBehalf);
-    void afterBooking(bool expense);
-    void refreshIfShown();
+    void refreshAfter(qint64 changedKey);
+    void afterBooking(bool expense, qint64 bookedKey = -1);
+    void refreshIfShown(qint64 changedKey = -1);
     void deleteCurrent();
     void openDetailReport();
     void openSummaryReport();
@@ -71,8 +72,8 @@ private:
     QLineEdit* m_expenseRemark;
     FundsPieView* m_pie;
 
-    RowSet m_viewRows;    // the rows of the last 查看明细, for the detail report
-    QString m_rangeLine;  // its range line
+    bool m_showingAll = false;  // the list is every row newest first
+    QString m_rangeLine;  // the detail report's range line of the last 查看明细
     ReportOpener m_openReport;
 };
 

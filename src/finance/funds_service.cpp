@@ -11,16 +11,12 @@
 #include "data/session.h"
 #include "data/values.h"
 #include "finance/funds_ledger.h"
+#include "finance/funds_list.h"
 
 namespace arv {
 
 namespace {
 
-// 时间 comes as text from the engine: the PostgreSQL driver's parsing of
-// timestamps took most of the time of listing a large ledger. The filters and
-// the order use the column itself (zj.时间), not the text.
-const QString kColumns =
-    QStringLiteral("SELECT \"ID\", 类型, 金额, CAST(时间 AS varchar(19)) AS 时间, 备注 FROM zj");
 const QString kSums = QStringLiteral(
     "SELECT SUM(CASE WHEN 金额 > 0 THEN 金额 END), SUM(CASE WHEN 金额 < 0 THEN 金额 END) FROM zj");
 
@@ -28,25 +24,9 @@ const QString kSums = QStringLiteral(
 QString sumText(const QVariant& sum) { return sum.isNull() ? QString() : formatGeneral(sum.toDouble()); }
 QString negatedSumText(const QVariant& sum) { return sum.isNull() ? QString() : formatGeneral(-sum.toDouble()); }
 
-struct Where {
-    QString sql;  // " WHERE …" or empty
-    QVariantList params;
-};
+using Where = FundsWhere;
 
-// The rows a filter selects; kind All keeps both signs.
-Where whereOf(const FundsFilter& f, FundsKind kind)
-{
-    QStringList parts;
-    Where w;
-    if (f.range == FundsRange::Period) {
-        parts << QStringLiteral("zj.时间 >= ? AND zj.时间 < ?");
-        w.params << f.from << f.to.addDays(1);
-    }
-    if (kind == FundsKind::Income) parts << QStringLiteral("zj.金额 > 0");
-    if (kind == FundsKind::Expense) parts << QStringLiteral("zj.金额 < 0");
-    if (!parts.isEmpty()) w.sql = QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
-    return w;
-}
+Where whereOf(const FundsFilter& f, FundsKind kind) { return fundsWhere(f, kind); }
 
 QString rangeText(const FundsFilter& f, const QString& all)
 {
@@ -71,26 +51,6 @@ QList<SummaryLine> sumsByType(const Db& db, const Where& w, bool descending)
     QList<SummaryLine> lines;
     for (const QVariantList& row : rs.rows) lines << SummaryLine{row.at(0).toString(), row.at(1).toDouble()};
     sortByType(lines, descending);
-    return lines;
-}
-
-// The same over rows already fetched (saves a second pass over a large ledger).
-QList<SummaryLine> sumsByType(const RowSet& rows)
-{
-    const int typeColumn = rows.columnIndex(QStringLiteral("类型"));
-    const int amountColumn = rows.columnIndex(QStringLiteral("金额"));
-    QHash<QString, int> index;
-    QList<SummaryLine> lines;
-    for (const QVariantList& row : rows.rows) {
-        const QString type = row.at(typeColumn).toString();
-        auto it = index.find(type);
-        if (it == index.end()) {
-            it = index.insert(type, int(lines.size()));
-            lines << SummaryLine{type, 0};
-        }
-        lines[*it].amount += row.at(amountColumn).toDouble();
-    }
-    sortByType(lines, false);
     return lines;
 }
 
@@ -167,7 +127,6 @@ FundsRefresh FundsService::refresh()
 {
     requirePermission();
     FundsRefresh r;
-    r.rows = m_db.select(kColumns + QStringLiteral(" ORDER BY \"ID\" DESC"));
     const RowSet sums = m_db.select(kSums);
     r.totalsLine = QStringLiteral("收入：") + sumText(sums.value(0, 0)) + QStringLiteral("   支出：") +
                    negatedSumText(sums.value(0, 1));
@@ -184,9 +143,6 @@ FundsView FundsService::view(const FundsFilter& filter)
 {
     requirePermission();
     FundsView v;
-    const Where rows = whereOf(filter, filter.kind);
-    v.rows = m_db.select(kColumns + rows.sql + QStringLiteral(" ORDER BY zj.时间 DESC, \"ID\" DESC"), rows.params);
-
     const Where range = whereOf(filter, FundsKind::All);
     const RowSet sums = m_db.select(kSums + range.sql, range.params);
     const QString income = sumText(sums.value(0, 0));
@@ -208,7 +164,7 @@ FundsView FundsService::view(const FundsFilter& filter)
         v.totalsLine = total;
         v.pie.title = isIncome ? QStringLiteral("收入分析") : QStringLiteral("支出分析");
         v.pie.visible = true;
-        for (const SummaryLine& l : sumsByType(v.rows)) v.pie.slices << PieSlice{l.type, l.amount};
+        for (const SummaryLine& l : sumsByType(m_db, whereOf(filter, filter.kind), false)) v.pie.slices << PieSlice{l.type, l.amount};
         v.rangeLine = rangePart + QStringLiteral("   收支类型：") + (isIncome ? QStringLiteral("收入") : QStringLiteral("支出")) +
                       QStringLiteral("   共计： ") + total + QStringLiteral("元人民币");
         break;

@@ -42,9 +42,8 @@ struct BalanceLine {
     bool red = false;
 };
 
-// What showing the screen puts on it.
+// What showing the screen puts on it (its list: fundsListQuery()).
 struct FundsRefresh {
-    RowSet rows;  // "ID", 类型, 金额, 时间, 备注; newest first
     QString totalsLine;
     BalanceLine balance;
     PieData pie;
@@ -52,9 +51,8 @@ struct FundsRefresh {
     QDate to;
 };
 
-// What "查看明细" shows.
+// What "查看明细" shows (its list: fundsListQuery(filter)).
 struct FundsView {
-    RowSet rows;  // newest 时间 first
     QString totalsLine;
     PieData pie;
     QString rangeLine;  // the detail report's range line

@@ -117,7 +117,7 @@ void TstFundsScreen::showingRefreshes()
     m_screen->show();
     ListGrid* grid = child<ListGrid>("grid");
     QCOMPARE(grid->rowModel()->rowCount(), 9);
-    QCOMPARE(grid->rowModel()->key(0, QStringLiteral("ID")), 9);
+    QCOMPARE(grid->rowModel()->key(0), 9);
     QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：71330   支出：31170.9"));
     QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余40159.1元"));
     QCOMPARE(child<QLabel>("balance")->palette().color(QPalette::WindowText), QColor(Qt::black));
@@ -180,7 +180,7 @@ void TstFundsScreen::filterChangeShowsPie()
     child<QComboBox>("kind")->setCurrentIndex(2);  // 支出
     ListGrid* grid = child<ListGrid>("grid");
     QCOMPARE(grid->rowModel()->rowCount(), 5);
-    QCOMPARE(grid->rowModel()->key(0, QStringLiteral("ID")), 9);
+    QCOMPARE(grid->rowModel()->key(0), 9);
     QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("31170.9"));
     auto* pie = child<FundsPieView>("pie");
     QVERIFY(pie->series()->isVisible());
@@ -274,7 +274,7 @@ void TstFundsScreen::deleteRow()
     m_screen->show();
     ListGrid* grid = child<ListGrid>("grid");
     grid->setCurrentIndex(grid->rowModel()->index(2, 0));
-    const qint64 id = grid->currentKey(QStringLiteral("ID"));
+    const qint64 id = grid->currentKey();
     m_prompter.answers = {false};
     click("delete");
     QCOMPARE(m_prompter.asked, QStringList{QStringLiteral("你确定？|确定删除吗？")});
