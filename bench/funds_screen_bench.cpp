@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,15 +95,18 @@ void settle()
 const char* kFirstPage =
     "SELECT zj.\"ID\", zj.类型, zj.金额, CAST(zj.时间 AS varchar(19)), zj.备注 FROM zj ORDER BY zj.\"ID\" DESC LIMIT 200";
 
-// The raw engine reads the first page and touches every value.
-Stats rawFirstPage(Db& db, int runs)
+const char* kAllRows =
+    "SELECT zj.\"ID\", zj.类型, zj.金额, CAST(zj.时间 AS varchar(19)), zj.备注 FROM zj ORDER BY zj.\"ID\" DESC";
+
+// The raw engine reads the first page (or every row) and touches every value.
+Stats rawRead(Db& db, int runs, const char* sql)
 {
     const QVariant handle = db.database().driver()->handle();
     if (db.engine() == Engine::Sqlite) {
         sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
         return timed([&] {
             sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(h, kFirstPage, -1, &st, nullptr);
+            sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
             size_t bytes = 0;
             while (sqlite3_step(st) == SQLITE_ROW) {
                 bytes += sqlite3_column_int64(st, 0) + size_t(sqlite3_column_double(st, 2));
@@ -115,7 +119,7 @@ Stats rawFirstPage(Db& db, int runs)
 #ifdef ARV_HAVE_LIBPQ
     PGconn* conn = *static_cast<PGconn* const*>(handle.data());
     return timed([&] {
-        PGresult* r = PQexec(conn, kFirstPage);
+        PGresult* r = PQexec(conn, sql);
         size_t bytes = 0;
         for (int i = 0; i < PQntuples(r); ++i)
             for (int c = 0; c < 5; ++c) bytes += size_t(PQgetlength(r, i, c)) + std::strtod(PQgetvalue(r, i, 2), nullptr) * 0;
@@ -154,7 +158,7 @@ int main(int argc, char* argv[])
     session.permissions = Permissions::all();
     session.clock = &clock;
 
-    const Stats raw = rawFirstPage(set.db(), runs);
+    const Stats raw = rawRead(set.db(), runs, kFirstPage);
     line(QStringLiteral("raw engine: first page (200 rows)"), raw);
     const PagedList list(set.db(), fundsListQuery());
     const Stats page = timed([&] { list.page(nullptr, 200); }, runs);
@@ -233,6 +237,18 @@ int main(int argc, char* argv[])
         settle();
     }, 2);
     line(QStringLiteral("title click 类型 (Chinese sort by the engine)"), sorted);
+    // A full-list read (the export, the detail report) in pages of 2000.
+    const Stats rawAll = rawRead(set.db(), 3, kAllRows);
+    line(QStringLiteral("raw engine: every row in one statement"), rawAll);
+    const Stats all = timed([&] {
+        qint64 n = 0;
+        list.forEach([&](const RowSet& chunk) { n += chunk.size(); });
+    }, 3);
+    line(QStringLiteral("project: every row, 2000-row pages"), all, &rawAll);
+    const QString csv = QDir::tempPath() + QStringLiteral("/arv_bench_export.csv");
+    const Stats exported = timed([&] { grid->exportCsv(csv); }, 1);
+    line(QStringLiteral("export to CSV (sorted by 类型)"), exported, &rawAll);
+    QFile::remove(csv);
     out << QStringLiteral("  peak RSS at the end %1 MiB\n").arg(statusKb("VmHWM:") / 1024.0, 0, 'f', 1);
     return 0;
 }

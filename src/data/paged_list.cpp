@@ -148,6 +148,18 @@ RowSet PagedList::page(const QVariantList* after, int limit) const
 
 void PagedList::forEach(const std::function<void(const RowSet&)>& chunk, int chunkSize) const
 {
+    if (!m_sortField.isEmpty()) {
+        // No index serves a title-click order: each page would sort the whole
+        // list again, so one statement reads it.
+        const RowSet all = m_db.select(filtered({}) + orderBy(), m_query.params);
+        for (int from = 0; from < all.size(); from += chunkSize) {
+            RowSet part;
+            part.columns = all.columns;
+            part.rows = all.rows.mid(from, chunkSize);
+            chunk(part);
+        }
+        return;
+    }
     RowSet rows = page(nullptr, chunkSize);
     while (!rows.isEmpty()) {
         chunk(rows);

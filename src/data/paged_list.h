@@ -59,7 +59,8 @@ public:
 
     // The first rows (after == nullptr) or those after a row of this list.
     RowSet page(const QVariantList* after, int limit) const;
-    // Every row in the current order, chunk by chunk (bounded memory).
+    // Every row in the current order, chunk by chunk: page by page in the
+    // list's own order, in one read when sorted by a title click.
     void forEach(const std::function<void(const RowSet&)>& chunk, int chunkSize = 2000) const;
     // The row with this key if the filter selects it (empty result otherwise).
     RowSet row(qint64 key) const;

@@ -37,10 +37,16 @@ QList<qint64> keysOf(const RowSet& rs)
     return keys;
 }
 
+// Page after page, each starting after the last row of the one before.
 QList<qint64> pagedKeys(const PagedList& list, int pageSize)
 {
     QList<qint64> keys;
-    list.forEach([&](const RowSet& chunk) { keys << keysOf(chunk); }, pageSize);
+    RowSet rows = list.page(nullptr, pageSize);
+    while (!rows.isEmpty()) {
+        keys << keysOf(rows);
+        const QVariantList last = rows.rows.last();
+        rows = list.page(&last, pageSize);
+    }
     return keys;
 }
 
@@ -123,6 +129,9 @@ void TstPagedList::pagedOrderEqualsFullSort()
     const RowSet all = list.page(nullptr, 1000);  // sorted by the engine in one go
     QCOMPARE(all.size(), 61);
     for (int pageSize : {1, 4, 7, 60, 61, 62}) QCOMPARE(pagedKeys(list, pageSize), keysOf(all));
+    QList<qint64> chunked;
+    list.forEach([&](const RowSet& chunk) { chunked << keysOf(chunk); }, 5);
+    QCOMPARE(chunked, keysOf(all));
 
     // The client's order (used to place a changed row) is the engine's.
     RowSet resorted = all;
