@@ -115,9 +115,7 @@ int main(int argc, char* argv[])
 
     out << "service:\n";
     FundsService funds(session);
-    int listed = 0;
-    timed(QStringLiteral("refresh (all rows, totals, balance)"), [&] { listed = funds.refresh().rows.size(); });
-    out << "  (" << listed << " rows listed)\n";
+    timed(QStringLiteral("refresh (totals, balance; the list pages)"), [&] { funds.refresh(); });
     const QDate from = lastDay.addYears(-1);
     const struct {
         const char* name;
@@ -130,9 +128,7 @@ int main(int argc, char* argv[])
         {"时间段/支出 (1 year)", FundsRange::Period, FundsKind::Expense},
     };
     for (const auto& c : cases) {
-        int n = 0;
-        timed(QStringLiteral("查看明细 %1").arg(QString::fromUtf8(c.name)), [&] { n = funds.view({c.range, c.kind, from, lastDay}).rows.size(); });
-        out << "  (" << n << " rows)\n";
+        timed(QStringLiteral("查看明细 %1").arg(QString::fromUtf8(c.name)), [&] { funds.view({c.range, c.kind, from, lastDay}); });
     }
     timed(QStringLiteral("汇总报表 data (all)"), [&] { funds.summary({FundsRange::All, FundsKind::All, from, lastDay}); });
 

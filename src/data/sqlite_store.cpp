@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "data/account_set_store.h"
+#include "data/collation.h"
 #include "data/db.h"
 #include "data/errors.h"
 #include "data/file_reason.h"
@@ -115,7 +116,9 @@ std::unique_ptr<Db> openFile(const QString& path, const QString& name, const QSt
             throw DbError(QStringLiteral("无法打开帐套 %1：%2").arg(name, err));
         }
     }
-    return std::make_unique<Db>(connection, Engine::Sqlite, name);
+    auto opened = std::make_unique<Db>(connection, Engine::Sqlite, name);
+    registerChineseCollation(opened->database());
+    return opened;
 }
 
 bool isBusy(const QSqlError& e)

@@ -7,14 +7,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "data/paged_list.h"
 #include "data/values.h"
 #include "finance/funds_key_filters.h"
+#include "finance/funds_list.h"
 #include "finance/funds_pie_view.h"
 #include "reports/funds_detail_report.h"
 #include "reports/funds_summary_report.h"
@@ -28,23 +28,6 @@ namespace {
 
 // "999999999999.99": the largest amount the money rule accepts.
 constexpr int kAmountDigits = 15;
-
-// Centres a column's cells and keeps the grid's width fitting informed.
-class CentredDelegate : public QStyledItemDelegate {
-public:
-    explicit CentredDelegate(ListGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem centred = option;
-        centred.displayAlignment = Qt::AlignCenter;
-        QStyledItemDelegate::paint(painter, centred, index);
-        m_grid->recordWidth(index.column(), option.fontMetrics.horizontalAdvance(index.data().toString()) + 6);
-    }
-
-private:
-    ListGrid* m_grid;
-};
 
 QLabel* heading(const QString& text)
 {
@@ -107,12 +90,12 @@ FundsScreen::FundsScreen(ScreenContext& context, QWidget* parent) : Screen(conte
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setColumns({{QStringLiteral("类型"), QStringLiteral("资金来源/用途")},
                         {QStringLiteral("金额"), QStringLiteral("金额")},
-                        {QStringLiteral("时间"), QStringLiteral("时间")},
+                        {QStringLiteral("时间"), QStringLiteral("时间"), Qt::AlignCenter},
                         {QStringLiteral("备注"), QStringLiteral("备注")}});
+    m_grid->setPrompter(&prompter());
     m_grid->setSortable(true);
     m_grid->setToolTip(QStringLiteral("点击标题排序！"));
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_grid->setItemDelegateForColumn(2, new CentredDelegate(m_grid));
     // Expenses (amounts below 0 once rounded to whole yuan) in red.
     m_grid->rowModel()->setForegroundRule([](const RowSetModel& model, int row, int) -> QVariant {
         const QVariant amount = model.value(row, QStringLiteral("金额"));
@@ -256,10 +239,21 @@ void FundsScreen::setBalance(const BalanceLine& balance)
     m_balance->setPalette(pal);
 }
 
-void FundsScreen::refresh()
+void FundsScreen::refresh() { refreshAfter(-1); }
+
+void FundsScreen::refreshAfter(qint64 changedKey)
 {
     const FundsRefresh r = FundsService(session()).refresh();
-    m_grid->setRows(r.rows);
+    RowSetModel* model = m_grid->rowModel();
+    if (changedKey >= 0 && m_showingAll && model->isPaged() && model->sortText().isEmpty()) {
+        // The list already shows every row newest first: only the changed row
+        // is read again; the first row becomes current as after a re-query.
+        model->updateKey(changedKey);
+        if (model->rowCount() > 0) m_grid->setCurrentIndex(model->index(0, 0));
+    } else {
+        m_grid->setList(std::make_shared<PagedList>(*session().db, fundsListQuery()));
+    }
+    m_showingAll = true;
     m_totals->setText(r.totalsLine);
     setBalance(r.balance);
     m_stamp = r.stamp;
@@ -272,21 +266,22 @@ void FundsScreen::refresh()
     m_from->setDate(r.from);
 }
 
-void FundsScreen::refreshIfShown()
+void FundsScreen::refreshIfShown(qint64 changedKey)
 {
     // A hidden screen queries when it is shown next.
-    if (isVisible()) run([this] { refresh(); });
+    if (isVisible()) run([this, changedKey] { refreshAfter(changedKey); });
 }
 
 bool FundsScreen::showView()
 {
     return run([this] {
-        const FundsView v = FundsService(session()).view(filter());
-        m_grid->setRows(v.rows);
+        const FundsFilter f = filter();
+        const FundsView v = FundsService(session()).view(f);
+        m_grid->setList(std::make_shared<PagedList>(*session().db, fundsListQuery(f)));
+        m_showingAll = false;
         m_totals->setText(v.totalsLine);
         setBalance(v.balance);
         m_pie->setPie(v.pie);
-        m_viewRows = v.rows;
         m_rangeLine = v.rangeLine;
         m_stamp = v.stamp;
         m_viewShown = true;
@@ -333,7 +328,7 @@ EntryOutcome FundsScreen::enter(bool expense, std::optional<Right> callerRight)
         prompter().inform(this, out.message);  // inputs stay, no refresh
         break;
     case EntryResult::Booked:
-        afterBooking(expense);
+        afterBooking(expense, out.id);
         break;
     case EntryResult::Failed:
         break;
@@ -341,7 +336,7 @@ EntryOutcome FundsScreen::enter(bool expense, std::optional<Right> callerRight)
     return out;
 }
 
-void FundsScreen::afterBooking(bool expense)
+void FundsScreen::afterBooking(bool expense, qint64 bookedKey)
 {
     if (expense) {
         m_incomeAmount->clear();
@@ -352,7 +347,7 @@ void FundsScreen::afterBooking(bool expense)
         m_incomeAmount->clear();
         m_incomeRemark->clear();
     }
-    refreshIfShown();
+    refreshIfShown(bookedKey);
 }
 
 EntryOutcome FundsScreen::pressExpense(const FundsEntry& entry, Right callerRight)
@@ -376,21 +371,29 @@ void FundsScreen::incomeBookedElsewhere() { afterBooking(false); }
 
 void FundsScreen::deleteCurrent()
 {
-    const qint64 id = m_grid->currentKey(QStringLiteral("ID"));
+    const qint64 id = m_grid->currentKey();
     if (id < 0 || m_grid->currentValue(QStringLiteral("类型")).toString().trimmed().isEmpty()) {
         prompter().inform(this, FundsService::nothingSelectedMessage());
         refreshIfShown();
         return;
     }
     if (!prompter().ask(this, FundsService::deleteTitle(), FundsService::deleteQuestion())) return;
-    run([&] { FundsService(session()).deleteEntry(id); });
-    refreshIfShown();
+    const bool deleted = run([&] { FundsService(session()).deleteEntry(id); });
+    refreshIfShown(deleted ? id : -1);
 }
 
 void FundsScreen::openDetailReport()
 {
     if (!showView()) return;
-    m_openReport(report::fundsDetailReport(m_viewRows, m_rangeLine, session().now()));
+    // The report prints every row of the list, not only the fetched ones.
+    RowSet rows;
+    if (!run([&] {
+            const RowSetModel* model = m_grid->rowModel();
+            rows.columns = model->rowSet().columns;
+            model->forEachRow([&](const QVariantList& row) { rows.rows << row; });
+        }))
+        return;
+    m_openReport(report::fundsDetailReport(rows, m_rangeLine, session().now()));
 }
 
 void FundsScreen::openSummaryReport()

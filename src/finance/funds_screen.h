@@ -54,8 +54,9 @@ private:
     // keeping the user's 查看明细 choice.
     void showIfStale();
     EntryOutcome enter(bool expense, std::optional<Right> callerRight = std::nullopt);
-    void afterBooking(bool expense);
-    void refreshIfShown();
+    void refreshAfter(qint64 changedKey);
+    void afterBooking(bool expense, qint64 bookedKey = -1);
+    void refreshIfShown(qint64 changedKey = -1);
     void deleteCurrent();
     void openDetailReport();
     void openSummaryReport();
@@ -76,10 +77,10 @@ private:
     QLineEdit* m_expenseRemark;
     FundsPieView* m_pie;
 
-    qint64 m_stamp = -1;      // the ledger's write count when it was shown
-    bool m_viewShown = false;  // the list shows a 查看明细 (not the refresh)
-    RowSet m_viewRows;    // the rows of the last 查看明细, for the detail report
-    QString m_rangeLine;  // its range line
+    qint64 m_stamp = -1;        // the ledger's write count when it was shown
+    bool m_viewShown = false;   // the list shows a 查看明细 (not the refresh)
+    bool m_showingAll = false;  // the list is every row newest first
+    QString m_rangeLine;  // the detail report's range line of the last 查看明细
     ReportOpener m_openReport;
 };
 

@@ -12,12 +12,12 @@
 #include "data/session.h"
 #include "data/values.h"
 #include "finance/funds_ledger.h"
+#include "finance/funds_list.h"
 
 namespace arv {
 
 namespace {
 
-const QString kColumns = QStringLiteral("SELECT \"ID\", 类型, 金额, 时间, 备注 FROM zj");
 // Sums in whole fen (the money rule); a sum over no rows is NULL.
 const QString kSums = QStringLiteral("SELECT CAST(SUM(CASE WHEN 金额 > 0 THEN %1 END) AS bigint), "
                                      "CAST(SUM(CASE WHEN 金额 < 0 THEN %1 END) AS bigint) FROM zj")
@@ -29,25 +29,9 @@ QString negatedSumText(const QVariant& fen) { return fen.isNull() ? QString() : 
 // The kept totals: a total of 0 fen means there was no row of its sign.
 QString keptText(Fen fen) { return fen == 0 ? QString() : moneyText(fen); }
 
-struct Where {
-    QString sql;  // " WHERE …" or empty
-    QVariantList params;
-};
+using Where = FundsWhere;
 
-// The rows a filter selects; kind All keeps both signs.
-Where whereOf(const FundsFilter& f, FundsKind kind)
-{
-    QStringList parts;
-    Where w;
-    if (f.range == FundsRange::Period) {
-        parts << QStringLiteral("zj.时间 >= ? AND zj.时间 < ?");
-        w.params << f.from << f.to.addDays(1);
-    }
-    if (kind == FundsKind::Income) parts << QStringLiteral("zj.金额 > 0");
-    if (kind == FundsKind::Expense) parts << QStringLiteral("zj.金额 < 0");
-    if (!parts.isEmpty()) w.sql = QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
-    return w;
-}
+Where whereOf(const FundsFilter& f, FundsKind kind) { return fundsWhere(f, kind); }
 
 QString rangeText(const FundsFilter& f, const QString& all)
 {
@@ -155,8 +139,7 @@ FundsRefresh FundsService::refresh()
 {
     requirePermission();
     FundsRefresh r;
-    r.rows = m_db.select(kColumns + QStringLiteral(" ORDER BY \"ID\" DESC"));
-    // The kept totals: no pass over the ledger.
+    // The kept totals: no pass over the ledger; the list is paged by the screen.
     FundsLedger ledger(m_db);
     r.stamp = ledger.writeCount();
     const FundsTotals t = ledger.totals();
@@ -177,8 +160,6 @@ FundsView FundsService::view(const FundsFilter& filter)
     FundsLedger ledger(m_db);
     v.stamp = ledger.writeCount();
     v.balance = balanceOf(ledger.totals().balanceFen());
-    const Where rows = whereOf(filter, filter.kind);
-    v.rows = m_db.select(kColumns + rows.sql + QStringLiteral(" ORDER BY zj.时间 DESC, \"ID\" DESC"), rows.params);
 
     const Where range = whereOf(filter, FundsKind::All);
     const RowSet sums = m_db.select(kSums + range.sql, range.params);
@@ -201,7 +182,7 @@ FundsView FundsService::view(const FundsFilter& filter)
         v.totalsLine = total;
         v.pie.title = isIncome ? QStringLiteral("收入分析") : QStringLiteral("支出分析");
         v.pie.visible = true;
-        for (const SummaryLine& l : sumsByType(m_db, rows, false)) v.pie.slices << PieSlice{l.type, l.amount};
+        for (const SummaryLine& l : sumsByType(m_db, whereOf(filter, filter.kind), false)) v.pie.slices << PieSlice{l.type, l.amount};
         v.rangeLine = rangePart + QStringLiteral("   收支类型：") + (isIncome ? QStringLiteral("收入") : QStringLiteral("支出")) +
                       QStringLiteral("   共计： ") + total + QStringLiteral("元人民币");
         break;

@@ -44,9 +44,8 @@ struct BalanceLine {
     bool red = false;
 };
 
-// What showing the screen puts on it.
+// What showing the screen puts on it (its list: fundsListQuery()).
 struct FundsRefresh {
-    RowSet rows;  // "ID", 类型, 金额, 时间, 备注; newest first
     QString totalsLine;
     BalanceLine balance;
     PieData pie;
@@ -55,9 +54,8 @@ struct FundsRefresh {
     qint64 stamp = 0;  // the ledger's write count when read
 };
 
-// What "查看明细" shows.
+// What "查看明细" shows (its list: fundsListQuery(filter)).
 struct FundsView {
-    RowSet rows;  // newest 时间 first
     QString totalsLine;
     PieData pie;
     QString rangeLine;  // the detail report's range line

@@ -11,42 +11,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "personnel/department_service.h"
 #include "widgets/list_grid.h"
 
 namespace arv {
-
-namespace {
-
-// Centres every cell but those of the address column, and records the painted
-// widths for the grid's column fitting as its own delegate does.
-class CentredCells : public QStyledItemDelegate {
-public:
-    CentredCells(ListGrid* grid, int leftColumn) : QStyledItemDelegate(grid), m_grid(grid), m_left(leftColumn) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        const QString text = index.data(Qt::DisplayRole).toString();
-        m_grid->recordWidth(index.column(), option.fontMetrics.horizontalAdvance(text) + 6);
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.column() != m_left) option->displayAlignment = Qt::AlignCenter;
-    }
-
-private:
-    ListGrid* m_grid;
-    int m_left;
-};
-
-}  // namespace
 
 DepartmentScreen::DepartmentScreen(ScreenContext& context, QWidget* parent) : Screen(context, parent)
 {
@@ -60,16 +30,16 @@ DepartmentScreen::DepartmentScreen(ScreenContext& context, QWidget* parent) : Sc
     m_grid = new ListGrid(this);
     m_grid->setObjectName(QStringLiteral("departmentGrid"));
     const QStringList& flags = DepartmentService::flagColumns();
-    m_grid->setColumns({{QStringLiteral("单位名称"), QStringLiteral("单位名称")},
-                        {QStringLiteral("部门名称"), QStringLiteral("部门名称")},
-                        {flags[0], flags[0]},
-                        {flags[1], flags[1]},
-                        {flags[2], QStringLiteral("基础生产数据权限")},
-                        {flags[3], flags[3]},
-                        {flags[4], flags[4]},
-                        {flags[5], flags[5]},
+    // Every column centred but the address.
+    m_grid->setColumns({{QStringLiteral("单位名称"), QStringLiteral("单位名称"), Qt::AlignCenter},
+                        {QStringLiteral("部门名称"), QStringLiteral("部门名称"), Qt::AlignCenter},
+                        {flags[0], flags[0], Qt::AlignCenter},
+                        {flags[1], flags[1], Qt::AlignCenter},
+                        {flags[2], QStringLiteral("基础生产数据权限"), Qt::AlignCenter},
+                        {flags[3], flags[3], Qt::AlignCenter},
+                        {flags[4], flags[4], Qt::AlignCenter},
+                        {flags[5], flags[5], Qt::AlignCenter},
                         {QStringLiteral("单位地址"), QStringLiteral("单位地址")}});
-    m_grid->setItemDelegate(new CentredCells(m_grid, 8));
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->setMinimumSize(860, 220);
 

@@ -436,7 +436,6 @@ void PersonnelScreen::showList(View view, const std::optional<StaffPlace>& place
     else
         rows = place ? m_pay.salaries(*place) : m_pay.salaries();
 
-    const QString keyField = view == View::Records ? QStringLiteral("ID") : QStringLiteral("rid");
     const qint64 keep = view == m_listView ? m_loadedKey : -1;
     m_filling = true;
     if (view != m_listView)
@@ -451,7 +450,7 @@ void PersonnelScreen::showList(View view, const std::optional<StaffPlace>& place
     // otherwise the inputs no longer belong to any row.
     int row = -1;
     for (int r = 0; keep >= 0 && r < m_grid->rowModel()->rowCount(); ++r)
-        if (m_grid->rowModel()->key(r, keyField) == keep) row = r;
+        if (m_grid->rowModel()->key(r) == keep) row = r;
     if (row >= 0) {
         selectRow(row);
         rowChosen(row);
@@ -493,7 +492,7 @@ void PersonnelScreen::loadRecord(int row)
                              QStringLiteral("身份证")};
     for (int i = 0; i < fields.size(); ++i)
         m_inputs[i]->setText(row >= 0 ? displayText(model->value(row, fields[i])).trimmed() : QString());
-    m_loadedKey = hasRecord ? model->key(row, QStringLiteral("ID")) : -1;
+    m_loadedKey = hasRecord ? model->key(row) : -1;
 
     m_newUnit->fill(m_staff.distinctUnits(), 0);
     m_newDepartment->fill(m_staff.distinctDepartments(), 0);
@@ -516,7 +515,7 @@ void PersonnelScreen::loadSalary(int row)
     setSalaryCaptions();
     m_inputs[0]->setText(text(QStringLiteral("姓名")));
     for (int i = 1; i < kInputs; ++i) m_inputs[i]->setText(text(salaryAmountColumns()[i - 1]));
-    m_loadedKey = row >= 0 ? model->key(row, QStringLiteral("rid")) : -1;
+    m_loadedKey = row >= 0 ? model->key(row) : -1;
 
     m_gross->setText(QStringLiteral("应发：") + text(QStringLiteral("应发工资")) + QStringLiteral("元"));
     m_deductions->setText(QStringLiteral("扣款：") + text(QStringLiteral("应扣工资")) + QStringLiteral("元"));

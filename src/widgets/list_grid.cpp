@@ -1,13 +1,25 @@
 #include "widgets/list_grid.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QPainter>
+#include <QSaveFile>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTimer>
+
+#include "data/errors.h"
+#include "widgets/csv_writer.h"
+#include "widgets/prompter.h"
 
 namespace arv {
 
 namespace {
+
+// How far a sort goes fetching pages to find the row that was current.
+constexpr int kKeepRowFetchLimit = 20000;
 
 // Paints the cell as usual, then records the width of its text.
 class RecordingDelegate : public QStyledItemDelegate {
@@ -49,9 +61,20 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent), m_model(new RowSetMode
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (!m_sortable) return;
-        m_model->clickTitle(column);
+        const qint64 kept = currentKey();
+        {
+            const QSignalBlocker quiet(this);
+            m_model->clickTitle(column);
+            if (!selectKey(kept) && m_model->rowCount() > 0) setCurrentIndex(m_model->index(0, 0));
+        }
         emit currentRowChanged(currentRowIndex());
     });
+
+    auto* exportAction = new QAction(QStringLiteral("导出为CSV…"), this);
+    exportAction->setObjectName(QStringLiteral("exportCsv"));
+    connect(exportAction, &QAction::triggered, this, &ListGrid::exportWithDialog);
+    addAction(exportAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { emit currentRowChanged(currentRowIndex()); });
@@ -70,6 +93,16 @@ void ListGrid::setRows(const RowSet& rows)
     if (m_model->rowCount() > 0) setCurrentIndex(m_model->index(0, 0));
     fitColumns();
     // Widen again once the new rows have been painted.
+    m_fitAfterPaint = true;
+    viewport()->update();
+}
+
+void ListGrid::setList(std::shared_ptr<PagedList> list, int pageSize)
+{
+    m_recorded.clear();
+    m_model->setList(std::move(list), pageSize);
+    if (m_model->rowCount() > 0) setCurrentIndex(m_model->index(0, 0));
+    fitColumns();
     m_fitAfterPaint = true;
     viewport()->update();
 }
@@ -110,9 +143,67 @@ int ListGrid::currentRowIndex() const
 
 QVariant ListGrid::currentValue(const QString& field) const { return m_model->value(currentRowIndex(), field); }
 
-qint64 ListGrid::currentKey(const QString& keyField) const
+qint64 ListGrid::currentKey() const { return m_model->key(currentRowIndex()); }
+
+bool ListGrid::selectKey(qint64 key)
 {
-    return currentRowIndex() < 0 ? -1 : m_model->key(currentRowIndex(), keyField);
+    const int row = m_model->fetchUntilKey(key, kKeepRowFetchLimit);
+    if (row < 0) return false;
+    setCurrentIndex(m_model->index(row, 0));
+    scrollTo(m_model->index(row, 0));
+    return true;
+}
+
+bool ListGrid::exportCsv(const QString& path, QString* errorText) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (errorText) *errorText = file.errorString();
+        return false;
+    }
+    file.write(kUtf8Bom);
+    QList<int> shown;
+    QList<QVariant> cells;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c)) continue;
+        shown << c;
+        cells << m_model->columns()[c].title;
+    }
+    file.write(csvRecord(cells).toUtf8());
+    QList<int> fields;
+    for (int c : shown) fields << m_model->fieldIndex(m_model->columns()[c].field);
+    m_model->forEachRow([&](const QVariantList& row) {
+        cells.clear();
+        for (int f : fields) cells << (f < 0 ? QVariant() : row.at(f));
+        file.write(csvRecord(cells).toUtf8());
+    });
+    if (!file.commit()) {
+        if (errorText) *errorText = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void ListGrid::exportWithDialog()
+{
+    static DialogPrompter dialogs;
+    Prompter& prompter = m_prompter ? *m_prompter : dialogs;
+    QString path = m_chooseFile ? m_chooseFile()
+                                : QFileDialog::getSaveFileName(this, QStringLiteral("导出为CSV"), QString(),
+                                                               QStringLiteral("CSV 文件 (*.csv)"));
+    if (path.isEmpty()) return;
+    if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) path += QStringLiteral(".csv");
+    QString why;
+    try {
+        if (!exportCsv(path, &why)) {
+            prompter.error(this, QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path) + QLatin1Char('\n') + why);
+            return;
+        }
+    } catch (const std::exception& e) {
+        prompter.error(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    prompter.inform(this, QStringLiteral("已导出到文件：") + QDir::toNativeSeparators(path));
 }
 
 void ListGrid::focusInEvent(QFocusEvent* event)

@@ -1,14 +1,19 @@
 #pragma once
 #include <QHash>
 #include <QTableView>
+#include <functional>
 
+#include "data/paged_list.h"
 #include "widgets/row_set_model.h"
 
 namespace arv {
 
+class Prompter;
+
 // The read-only list grid of every screen: alternating row colours by record
-// number, title-click sorting (where the screen allows it) and column widths
-// fitted to the titles and the widest text painted so far.
+// number, title-click sorting (where the screen allows it, keeping the current
+// row), column widths fitted to the titles and the widest text painted so
+// far, and "导出为CSV…" in its context menu.
 class ListGrid : public QTableView {
     Q_OBJECT
 public:
@@ -18,6 +23,8 @@ public:
     void setColumns(const QList<GridColumn>& columns);
     // Loads a new result (unsorted) and fits the columns.
     void setRows(const RowSet& rows);
+    // Loads a new paged list (unsorted): its first page now, more on scrolling.
+    void setList(std::shared_ptr<PagedList> list, int pageSize = 200);
     void clearRows();
 
     void setSortable(bool on) { m_sortable = on; }
@@ -32,7 +39,21 @@ public:
     int currentRowIndex() const;
     QVariant currentValue(const QString& field) const;
     // Row key of the current row, -1 without one.
-    qint64 currentKey(const QString& keyField = QStringLiteral("rid")) const;
+    qint64 currentKey() const;
+    // Makes the row with this key current (fetching pages up to a bound);
+    // false when it is not listed.
+    bool selectKey(qint64 key);
+
+    // Writes the shown columns and every row of the list, in the shown order,
+    // as CSV in UTF-8 with a byte-order mark. Throws DbError on a read error;
+    // false with errorText when the file cannot be written.
+    bool exportCsv(const QString& path, QString* errorText = nullptr) const;
+    // "导出为CSV…": asks for a file, writes it and names it in a message.
+    void exportWithDialog();
+    // Where the export's messages go (default: real message boxes) and who
+    // picks the file (default: the file dialog); for tests.
+    void setPrompter(Prompter* prompter) { m_prompter = prompter; }
+    void setFileChooser(std::function<QString()> chooser) { m_chooseFile = std::move(chooser); }
 
     // Called by the delegate after a cell is painted.
     void recordWidth(int column, int width);
@@ -50,6 +71,8 @@ private:
     QHash<QString, int> m_recorded;
     bool m_sortable = false;
     bool m_fitAfterPaint = false;
+    Prompter* m_prompter = nullptr;
+    std::function<QString()> m_chooseFile;
 };
 
 }  // namespace arv

@@ -1,15 +1,27 @@
 #include "widgets/row_set_model.h"
 
-#include <QCollator>
 #include <QColor>
-#include <QLocale>
 #include <algorithm>
 
+#include "data/collation.h"
+#include "data/paged_list.h"
 #include "data/values.h"
 
 namespace arv {
 
 RowSetModel::RowSetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RowSetModel::mapColumns()
+{
+    if (m_columns.isEmpty()) {
+        for (int i = 0; i < m_rows.columns.size(); ++i)
+            if (i != m_keyIndex) m_columns << GridColumn{m_rows.columns[i], m_rows.columns[i]};
+    }
+    m_fieldIndex.clear();
+    for (const GridColumn& c : m_columns) m_fieldIndex << m_rows.columnIndex(c.field);
+}
+
+QString RowSetModel::keyField() const { return m_keyIndex < 0 ? QString() : m_rows.columns.value(m_keyIndex); }
 
 void RowSetModel::setColumns(const QList<GridColumn>& columns)
 {
@@ -23,22 +35,47 @@ void RowSetModel::setColumns(const QList<GridColumn>& columns)
 void RowSetModel::setRows(const RowSet& rows)
 {
     beginResetModel();
+    m_list.reset();
+    m_more = false;
     m_rows = rows;
+    m_keyIndex = m_rows.columnIndex(QStringLiteral("rid"));
+    if (m_keyIndex < 0) m_keyIndex = m_rows.columnIndex(QStringLiteral("ID"));
     m_open = true;
     m_sortText.clear();
-    if (m_columns.isEmpty()) {
-        for (const QString& f : rows.columns)
-            if (f != QLatin1String("rid")) m_columns << GridColumn{f, f};
-    }
-    m_fieldIndex.clear();
-    for (const GridColumn& c : m_columns) m_fieldIndex << m_rows.columnIndex(c.field);
+    mapColumns();
     endResetModel();
+}
+
+void RowSetModel::setList(std::shared_ptr<PagedList> list, int pageSize)
+{
+    beginResetModel();
+    m_list = std::move(list);
+    m_list->unsort();
+    m_pageSize = std::max(pageSize, 1);
+    m_rows = RowSet();
+    m_rows.columns = m_list->fieldNames();
+    m_keyIndex = m_list->keyIndex();
+    m_open = true;
+    m_sortText.clear();
+    mapColumns();
+    loadFirstPage();
+    endResetModel();
+}
+
+void RowSetModel::loadFirstPage()
+{
+    const RowSet first = m_list->page(nullptr, m_pageSize);
+    m_rows.rows = first.rows;
+    m_more = first.size() == m_pageSize;
 }
 
 void RowSetModel::clear()
 {
     beginResetModel();
+    m_list.reset();
+    m_more = false;
     m_rows = RowSet();
+    m_keyIndex = -1;
     m_open = false;
     m_sortText.clear();
     m_fieldIndex.fill(-1, m_columns.size());
@@ -52,10 +89,79 @@ QVariant RowSetModel::value(int row, const QString& field) const
     return m_rows.rows.at(row).at(c);
 }
 
-qint64 RowSetModel::key(int row, const QString& keyField) const
+qint64 RowSetModel::key(int row) const
 {
-    const QVariant v = value(row, keyField);
-    return v.isValid() ? v.toLongLong() : -1;
+    if (row < 0 || row >= m_rows.size() || m_keyIndex < 0) return -1;
+    const QVariant v = m_rows.rows.at(row).at(m_keyIndex);
+    return v.isNull() ? -1 : v.toLongLong();
+}
+
+int RowSetModel::rowOfKey(qint64 k) const
+{
+    if (k < 0) return -1;
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (key(r) == k) return r;
+    return -1;
+}
+
+int RowSetModel::fetchUntilKey(qint64 k, int maxRows)
+{
+    int row = rowOfKey(k);
+    while (row < 0 && k >= 0 && m_more && m_rows.size() < maxRows) {
+        const int before = m_rows.size();
+        fetchMore({});
+        for (int r = before; r < m_rows.size() && row < 0; ++r)
+            if (key(r) == k) row = r;
+    }
+    return row;
+}
+
+bool RowSetModel::updateKey(qint64 k)
+{
+    if (!m_list) return false;
+    const int old = rowOfKey(k);
+    if (old >= 0) {
+        beginRemoveRows({}, old, old);
+        m_rows.rows.removeAt(old);
+        endRemoveRows();
+    }
+    const RowSet fresh = m_list->row(k);
+    if (fresh.isEmpty()) return true;
+    const QVariantList& row = fresh.rows.first();
+    auto place = std::lower_bound(m_rows.rows.begin(), m_rows.rows.end(), row,
+                                  [this](const QVariantList& a, const QVariantList& b) { return m_list->less(a, b); });
+    // A row after the last fetched one comes with a later page.
+    if (place == m_rows.rows.end() && m_more) return true;
+    const int at = int(place - m_rows.rows.begin());
+    beginInsertRows({}, at, at);
+    m_rows.rows.insert(at, row);
+    endInsertRows();
+    return true;
+}
+
+void RowSetModel::forEachRow(const std::function<void(const QVariantList& row)>& fn) const
+{
+    if (!m_list) {
+        for (const QVariantList& row : m_rows.rows) fn(row);
+        return;
+    }
+    m_list->forEach([&](const RowSet& chunk) {
+        for (const QVariantList& row : chunk.rows) fn(row);
+    });
+}
+
+bool RowSetModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && m_list && m_more; }
+
+void RowSetModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent) || m_rows.isEmpty()) return;
+    const QVariantList last = m_rows.rows.last();
+    const RowSet next = m_list->page(&last, m_pageSize);
+    m_more = next.size() == m_pageSize;
+    if (next.isEmpty()) return;
+    beginInsertRows({}, m_rows.size(), m_rows.size() + next.size() - 1);
+    m_rows.rows.append(next.rows);
+    endInsertRows();
 }
 
 void RowSetModel::clickTitle(int column)
@@ -67,25 +173,31 @@ void RowSetModel::clickTitle(int column)
     m_titleColumn = column;
     m_titleAscending = ascending;
     beginResetModel();
-    if (m_fieldIndex.value(column, -1) >= 0) sortRows(m_fieldIndex[column], ascending);
+    if (m_fieldIndex.value(column, -1) >= 0) {
+        if (m_list) {
+            // The engine sorts; the list starts again at its first page.
+            m_list->sortBy(field, ascending);
+            loadFirstPage();
+        } else {
+            sortRows(m_fieldIndex[column], ascending);
+        }
+    }
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
 }
 
 void RowSetModel::sortRows(int fieldIndex, bool ascending)
 {
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    collator.setNumericMode(true);
     auto less = [&](const QVariantList& a, const QVariantList& b) {
         const QVariant& x = a.at(fieldIndex);
         const QVariant& y = b.at(fieldIndex);
-        // NULLs come first ascending, as the original result sets sorted them.
+        // Empty values come first ascending.
         if (x.isNull() || y.isNull()) return x.isNull() && !y.isNull();
         const int tx = x.typeId(), ty = y.typeId();
         const bool numbers = (tx == QMetaType::Double || tx == QMetaType::LongLong) &&
                              (ty == QMetaType::Double || ty == QMetaType::LongLong);
         if (numbers) return x.toDouble() < y.toDouble();
-        return collator.compare(x.toString(), y.toString()) < 0;
+        return compareChinese(x.toString(), y.toString()) < 0;
     };
     if (ascending)
         std::stable_sort(m_rows.rows.begin(), m_rows.rows.end(), less);
@@ -105,6 +217,8 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return f < 0 ? QVariant() : QVariant(displayText(m_rows.rows.at(index.row()).at(f)));
+    case Qt::TextAlignmentRole:
+        return QVariant(int(m_columns[index.column()].align));
     case Qt::BackgroundRole:
         // Record numbers count from 1 in the current order: even ones are green.
         return (index.row() + 1) % 2 == 0 ? QVariant(evenRowColor()) : QVariant(QColor(Qt::white));

@@ -58,6 +58,7 @@ private slots:
     void pressExpenseForOtherScreen();
     void bookedElsewhereClearsInputs();
     void reportsOpened();
+    void bookingUpdatesTheShownList();
     void screenshot();
     void inexactBalanceLine();
     void salaryPaymentUpdatesOpenScreen();
@@ -124,7 +125,7 @@ void TstFundsScreen::showingRefreshes()
     m_screen->show();
     ListGrid* grid = child<ListGrid>("grid");
     QCOMPARE(grid->rowModel()->rowCount(), 9);
-    QCOMPARE(grid->rowModel()->key(0, QStringLiteral("ID")), 9);
+    QCOMPARE(grid->rowModel()->key(0), 9);
     QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：71330   支出：31170.9"));
     QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余40159.1元"));
     QCOMPARE(child<QLabel>("balance")->palette().color(QPalette::WindowText), QColor(Qt::black));
@@ -187,7 +188,7 @@ void TstFundsScreen::filterChangeShowsPie()
     child<QComboBox>("kind")->setCurrentIndex(2);  // 支出
     ListGrid* grid = child<ListGrid>("grid");
     QCOMPARE(grid->rowModel()->rowCount(), 5);
-    QCOMPARE(grid->rowModel()->key(0, QStringLiteral("ID")), 9);
+    QCOMPARE(grid->rowModel()->key(0), 9);
     QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("31170.9"));
     auto* pie = child<FundsPieView>("pie");
     QVERIFY(pie->series()->isVisible());
@@ -281,7 +282,7 @@ void TstFundsScreen::deleteRow()
     m_screen->show();
     ListGrid* grid = child<ListGrid>("grid");
     grid->setCurrentIndex(grid->rowModel()->index(2, 0));
-    const qint64 id = grid->currentKey(QStringLiteral("ID"));
+    const qint64 id = grid->currentKey();
     m_prompter.answers = {false};
     click("delete");
     QCOMPARE(m_prompter.asked, QStringList{QStringLiteral("你确定？|确定删除吗？")});
@@ -355,6 +356,55 @@ void TstFundsScreen::reportsOpened()
     QVERIFY(summary.pages[0].containsText(QStringLiteral("时间范围：2024-05-13至2024-05-20")));
     QVERIFY(summary.pages[0].containsText(QStringLiteral("临工计件工资")));  // the kind does not matter
     QVERIFY(summary.pages[0].containsText(QStringLiteral("-2400.4元")));
+}
+
+void TstFundsScreen::bookingUpdatesTheShownList()
+{
+    // A long ledger: the list shows its first page, more as it scrolls.
+    m_set->db().transaction([&] {
+        FundsLedger ledger(m_set->db());
+        for (int i = 0; i < 450; ++i) ledger.bookIncome(QStringLiteral("其它"), 1, QDate(2024, 5, 1), {});
+    });
+    m_screen->show();
+    ListGrid* grid = child<ListGrid>("grid");
+    RowSetModel* m = grid->rowModel();
+    QCOMPARE(m->rowCount(), 200);
+    m->fetchMore({});
+    QCOMPARE(m->rowCount(), 400);
+    grid->setCurrentIndex(m->index(300, 0));
+
+    // A booking puts its row on top and keeps what was fetched; the totals
+    // and the balance follow.
+    child<QLineEdit>("incomeAmount")->setText(QStringLiteral("50"));
+    click("income");
+    QCOMPARE(m->rowCount(), 401);
+    QCOMPARE(m->key(0), 451);
+    QCOMPARE(m->value(0, QStringLiteral("金额")).toDouble(), 50.0);
+    QCOMPARE(grid->currentRowIndex(), 0);
+    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：500   支出："));
+    QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余500元"));
+
+    // Deleting takes out just that row.
+    grid->setCurrentIndex(m->index(5, 0));
+    const qint64 gone = grid->currentKey();
+    click("delete");
+    QCOMPARE(m->rowCount(), 400);
+    QCOMPARE(m->rowOfKey(gone), -1);
+    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：499   支出："));
+
+    // A sorted list starts again unsorted, as a new query does.
+    m->clickTitle(1);
+    QCOMPARE(m->rowCount(), 200);
+    child<QLineEdit>("incomeAmount")->setText(QStringLiteral("2"));
+    click("income");
+    QCOMPARE(m->sortText(), QString());
+    QCOMPARE(m->key(0), 452);
+    QCOMPARE(m->rowCount(), 200);
+
+    // The detail report prints every row of the list, not only those fetched.
+    click("detailReport");
+    QCOMPARE(m_reports.size(), 1);
+    QCOMPARE(m_reports.first().sections.first().data.rowCount(), 451);
 }
 
 void TstFundsScreen::screenshot()

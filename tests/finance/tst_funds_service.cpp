@@ -4,7 +4,9 @@
 #include "data/errors.h"
 #include "data/money.h"
 #include "data/session.h"
+#include "data/paged_list.h"
 #include "finance/funds_ledger.h"
+#include "finance/funds_list.h"
 #include "finance/funds_service.h"
 #include "test_db.h"
 
@@ -37,6 +39,16 @@ QList<qint64> idsOf(const RowSet& rs)
     QList<qint64> ids;
     for (int i = 0; i < rs.size(); ++i) ids << rs.value(i, QStringLiteral("ID")).toLongLong();
     return ids;
+}
+
+// Every row of a list, read in pages of three.
+RowSet listed(Db& db, const ListQuery& query)
+{
+    PagedList list(db, query);
+    RowSet all;
+    all.columns = list.fieldNames();
+    list.forEach([&](const RowSet& chunk) { all.rows << chunk.rows; }, 3);
+    return all;
 }
 
 QStringList slicesOf(const PieData& pie)
@@ -115,11 +127,12 @@ void TstFundsService::refreshListsAllNewestIdFirst()
     fillSample(set.db());
     Session s = set.session();
     const FundsRefresh r = FundsService(s).refresh();
-    QCOMPARE(idsOf(r.rows), (QList<qint64>{7, 6, 5, 4, 3, 2, 1}));
-    QCOMPARE(r.rows.columns, (QStringList{"ID", "类型", "金额", "时间", "备注"}));
-    QCOMPARE(r.rows.value(6, QStringLiteral("时间")).toString(), QStringLiteral("2024-05-01 00:00:00"));
-    QCOMPARE(r.rows.value(6, QStringLiteral("备注")).toString(), QStringLiteral("开办"));
-    QCOMPARE(r.rows.value(6, QStringLiteral("金额")).toDouble(), 10000.0);
+    const RowSet rows = listed(set.db(), fundsListQuery());
+    QCOMPARE(idsOf(rows), (QList<qint64>{7, 6, 5, 4, 3, 2, 1}));
+    QCOMPARE(rows.columns, (QStringList{"ID", "类型", "金额", "时间", "备注"}));
+    QCOMPARE(rows.value(6, QStringLiteral("时间")).toString(), QStringLiteral("2024-05-01 00:00:00"));
+    QCOMPARE(rows.value(6, QStringLiteral("备注")).toString(), QStringLiteral("开办"));
+    QCOMPARE(rows.value(6, QStringLiteral("金额")).toDouble(), 10000.0);
     QCOMPARE(r.totalsLine, QStringLiteral("收入：13700   支出：2000"));
     QCOMPARE(r.balance.text, QStringLiteral("目前结余11700元"));
     QVERIFY(!r.balance.red);
@@ -136,12 +149,12 @@ void TstFundsService::refreshOfEmptyLedger()
     Session s = set.session();
     FundsService funds(s);
     const FundsRefresh r = funds.refresh();
-    QCOMPARE(r.rows.size(), 0);
+    QCOMPARE(listed(set.db(), fundsListQuery()).size(), 0);
     QCOMPARE(r.totalsLine, QStringLiteral("收入：   支出："));
     QCOMPARE(r.balance.text, QStringLiteral("目前超支0元"));
     QVERIFY(r.balance.red);
     const FundsView v = funds.view(filterOf(FundsRange::All, FundsKind::All));
-    QCOMPARE(v.rows.size(), 0);
+    QCOMPARE(listed(set.db(), fundsListQuery(filterOf(FundsRange::All, FundsKind::All))).size(), 0);
     QCOMPARE(v.rangeLine, QStringLiteral("时间范围：所有明细   收支类型：全部   共计：收入 元人民币  支出 元人民币"));
 }
 
@@ -311,7 +324,7 @@ void TstFundsService::viewCases()
     fillSample(set.db());
     Session s = set.session();
     const FundsView v = FundsService(s).view(filterOf(range, kind));
-    QCOMPARE(idsOf(v.rows), ids);
+    QCOMPARE(idsOf(listed(set.db(), fundsListQuery(filterOf(range, kind)))), ids);
     QCOMPARE(v.totalsLine, totals);
     QCOMPARE(v.pie.visible, pieVisible);
     QCOMPARE(v.pie.title, pieTitle);
@@ -327,7 +340,7 @@ void TstFundsService::viewPeriodWithoutRows()
     FundsService funds(s);
     FundsFilter f{FundsRange::Period, FundsKind::Expense, QDate(2024, 5, 11), QDate(2024, 5, 19)};
     const FundsView v = funds.view(f);
-    QCOMPARE(v.rows.size(), 0);
+    QCOMPARE(listed(set.db(), fundsListQuery(f)).size(), 0);
     QCOMPARE(v.totalsLine, QString());
     QVERIFY(v.pie.visible);
     QVERIFY(v.pie.slices.isEmpty());
@@ -540,7 +553,7 @@ void TstFundsService::deleteEntry()
     }
     funds.deleteEntry(4);
     const FundsRefresh r = funds.refresh();
-    QCOMPARE(idsOf(r.rows), (QList<qint64>{7, 6, 5, 3, 2, 1}));
+    QCOMPARE(idsOf(listed(set.db(), fundsListQuery())), (QList<qint64>{7, 6, 5, 3, 2, 1}));
     QCOMPARE(r.totalsLine, QStringLiteral("收入：13700   支出：1700"));
     QVERIFY_THROWS_EXCEPTION(DbError, funds.deleteEntry(4));
 }

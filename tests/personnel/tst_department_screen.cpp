@@ -103,6 +103,10 @@ void TstDepartmentScreen::captionsAndSaveDisabledUntilRowPicked()
                                   QStringLiteral("生产管理权限"), QStringLiteral("进销存管理权限"),
                                   QStringLiteral("客户关系管理权限"), QStringLiteral("单位地址")}));
     QCOMPARE(model->rowCount(), 4);
+    // Cells centred, but the address.
+    for (int c = 0; c < model->columnCount(); ++c)
+        QCOMPARE(model->data(model->index(0, c), Qt::TextAlignmentRole).toInt(),
+                 c == 8 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter));
     QStringList boxes;
     for (QCheckBox* b : flagBoxes(screen)) boxes << b->text();
     QCOMPARE(boxes, (QStringList{QStringLiteral("人员管理"), QStringLiteral("资金管理"), QStringLiteral("基础生产数据"),

@@ -1,9 +1,55 @@
+#include <QAction>
 #include <QHeaderView>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include "data/paged_list.h"
+#include "recording_prompter.h"
+#include "test_db.h"
+#include "widgets/csv_writer.h"
 #include "widgets/list_grid.h"
 
 using namespace arv;
+using namespace arv::test;
+
+namespace {
+
+void clickTitle(ListGrid& grid, int column)
+{
+    QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid.horizontalHeader()->sectionViewportPosition(column) + 5, 5));
+}
+
+// zj as a paged list, newest first.
+std::shared_ptr<PagedList> zjList(Db& db)
+{
+    ListQuery q;
+    q.from = QStringLiteral("zj");
+    q.fields = {{QStringLiteral("ID"), QStringLiteral("zj.\"ID\""), {}, ListFieldKind::Number, false},
+                {QStringLiteral("类型"), QStringLiteral("zj.类型"), {}, ListFieldKind::Text, true},
+                {QStringLiteral("金额"), QStringLiteral("zj.金额"), {}, ListFieldKind::Number, true},
+                {QStringLiteral("备注"), QStringLiteral("zj.备注"), {}, ListFieldKind::Text, true}};
+    q.keyField = QStringLiteral("ID");
+    q.order = {{QStringLiteral("ID"), false}};
+    return std::make_shared<PagedList>(db, q);
+}
+
+qint64 addRow(Db& db, const QString& type, double amount, const QString& remark)
+{
+    return db.insert(QStringLiteral("zj"), {{QStringLiteral("类型"), type},
+                                            {QStringLiteral("金额"), amount},
+                                            {QStringLiteral("时间"), QDate(2024, 5, 1)},
+                                            {QStringLiteral("备注"), remark}});
+}
+
+QList<GridColumn> zjColumns()
+{
+    return {{QStringLiteral("类型"), QStringLiteral("资金来源/用途")},
+            {QStringLiteral("金额"), QStringLiteral("金额"), Qt::AlignRight | Qt::AlignVCenter},
+            {QStringLiteral("备注"), QStringLiteral("备注")}};
+}
+
+}  // namespace
 
 class TstListGrid : public QObject {
     Q_OBJECT
@@ -16,6 +62,14 @@ private slots:
     void widthsFromPaintedRowsOnly();
     void numbersSortAsNumbersAndChineseByPinyin();
     void rowKeyStaysHidden();
+    void titleSortKeepsCurrentRow();
+    void pagedSortKeepsCurrentRowBeyondFirstPage();
+    void pagedListFetchesAsItScrolls();
+    void changedRowsTakeTheirPlace();
+    void exportWritesEveryRowInShownOrder();
+    void exportFromContextMenu();
+    void alignmentPerColumn();
+    void csvFields();
 
 private:
     static RowSet sample()
@@ -181,6 +235,210 @@ void TstListGrid::rowKeyStaysHidden()
     grid.rowModel()->clickTitle(0);
     grid.setCurrentIndex(grid.rowModel()->index(0, 0));
     QCOMPARE(grid.currentKey(), 2);  // 大豆
+}
+
+void TstListGrid::titleSortKeepsCurrentRow()
+{
+    ListGrid grid;
+    grid.setSortable(true);
+    grid.setColumns(columns());
+    grid.setRows(sample());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QList<int> announced;
+    connect(&grid, &ListGrid::currentRowChanged, this, [&](int row) { announced << row; });
+    grid.setCurrentIndex(grid.rowModel()->index(2, 0));  // 玉米, 100
+    announced.clear();
+    clickTitle(grid, 1);  // 4, 30, 100
+    QCOMPARE(grid.currentKey(), 3);
+    QCOMPARE(grid.currentRowIndex(), 2);
+    clickTitle(grid, 1);  // 100, 30, 4
+    QCOMPARE(grid.currentKey(), 3);
+    QCOMPARE(grid.currentRowIndex(), 0);
+    QVERIFY(grid.selectionModel()->isRowSelected(0, {}));
+    // The screen hears of the row once per click, at its new place.
+    QCOMPARE(announced, (QList<int>{2, 0}));
+}
+
+void TstListGrid::pagedSortKeepsCurrentRowBeyondFirstPage()
+{
+    TestAccountSet set;
+    for (int i = 0; i < 29; ++i) addRow(set.db(), QStringLiteral("阿"), i, {});
+    const qint64 last = addRow(set.db(), QStringLiteral("张"), 1, {});  // first unsorted, last by 类型
+    ListGrid grid;
+    grid.setSortable(true);
+    grid.setColumns(zjColumns());
+    grid.setList(zjList(set.db()), 5);
+    grid.resize(300, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCOMPARE(grid.currentKey(), last);
+    clickTitle(grid, 0);
+    QCOMPARE(grid.rowModel()->sortText(), QStringLiteral("类型 ASC"));
+    QCOMPARE(grid.currentKey(), last);
+    QCOMPARE(grid.currentRowIndex(), 29);
+    clickTitle(grid, 0);  // 张 first descending
+    QCOMPARE(grid.currentKey(), last);
+    QCOMPARE(grid.currentRowIndex(), 0);
+    QCOMPARE(grid.rowModel()->rowCount(), 5);  // no more pages than needed
+}
+
+void TstListGrid::pagedListFetchesAsItScrolls()
+{
+    TestAccountSet set;
+    for (int i = 0; i < 120; ++i) addRow(set.db(), QStringLiteral("其它"), i, {});
+    ListGrid grid;
+    grid.setColumns(zjColumns());
+    grid.resize(300, 200);
+    grid.setList(zjList(set.db()), 20);
+    QCOMPARE(grid.rowModel()->rowCount(), 20);  // the first page at once
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.scrollToBottom();
+    QTRY_VERIFY(grid.rowModel()->rowCount() > 20);
+    while (grid.rowModel()->canFetchMore({})) grid.rowModel()->fetchMore({});
+    QCOMPARE(grid.rowModel()->rowCount(), 120);
+    QCOMPARE(grid.rowModel()->value(119, QStringLiteral("金额")).toDouble(), 0.0);
+}
+
+void TstListGrid::changedRowsTakeTheirPlace()
+{
+    TestAccountSet set;
+    for (int i = 0; i < 12; ++i) addRow(set.db(), i % 2 ? QStringLiteral("阿") : QStringLiteral("张"), i, {});
+    ListGrid grid;
+    grid.setColumns(zjColumns());
+    grid.setList(zjList(set.db()), 5);
+    RowSetModel* m = grid.rowModel();
+    const qint64 fresh = addRow(set.db(), QStringLiteral("白"), 99, {});
+    QVERIFY(m->updateKey(fresh));
+    QCOMPARE(m->key(0), fresh);  // newest first
+    QCOMPARE(m->rowCount(), 6);
+    const qint64 gone = m->key(2);
+    set.db().deleteRow(QStringLiteral("zj"), gone);
+    QVERIFY(m->updateKey(gone));
+    QCOMPARE(m->rowOfKey(gone), -1);
+    QCOMPARE(m->rowCount(), 5);
+
+    // Sorted by 类型: 阿 … 白 … 张. A new 张 after the fetched rows waits for
+    // its page; a new 白 goes between 阿 and 张.
+    m->clickTitle(0);
+    QCOMPARE(m->rowCount(), 5);  // all 阿
+    const qint64 late = addRow(set.db(), QStringLiteral("张"), 7, {});
+    QVERIFY(m->updateKey(late));
+    QCOMPARE(m->rowOfKey(late), -1);
+    QCOMPARE(m->rowCount(), 5);
+    while (m->canFetchMore({})) m->fetchMore({});
+    QCOMPARE(m->rowOfKey(late), m->rowCount() - 1);
+    const qint64 second = addRow(set.db(), QStringLiteral("白"), 5, {});
+    QVERIFY(m->updateKey(second));
+    const int at = m->rowOfKey(second);
+    QCOMPARE(m->key(at - 1), fresh);  // the older 白 first: ties go by key
+    QCOMPARE(m->value(at - 2, QStringLiteral("类型")).toString(), QStringLiteral("阿"));
+    QCOMPARE(m->value(at + 1, QStringLiteral("类型")).toString(), QStringLiteral("张"));
+    // A fully fetched result is re-queried by its screen instead.
+    ListGrid plain;
+    plain.setRows(sample());
+    QVERIFY(!plain.rowModel()->updateKey(1));
+}
+
+void TstListGrid::exportWritesEveryRowInShownOrder()
+{
+    TestAccountSet set;
+    for (int i = 0; i < 23; ++i) addRow(set.db(), QStringLiteral("其它"), i - 3, QStringLiteral("第%1行").arg(i));
+    addRow(set.db(), QStringLiteral("=HYPERLINK(\"x\")"), 100, QStringLiteral("含,逗号与\"引号\""));
+    addRow(set.db(), QStringLiteral("+1"), 200, QStringLiteral("-5"));
+    addRow(set.db(), QStringLiteral("@me"), -300, QStringLiteral("ok"));
+    ListGrid grid;
+    grid.setSortable(true);
+    grid.setColumns(zjColumns());
+    grid.setList(zjList(set.db()), 5);
+    grid.rowModel()->clickTitle(1);
+    grid.rowModel()->clickTitle(1);  // 金额 descending
+    QCOMPARE(grid.rowModel()->rowCount(), 5);
+    grid.setColumnHidden(2, false);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("资金.csv"));
+    QVERIFY(grid.exportCsv(path));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    QVERIFY(text.endsWith(QStringLiteral("\r\n")));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    QCOMPARE(lines.first(), QStringLiteral("资金来源/用途,金额,备注"));
+    // The titles and all 26 rows, not only the five fetched.
+    QCOMPARE(lines.size(), 27);
+    QCOMPARE(lines.at(1), QStringLiteral("'+1,200,'-5"));
+    QCOMPARE(lines.at(2), QStringLiteral("\"'=HYPERLINK(\"\"x\"\")\",100,\"含,逗号与\"\"引号\"\"\""));
+    QCOMPARE(lines.at(3), QStringLiteral("其它,19,第22行"));
+    QCOMPARE(lines.at(25), QStringLiteral("其它,-3,第0行"));
+    QCOMPARE(lines.at(26), QStringLiteral("'@me,-300,ok"));  // a negative number is no formula
+
+    // Hidden columns stay out.
+    grid.setColumnHidden(2, true);
+    QVERIFY(grid.exportCsv(path));
+    f.close();
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readLine(), QByteArray("\xEF\xBB\xBF") + QStringLiteral("资金来源/用途,金额\r\n").toUtf8());
+}
+
+void TstListGrid::exportFromContextMenu()
+{
+    ListGrid grid;
+    grid.setColumns(columns());
+    grid.setRows(sample());
+    RecordingPrompter prompter;
+    grid.setPrompter(&prompter);
+    QTemporaryDir dir;
+    QAction* action = grid.findChild<QAction*>(QStringLiteral("exportCsv"));
+    QVERIFY(action);
+    QCOMPARE(action->text(), QStringLiteral("导出为CSV…"));
+    QVERIFY(grid.actions().contains(action));
+    QCOMPARE(grid.contextMenuPolicy(), Qt::ActionsContextMenu);
+
+    grid.setFileChooser([&] { return dir.filePath(QStringLiteral("作物")); });
+    action->trigger();
+    const QString written = dir.filePath(QStringLiteral("作物.csv"));
+    QCOMPARE(prompter.informed, QStringList{QStringLiteral("已导出到文件：") + QDir::toNativeSeparators(written)});
+    QVERIFY(QFile::exists(written));
+
+    // A file that cannot be written: an error naming it, no success message.
+    prompter.clear();
+    grid.setFileChooser([&] { return dir.filePath(QStringLiteral("没有/这个/目录.csv")); });
+    action->trigger();
+    QVERIFY(prompter.informed.isEmpty());
+    QCOMPARE(prompter.errors.size(), 1);
+    QVERIFY(prompter.errors.first().startsWith(QStringLiteral("无法写入文件：")));
+
+    // Cancelling the dialog does nothing.
+    prompter.clear();
+    grid.setFileChooser([] { return QString(); });
+    action->trigger();
+    QVERIFY(prompter.informed.isEmpty() && prompter.errors.isEmpty());
+}
+
+void TstListGrid::alignmentPerColumn()
+{
+    ListGrid grid;
+    grid.setColumns({{QStringLiteral("名称"), QStringLiteral("名称")},
+                     {QStringLiteral("数量"), QStringLiteral("数量"), Qt::AlignCenter}});
+    grid.setRows(sample());
+    const RowSetModel* m = grid.rowModel();
+    QCOMPARE(m->data(m->index(0, 0), Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    QCOMPARE(m->data(m->index(1, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+}
+
+void TstListGrid::csvFields()
+{
+    // Line breaks, commas and quotes are quoted; only texts are guarded.
+    QCOMPARE(csvRecord({QStringLiteral("a\nb"), QStringLiteral("x,y"), QStringLiteral("say \"hi\""), QString()}),
+             QStringLiteral("\"a\nb\",\"x,y\",\"say \"\"hi\"\"\",\r\n"));
+    QCOMPARE(csvRecord({-1.5, qlonglong(-7), QStringLiteral("-1.5"), QStringLiteral("=1+2"), QStringLiteral("\tx"),
+                        QVariant(), 0.1 + 0.2}),
+             QStringLiteral("-1.5,-7,'-1.5,'=1+2,'\tx,,0.3\r\n"));
 }
 
 QTEST_MAIN(TstListGrid)

@@ -1,0 +1,36 @@
+#include "widgets/csv_writer.h"
+
+#include "data/values.h"
+
+namespace arv {
+
+namespace {
+
+QString field(const QVariant& cell)
+{
+    const int type = cell.typeId();
+    const bool number = !cell.isNull() && (type == QMetaType::Double || type == QMetaType::LongLong ||
+                                           type == QMetaType::Int || type == QMetaType::Float);
+    QString text = displayText(cell);
+    if (!number && !text.isEmpty()) {
+        const QChar first = text.front();
+        if (first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r')
+            text.prepend(QLatin1Char('\''));
+    }
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')) ||
+        text.contains(QLatin1Char('\r')))
+        return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return text;
+}
+
+}  // namespace
+
+QString csvRecord(const QList<QVariant>& cells)
+{
+    QStringList fields;
+    fields.reserve(cells.size());
+    for (const QVariant& c : cells) fields << field(c);
+    return fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+}
+
+}  // namespace arv

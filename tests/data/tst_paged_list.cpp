@@ -1,0 +1,160 @@
+#include <QtTest>
+#include <algorithm>
+
+#include "data/collation.h"
+#include "data/db.h"
+#include "data/errors.h"
+#include "data/paged_list.h"
+#include "test_db.h"
+
+using namespace arv;
+using namespace arv::test;
+
+namespace {
+
+// A list over zj with every kind of field: key, text, number, date.
+ListQuery zjList(const QString& where = {}, const QVariantList& params = {})
+{
+    ListQuery q;
+    q.from = QStringLiteral("zj");
+    q.where = where;
+    q.params = params;
+    q.fields = {{QStringLiteral("ID"), QStringLiteral("zj.\"ID\""), {}, ListFieldKind::Number, false},
+                {QStringLiteral("类型"), QStringLiteral("zj.类型"), {}, ListFieldKind::Text, true},
+                {QStringLiteral("金额"), QStringLiteral("zj.金额"), {}, ListFieldKind::Number, true},
+                {QStringLiteral("时间"), QStringLiteral("CAST(zj.时间 AS varchar(19))"), QStringLiteral("zj.时间"),
+                 ListFieldKind::Date, true},
+                {QStringLiteral("备注"), QStringLiteral("zj.备注"), {}, ListFieldKind::Text, true}};
+    q.keyField = QStringLiteral("ID");
+    q.order = {{QStringLiteral("时间"), false}, {QStringLiteral("ID"), false}};
+    return q;
+}
+
+QList<qint64> keysOf(const RowSet& rs)
+{
+    QList<qint64> keys;
+    for (const QVariantList& r : rs.rows) keys << r.at(0).toLongLong();
+    return keys;
+}
+
+// Page after page, each starting after the last row of the one before.
+QList<qint64> pagedKeys(const PagedList& list, int pageSize)
+{
+    QList<qint64> keys;
+    RowSet rows = list.page(nullptr, pageSize);
+    while (!rows.isEmpty()) {
+        keys << keysOf(rows);
+        const QVariantList last = rows.rows.last();
+        rows = list.page(&last, pageSize);
+    }
+    return keys;
+}
+
+void insert(Db& db, const QVariant& type, const QVariant& amount, const QVariant& day, const QVariant& remark)
+{
+    db.exec(QStringLiteral("INSERT INTO zj (类型, 金额, 时间, 备注) VALUES (?, ?, ") +
+                (db.engine() == Engine::Postgres ? QStringLiteral("CAST(? AS timestamp)") : QStringLiteral("?")) +
+                QStringLiteral(", ?)"),
+            {type, amount, day, remark});
+}
+
+// Ties, empty values, mixed scripts: what paging must get right.
+void fillMixed(Db& db)
+{
+    const QStringList types{QStringLiteral("张"), QStringLiteral("阿"), QStringLiteral("白"), QStringLiteral("购买工具"),
+                            QStringLiteral("Apple"), QStringLiteral("apple"), QStringLiteral("其它"), QStringLiteral("中")};
+    for (int i = 0; i < 61; ++i) {
+        const QVariant type = i % 9 == 8 ? QVariant() : QVariant(types[i % types.size()]);
+        const QVariant amount = i % 13 == 12 ? QVariant() : QVariant(double((i * 37) % 11) - 5.5);
+        const QVariant day = i % 17 == 16 ? QVariant()
+                                          : QVariant(QStringLiteral("2024-05-%1 00:00:00").arg(1 + (i * 7) % 5, 2, 10, QLatin1Char('0')));
+        const QVariant remark = i % 4 == 0 ? QVariant() : QVariant(types[(i * 3) % types.size()] + QString::number(i % 3));
+        insert(db, type, amount, day, remark);
+    }
+}
+
+}  // namespace
+
+class TstPagedList : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ARV_REQUIRE_ENGINE(); }
+    void chineseOrder();
+    void pagedOrderEqualsFullSort_data();
+    void pagedOrderEqualsFullSort();
+    void filterAndRowByKey();
+};
+
+void TstPagedList::chineseOrder()
+{
+    TestAccountSet set;
+    Db& db = set.db();
+    const QStringList shuffled{QStringLiteral("张"), QStringLiteral("白"), QStringLiteral("阿"), QStringLiteral("中国"),
+                               QStringLiteral("陈"), QStringLiteral("安"), QStringLiteral("北京")};
+    for (const QString& t : shuffled) insert(db, t, 1.0, QStringLiteral("2024-05-01 00:00:00"), {});
+    PagedList list(db, zjList());
+    list.sortBy(QStringLiteral("类型"), true);
+    QStringList got;
+    for (const QVariantList& r : list.page(nullptr, 100).rows) got << r.at(1).toString();
+    // Pinyin: ā, ān, bái, běi, chén, zhāng, zhōng.
+    QCOMPARE(got, (QStringList{"阿", "安", "白", "北京", "陈", "张", "中国"}));
+    // The client's comparison (the same as SQLite's collation) agrees.
+    QStringList byCollation = shuffled;
+    std::sort(byCollation.begin(), byCollation.end(),
+              [](const QString& a, const QString& b) { return compareChinese(a, b) < 0; });
+    QCOMPARE(byCollation, got);
+}
+
+void TstPagedList::pagedOrderEqualsFullSort_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("direction");  // 0 unsorted, 1 ascending, -1 descending
+    QTest::newRow("unsorted") << QString() << 0;
+    for (const char* f : {"类型", "金额", "时间", "备注", "ID"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 ASC").arg(QString::fromUtf8(f)))) << QString::fromUtf8(f) << 1;
+        QTest::newRow(qPrintable(QStringLiteral("%1 DESC").arg(QString::fromUtf8(f)))) << QString::fromUtf8(f) << -1;
+    }
+}
+
+void TstPagedList::pagedOrderEqualsFullSort()
+{
+    QFETCH(QString, field);
+    QFETCH(int, direction);
+    static SharedAccountSet shared;
+    TestAccountSet& set = shared.get();
+    if (set.db().scalar(QStringLiteral("SELECT count(*) FROM zj")).toInt() == 0) fillMixed(set.db());
+    PagedList list(set.db(), zjList());
+    if (direction != 0) list.sortBy(field, direction > 0);
+
+    const RowSet all = list.page(nullptr, 1000);  // sorted by the engine in one go
+    QCOMPARE(all.size(), 61);
+    for (int pageSize : {1, 4, 7, 60, 61, 62}) QCOMPARE(pagedKeys(list, pageSize), keysOf(all));
+    QList<qint64> chunked;
+    list.forEach([&](const RowSet& chunk) { chunked << keysOf(chunk); }, 5);
+    QCOMPARE(chunked, keysOf(all));
+
+    // The client's order (used to place a changed row) is the engine's.
+    RowSet resorted = all;
+    std::reverse(resorted.rows.begin(), resorted.rows.end());
+    std::stable_sort(resorted.rows.begin(), resorted.rows.end(),
+                     [&](const QVariantList& a, const QVariantList& b) { return list.less(a, b); });
+    QCOMPARE(keysOf(resorted), keysOf(all));
+}
+
+void TstPagedList::filterAndRowByKey()
+{
+    TestAccountSet set;
+    Db& db = set.db();
+    fillMixed(db);
+    PagedList list(db, zjList(QStringLiteral("zj.金额 < ?"), {0.0}));
+    const QList<qint64> keys = pagedKeys(list, 5);
+    const int expected = db.scalar(QStringLiteral("SELECT count(*) FROM zj WHERE 金额 < 0")).toInt();
+    QCOMPARE(keys.size(), expected);
+    QCOMPARE(list.row(keys.first()).size(), 1);
+    const qint64 income = db.scalar(QStringLiteral("SELECT min(\"ID\") FROM zj WHERE 金额 > 0")).toLongLong();
+    QCOMPARE(list.row(income).size(), 0);  // the filter leaves it out
+    QVERIFY_THROWS_EXCEPTION(DbError, list.sortBy(QStringLiteral("no such field"), true));
+}
+
+QTEST_GUILESS_MAIN(TstPagedList)
+#include "tst_paged_list.moc"
