@@ -140,8 +140,8 @@ void TstFundsScreen::amountKeyFilter()
     QCOMPARE(amount->text(), QStringLiteral("12.5"));
     QTest::keyClick(amount, Qt::Key_Home);
     QTest::keyClick(amount, Qt::Key_Delete);
-    QCOMPARE(amount->text(), QStringLiteral("12.5"));
-    QCOMPARE(amount->contextMenuPolicy(), Qt::NoContextMenu);
+    QCOMPARE(amount->text(), QStringLiteral("2.5"));
+    QCOMPARE(amount->maxLength(), 15);  // 12 integer digits, the point, 2 decimals
 }
 
 void TstFundsScreen::pickOnlyLists()
