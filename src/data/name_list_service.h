@@ -24,7 +24,7 @@ struct NameList {
     // The screen.
     QString objectName;
     QString caption;                        // window caption
-    QString heading = {};                        // bold red line on top (none: no line)
+    QString heading = {};                   // bold red line on top (none: no line)
     QString headingHint = {};
     QString group = {};                      // group box around list and inputs (none: no box)
     QString inputLabel;
