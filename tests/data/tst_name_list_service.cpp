@@ -59,6 +59,13 @@ int count(Db& db, const NameList& list)
     return db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(list.table)).toInt();
 }
 
+QStringList namesOf(const RowSet& rs)
+{
+    QStringList names;
+    for (int r = 0; r < rs.size(); ++r) names << rs.value(r, 0).toString();
+    return names;
+}
+
 void addListColumn()
 {
     QTest::addColumn<QString>("name");
@@ -101,9 +108,7 @@ void TstNameListService::listsSeedRowsInTableOrder()
     Session s = set.session();
     const RowSet rs = NameListService(s, *c.list).list();
     QCOMPARE(rs.columns, (QStringList{c.list->column, QStringLiteral("rid")}));
-    QStringList names;
-    for (int r = 0; r < rs.size(); ++r) names << rs.value(r, 0).toString();
-    QCOMPARE(names, c.seeds);
+    QCOMPARE(namesOf(rs), c.seeds);
 }
 
 void TstNameListService::addAppendsTrimmed()
@@ -182,10 +187,7 @@ void TstNameListService::deleteKeepsTheTextElsewhere()
     service.remove(service.list().value(c.usedEntry, QStringLiteral("rid")).toLongLong());
     QStringList left = c.seeds;
     left.removeAt(c.usedEntry);
-    const RowSet rs = service.list();
-    QStringList names;
-    for (int r = 0; r < rs.size(); ++r) names << rs.value(r, 0).toString();
-    QCOMPARE(names, left);
+    QCOMPARE(namesOf(service.list()), left);
     QCOMPARE(set.db().scalar(c.keptSql).toString(), c.seeds.at(c.usedEntry));
 }
 
