@@ -3,10 +3,12 @@
 
 #include "tools/envconfig/envconfig_window.h"
 #include "widgets/prompter.h"
+#include "widgets/qt_translations.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    arv::useChineseForQt(app);
     QApplication::setApplicationName(QStringLiteral("Tilwen种植业管理系统（网络版）环境配置"));
     arv::DialogPrompter prompter;
     arv::EnvConfigWindow window(arv::envConfigTarget(QCoreApplication::applicationDirPath()), prompter);

@@ -5,10 +5,12 @@
 #include "shell/app_shell.h"
 #include "shell/main_window.h"
 #include "widgets/prompter.h"
+#include "widgets/qt_translations.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    arv::useChineseForQt(app);
     // The application title, which message boxes carry as their caption.
     QApplication::setApplicationName(arv::MainWindow::title());
     const QString programDir = QCoreApplication::applicationDirPath();

@@ -13,13 +13,13 @@
 
 #include "data/paged_list.h"
 #include "data/values.h"
-#include "finance/funds_key_filters.h"
 #include "finance/funds_list.h"
 #include "finance/funds_pie_view.h"
 #include "reports/funds_detail_report.h"
 #include "reports/funds_summary_report.h"
 #include "reports/preview_window.h"
 #include "widgets/fitted_window.h"
+#include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
 
 namespace arv {
@@ -116,28 +116,28 @@ FundsScreen::FundsScreen(ScreenContext& context, QWidget* parent) : Screen(conte
     totalsRow->addWidget(m_totals, 1);
     totalsRow->addWidget(m_balance);
 
-    m_incomeAmount = new QLineEdit;
+    m_incomeAmount = new KeyFilteredEdit(KeyRule::Number);
     m_incomeAmount->setObjectName(QStringLiteral("incomeAmount"));
     m_incomeAmount->setMaxLength(kAmountDigits);
-    FundsKeyFilter::installAmount(m_incomeAmount);
-    m_incomeSource = new QComboBox;
+    auto* incomeSource = new PickList;
+    incomeSource->setBackspaceEdits(true);
+    m_incomeSource = incomeSource;
     m_incomeSource->setObjectName(QStringLiteral("incomeSource"));
     m_incomeSource->addItems(FundsService::incomeSources());
-    FundsKeyFilter::installPickOnly(m_incomeSource);
     m_incomeSource->setCurrentText(FundsService::initialIncomeSource());
     m_incomeRemark = new QLineEdit;
     m_incomeRemark->setObjectName(QStringLiteral("incomeRemark"));
     auto* income = new QPushButton(QStringLiteral("入账"));
     income->setObjectName(QStringLiteral("income"));
 
-    m_expenseAmount = new QLineEdit;
+    m_expenseAmount = new KeyFilteredEdit(KeyRule::Number);
     m_expenseAmount->setObjectName(QStringLiteral("expenseAmount"));
     m_expenseAmount->setMaxLength(kAmountDigits);
-    FundsKeyFilter::installAmount(m_expenseAmount);
-    m_expensePurpose = new QComboBox;
+    auto* expensePurpose = new PickList;
+    expensePurpose->setBackspaceEdits(true);
+    m_expensePurpose = expensePurpose;
     m_expensePurpose->setObjectName(QStringLiteral("expensePurpose"));
     m_expensePurpose->addItems(FundsService::expensePurposes());
-    FundsKeyFilter::installPickOnly(m_expensePurpose);
     // The initial purpose is a text that is not one of the list.
     m_expensePurpose->setCurrentIndex(-1);
     m_expensePurpose->setEditText(FundsService::initialExpensePurpose());

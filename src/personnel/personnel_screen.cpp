@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "data/values.h"
-#include "personnel/personnel_widgets.h"
 #include "personnel/salary_columns.h"
+#include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
 
 namespace arv {

@@ -2,10 +2,10 @@
 #include "data/session.h"
 #include "payroll_report.h"
 #include "personnel/personnel_screen.h"
-#include "personnel/personnel_widgets.h"
 #include "personnel/salary_columns.h"
 #include "personnel_report.h"
 #include "preview_window.h"
+#include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
 
 #include <QGroupBox>

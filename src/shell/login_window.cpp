@@ -14,7 +14,6 @@
 #include "data/account_set_store.h"
 #include "data/db.h"
 #include "data/errors.h"
-#include "shell/input_filters.h"
 #include "shell/login_service.h"
 
 namespace arv {
@@ -61,21 +60,16 @@ LoginWindow::LoginWindow(ScreenContext& context, AccountSetStore& store, QWidget
     // No initial password in the title or anywhere else on this window.
     setWindowTitle(QStringLiteral("系统登陆"));
 
-    m_accountSets = new QComboBox(this);
+    m_accountSets = new PickList(this);
     m_accountSets->setObjectName(QStringLiteral("accountSetBox"));
-    new PickOnlyFilter(m_accountSets, false);
 
-    m_departments = new QComboBox(this);
+    m_departments = new PickList(this);
     m_departments->setObjectName(QStringLiteral("departmentBox"));
-    m_departments->setEditable(true);
-    m_departments->setInsertPolicy(QComboBox::NoInsert);
-    new PickOnlyFilter(m_departments, true);
+    m_departments->setBackspaceEdits(true);
 
-    m_persons = new QComboBox(this);
+    m_persons = new PickList(this);
     m_persons->setObjectName(QStringLiteral("personBox"));
-    m_persons->setEditable(true);
-    m_persons->setInsertPolicy(QComboBox::NoInsert);
-    new PickOnlyFilter(m_persons, true);
+    m_persons->setBackspaceEdits(true);
 
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("passwordEdit"));
@@ -123,11 +117,10 @@ LoginWindow::LoginWindow(ScreenContext& context, AccountSetStore& store, QWidget
     setTabOrder(m_login, m_quit);
     setFixedSize(620, 300);
 
-    auto* setWatch = new FocusWatcher(m_accountSets);
-    connect(setWatch, &FocusWatcher::entered, this, &LoginWindow::loadAccountSets);
-    connect(setWatch, &FocusWatcher::left, this, &LoginWindow::connectAccountSet);
-    connect(new FocusWatcher(m_departments), &FocusWatcher::entered, this, &LoginWindow::loadDepartments);
-    connect(new FocusWatcher(m_persons), &FocusWatcher::entered, this, &LoginWindow::loadPersons);
+    connect(m_accountSets, &PickList::entered, this, &LoginWindow::loadAccountSets);
+    connect(m_accountSets, &PickList::left, this, &LoginWindow::connectAccountSet);
+    connect(m_departments, &PickList::entered, this, &LoginWindow::loadDepartments);
+    connect(m_persons, &PickList::entered, this, &LoginWindow::loadPersons);
     connect(m_password, &QLineEdit::returnPressed, this, &LoginWindow::login);
     connect(m_login, &QPushButton::clicked, this, &LoginWindow::login);
     connect(m_quit, &QPushButton::clicked, this, &LoginWindow::quitRequested);

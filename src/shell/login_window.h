@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "widgets/input_rules.h"
 #include "widgets/screen.h"
 
 class QComboBox;
@@ -58,9 +59,9 @@ private:
     std::unique_ptr<Db> m_db;
     QString m_dbName;
     bool m_listed = false;
-    QComboBox* m_accountSets;
-    QComboBox* m_departments;
-    QComboBox* m_persons;
+    PickList* m_accountSets;
+    PickList* m_departments;
+    PickList* m_persons;
     QLineEdit* m_password;
     QPushButton* m_login;
     QPushButton* m_quit;

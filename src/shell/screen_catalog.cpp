@@ -3,12 +3,13 @@
 #include "finance/funds_screen.h"
 #include "personnel/department_screen.h"
 #include "personnel/personnel_screen.h"
-#include "personnel/staff_type_screen.h"
-#include "production/work_type_screen.h"
+#include "personnel/staff_types.h"
+#include "production/work_types.h"
 #include "shell/calendar_screen.h"
 #include "shell/screen_ids.h"
 #include "shell/screens.h"
 #include "shell/user_guide_screen.h"
+#include "widgets/name_list_screen.h"
 
 namespace arv {
 
@@ -19,9 +20,9 @@ void createScreens(Screens& screens, ScreenContext& context)
     // its own opener, e.g. the product receipts:
     //   screens.add(id::productReceipts, s, [s] { s->presetReceipt(); Screens::show(s); });
     screens.add(id::departments, new DepartmentScreen(context));
-    screens.add(id::staffTypes, new StaffTypeScreen(context));
+    screens.add(id::staffTypes, new NameListScreen(context, staffTypes()));
     screens.add(id::personnel, new PersonnelScreen(context));
-    screens.add(id::workTypes, new WorkTypeScreen(context));
+    screens.add(id::workTypes, new NameListScreen(context, workTypes()));
     screens.add(id::funds, new FundsScreen(context));
     screens.add(id::calendar, new CalendarScreen(context));
     screens.add(id::userGuide, new UserGuideScreen(context));

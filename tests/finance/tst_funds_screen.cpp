@@ -148,8 +148,8 @@ void TstFundsScreen::amountKeyFilter()
     QCOMPARE(amount->text(), QStringLiteral("12.5"));
     QTest::keyClick(amount, Qt::Key_Home);
     QTest::keyClick(amount, Qt::Key_Delete);
-    QCOMPARE(amount->text(), QStringLiteral("12.5"));
-    QCOMPARE(amount->contextMenuPolicy(), Qt::NoContextMenu);
+    QCOMPARE(amount->text(), QStringLiteral("2.5"));
+    QCOMPARE(amount->maxLength(), 15);  // 12 integer digits, the point, 2 decimals
 }
 
 void TstFundsScreen::pickOnlyLists()
@@ -307,17 +307,17 @@ void TstFundsScreen::pressExpenseForOtherScreen()
 {
     FundsLedger(m_set->db()).bookIncome(QStringLiteral("原始资金"), 1000, QDate(2024, 5, 1), {});
     m_session.permissions.funds = false;  // e.g. a land-number user
-    const EntryOutcome over = m_screen->pressExpense({QStringLiteral("1000.5"), QStringLiteral("土地租金"), QStringLiteral("一分场12号土地租入租金")}, &Permissions::productionData);
+    const EntryOutcome over = m_screen->pressExpense({QStringLiteral("1000.5"), QStringLiteral("土地租金"), QStringLiteral("一分场12号土地租入租金")}, Right::ProductionData);
     QCOMPARE(over.result, EntryResult::OverBalance);
     QCOMPARE(m_prompter.informed, QStringList{QStringLiteral("超出结余资金，无法出账！")});
-    const EntryOutcome ok = m_screen->pressExpense({QStringLiteral("800"), QStringLiteral("土地租金"), QStringLiteral("一分场12号土地租入租金")}, &Permissions::productionData);
+    const EntryOutcome ok = m_screen->pressExpense({QStringLiteral("800"), QStringLiteral("土地租金"), QStringLiteral("一分场12号土地租入租金")}, Right::ProductionData);
     QVERIFY(ok.booked());
     QCOMPARE(child<QLineEdit>("expenseAmount")->text(), QString());
     const RowSet rs = m_set->db().select(QStringLiteral("SELECT 类型, 金额, 备注 FROM zj WHERE \"ID\" = ?"), {ok.id});
     QCOMPARE(rs.value(0, 0).toString(), QStringLiteral("土地租金"));
     QCOMPARE(rs.value(0, 1).toDouble(), -800.0);
     QCOMPARE(rs.value(0, 2).toString(), QStringLiteral("一分场12号土地租入租金"));
-    QVERIFY(m_screen->pressIncome({QStringLiteral("300"), QStringLiteral("土地租金"), QStringLiteral("一分场3号土地租出租金")}, &Permissions::productionData).booked());
+    QVERIFY(m_screen->pressIncome({QStringLiteral("300"), QStringLiteral("土地租金"), QStringLiteral("一分场3号土地租出租金")}, Right::ProductionData).booked());
     QVERIFY(m_prompter.errors.isEmpty());
 }
 

@@ -7,11 +7,11 @@
 #include "finance/funds_ledger.h"
 #include "personnel/personnel_screen.h"
 #include "personnel/personnel_service.h"
-#include "personnel/personnel_widgets.h"
 #include "personnel/salary_service.h"
 #include "preview_window.h"
 #include "recording_prompter.h"
 #include "test_db.h"
+#include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
 
 using namespace arv;
