@@ -28,8 +28,9 @@ RowSet ledgerRows(int count)
         rs.rows << QVariantList{qlonglong(i), income ? QStringLiteral("上级拨款") : QStringLiteral("购买工具"),
                                 income ? 100.5 * i : -10.0 * i,
                                 QStringLiteral("2024-05-%1 00:00:00").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
-                                i == 1 ? QStringLiteral("很长的备注，会在它的格子里换行，这样这一行就会比别的行高一些，用来检查换行")
-                                       : QString()};
+                                i == 1       ? QStringLiteral("很长的备注，会在它的格子里换行，这样这一行就会比别的行高一些，用来检查换行")
+                                : i % 5 == 0 ? QStringLiteral("凭证%1").arg(i)
+                                             : QString()};
     }
     return rs;
 }
