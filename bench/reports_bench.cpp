@@ -1,76 +1,104 @@
-// Times the report engine on a long report: layout of 10,000 detail rows and
-// the PDF of all its pages. Usage: bench_reports [rows] [kept.pdf]
+// The funds detail report ("资金明细汇总报表") to PDF at a given ledger size:
+// time and peak memory (VmHWM). Rows come from a SQLite ledger either fetched
+// as printed (forward-only query, two rows kept) or fetched whole first into a
+// RowSet, as a screen holds its list. The raw engine's time to read the same
+// rows is printed beside. Each size runs in its own process (peak memory is
+// per process):
+//   bench_reports ROWS [stream|rowset] [kept.pdf]
+#include "finance/funds_detail_printout.h"
 #include "page_renderer.h"
 #include "report_engine.h"
 #include "report_progress.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <ctime>
 
+using namespace arv;
 using namespace arv::report;
 
 namespace {
 
-DataTable makeRows(int rows)
+const QString kSelect = QStringLiteral("SELECT 类型, 金额, 时间, 备注 FROM zj ORDER BY ID DESC");
+
+long peakKiB()
 {
-    DataTable t({QStringLiteral("供应商名称"), QStringLiteral("商品类型"), QStringLiteral("商品名称"),
-                 QStringLiteral("商品规格"), QStringLiteral("商品数量"), QStringLiteral("商品单位"),
-                 QStringLiteral("商品单价"), QStringLiteral("金额"), QStringLiteral("保质期至"), QStringLiteral("备注")});
-    t.reserve(rows);
-    const QDate start(2024, 1, 1);
-    for (int i = 0; i < rows; ++i) {
-        const double qty = 1 + i % 50;
-        const double price = 0.5 + (i % 17) * 1.25;
-        // Every tenth row has a remark that wraps over several lines.
-        const QString remark = i % 10 == 0 ? QStringLiteral("第%1批，入库前抽检合格，存放于二号仓库阴凉干燥处").arg(i)
-                                           : QStringLiteral("仓库%1").arg(i % 5);
-        t.addRow({QStringLiteral("供应商%1").arg(i % 37), QStringLiteral("化肥"), QStringLiteral("复合肥%1号").arg(i),
-                  QStringLiteral("50kg/袋"), qty, QStringLiteral("袋"), price, qty * price,
-                  start.addDays(i % 700), remark});
-    }
-    return t;
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
-Report makeReport(const DataTable &data)
+void fillLedger(QSqlDatabase &db, int rows)
 {
-    Report r;
-    r.caption = QStringLiteral("商品库存报表");
-    r.setUserName(QStringLiteral("张三"));
-    r.title.add(Item::label({0, 0, 190, 12}, QStringLiteral("生产资料库存报表")).pt(22).bold().underline().center());
-    r.title.add(Item::date({110, 14, 80, 6}).prefix(QStringLiteral("报表生成时间：")).right());
-    r.title.height = 22;
-    struct Col { const char16_t *caption; const char16_t *field; double width; };
-    const Col cols[] = {{u"供应商", u"供应商名称", 22}, {u"类型", u"商品类型", 14}, {u"名称", u"商品名称", 24},
-                        {u"规格", u"商品规格", 18}, {u"数量", u"商品数量", 14}, {u"单位", u"商品单位", 10},
-                        {u"单价", u"商品单价", 14}, {u"金额（元）", u"金额", 18}, {u"到期时间", u"保质期至", 20},
-                        {u"备注", u"备注", 36}};
-    Section &s = r.mainSection();
-    s.data = data;
-    double x = 0;
-    for (const Col &c : cols) {
-        r.columnHeader.add(Item::label({x, 0, c.width, 7}, QString::fromUtf16(c.caption)).pt(9).bold().center().framed());
-        Item cell = Item::field({x, 0, c.width, 6}, QString::fromUtf16(c.field)).pt(9).framed();
-        if (QString::fromUtf16(c.field) == u"备注")
-            cell.pt(7.5).wrapped().top();
-        if (QString::fromUtf16(c.field) == u"保质期至")
-            cell.as(ValueFormat::Date);
-        s.detail.add(cell);
-        x += c.width;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("CREATE TABLE zj (ID INTEGER PRIMARY KEY, 类型 TEXT, 金额 REAL, 时间 TEXT, 备注 TEXT)"));
+    db.transaction();
+    q.prepare(QStringLiteral("INSERT INTO zj (类型, 金额, 时间, 备注) VALUES (?, ?, ?, ?)"));
+    const QDate start(2020, 1, 1);
+    for (int i = 0; i < rows; ++i) {
+        const bool income = i % 4 == 0;
+        q.addBindValue(income ? QStringLiteral("产品销售额") : QStringLiteral("购买其它生产资料"));
+        q.addBindValue(income ? 1000.0 + i % 97 : -(12.5 + i % 31));
+        q.addBindValue(QString(start.addDays(i / 200).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")));
+        // Every tenth remark wraps over two lines.
+        q.addBindValue(i % 10 == 0 ? QStringLiteral("第%1笔，经办人核对无误后入账，凭证存于财务室档案柜").arg(i)
+                                   : QStringLiteral("凭证%1").arg(i));
+        q.exec();
     }
-    r.summary.add(Item::label({0, 2, 100, 7}, QStringLiteral("合计金额（元）：")).bold().right());
-    r.summary.add(Item::sum({100, 2, 40, 7}, QStringLiteral("金额")).bold());
-    r.summary.add(Item::userName({130, 10, 60, 7}).prefix(QStringLiteral("制表：")).right());
-    r.pageFooter.add(Item::hline(0, 0, 190));
-    r.pageFooter.add(Item::sum({0, 1, 80, 6}, QStringLiteral("金额"), Scope::Page).prefix(QStringLiteral("本页合计：")).pt(9));
-    r.pageFooter.add(Item::pageCount({140, 1, 25, 6}).pt(9).right());
-    r.pageFooter.add(Item::pageNumber({165, 1, 25, 6}).pt(9).right());
-    return r;
+    db.commit();
 }
+
+// Rows read as the report asks for them: a forward-only query, re-run when a
+// pass starts again from the first row. Keeps the current and previous row.
+class QueryRows : public RowSource {
+public:
+    QueryRows(QSqlDatabase db, int rows) : db_(std::move(db)), rows_(rows) {}
+    int rowCount() const override { return rows_; }
+    int columnIndex(const QString &name) const override
+    {
+        static const QStringList columns{QStringLiteral("类型"), QStringLiteral("金额"), QStringLiteral("时间"),
+                                         QStringLiteral("备注")};
+        return int(columns.indexOf(name));
+    }
+    QVariant value(int row, int column) const override
+    {
+        if (row < 0 || row >= rows_ || column < 0)
+            return {};
+        if (row == at_ - 1)
+            return previous_.value(column);
+        if (row < at_) {
+            query_ = QSqlQuery(db_);
+            query_.setForwardOnly(true);
+            query_.exec(kSelect);
+            at_ = -1;
+        }
+        while (at_ < row && query_.next()) {
+            previous_ = std::move(current_);
+            current_ = {query_.value(0), query_.value(1), query_.value(2), query_.value(3)};
+            ++at_;
+        }
+        return current_.value(column);
+    }
+
+private:
+    QSqlDatabase db_;
+    int rows_;
+    mutable QSqlQuery query_;
+    mutable int at_ = 1 << 30;  // nothing read yet: the first read runs the query
+    mutable QVariantList current_;
+    mutable QVariantList previous_;
+};
 
 }  // namespace
 
@@ -80,60 +108,84 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(0, atoi(argv[1])) : 10000;
+    const bool stream = argc <= 2 || QByteArray(argv[2]) != "rowset";
     QTemporaryDir tmp;
-    const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.filePath(QStringLiteral("bench.pdf"));
+    const QString pdf = argc > 3 ? QString::fromLocal8Bit(argv[3]) : tmp.filePath(QStringLiteral("bench.pdf"));
 
-    // Wall time and this process's CPU time: on a busy machine the two differ.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+    db.setDatabaseName(tmp.filePath(QStringLiteral("ledger.db")));
+    if (!db.open()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(db.lastError().text()));
+        return 1;
+    }
     QElapsedTimer t;
     t.start();
-    auto cpuMs = [last = std::clock()]() mutable {
-        const std::clock_t now = std::clock();
-        const long long ms = (now - last) * 1000LL / CLOCKS_PER_SEC;
-        last = now;
-        return ms;
-    };
-    const Report report = makeReport(makeRows(rows));
-    const qint64 generateMs = t.restart();
-    cpuMs();
+    fillLedger(db, rows);
+    const qint64 fillMs = t.restart();
+    const long baseKiB = peakKiB();
 
-    // As the preview runs it: events are processed after every page.
-    int callbacks = 0;
-    std::optional<PageModel> model = layoutReport(report, [&callbacks](int, int) {
-        ++callbacks;
-        QCoreApplication::processEvents();
-        return true;
-    });
-    const qint64 layoutMs = t.restart();
-    const long long layoutCpu = cpuMs();
+    // The raw engine reading the same rows once.
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(kSelect);
+        double sum = 0;
+        while (q.next())
+            sum += q.value(1).toDouble();
+        Q_UNUSED(sum);
+    }
+    const qint64 rawMs = t.restart();
 
-    const bool written = writePdf(*model, pdf, [](int, int) {
-        QCoreApplication::processEvents();
-        return true;
-    });
+    std::shared_ptr<const RowSource> source;
+    if (stream) {
+        source = std::make_shared<QueryRows>(db, rows);
+    } else {
+        RowSet rs;
+        rs.columns = QStringList{QStringLiteral("类型"), QStringLiteral("金额"), QStringLiteral("时间"), QStringLiteral("备注")};
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(kSelect);
+        while (q.next())
+            rs.rows.append(QVariantList{q.value(0), q.value(1), q.value(2), q.value(3)});
+        source = std::make_shared<RowSetSource>(std::move(rs));
+    }
+    const qint64 fetchMs = t.restart();
+
+    const Report report = fundsDetailPrintout(source, QStringLiteral("时间范围：所有明细   收支类型：全部"),
+                                              QDateTime::currentDateTime());
+    // As the preview's "保存" runs it: the counting pass, then the pages, each
+    // under the progress dialog (shown after a moment, with 取消).
+    int steps = 0;
+    std::optional<StreamedReport> streamed;
+    {
+        ProgressSession session(nullptr, QStringLiteral("正在生成报表…"), rows);
+        streamed = StreamedReport::prepare(report, [&](int done, int total) {
+            ++steps;
+            return session.step(done, total);
+        });
+    }
+    const qint64 countMs = t.restart();
+    bool written = false;
+    {
+        ProgressSession session(nullptr, QStringLiteral("正在保存…"), streamed->pageCount());
+        written = writePdf(*streamed, pdf, [&](int done, int total) {
+            ++steps;
+            return session.step(done, total);
+        });
+    }
     const qint64 pdfMs = t.restart();
-    const long long pdfCpu = cpuMs();
+    // The preview showing a page far into the report.
+    const Page last = streamed->page(streamed->pageCount() - 1);
+    const qint64 lastPageMs = t.restart();
 
-    // The preview's own path: the same under a progress dialog.
-    const bool laidOut = layoutWithProgress(report, nullptr).has_value();
-    const qint64 dialogLayoutMs = t.restart();
-    const long long dialogLayoutCpu = cpuMs();
-
-    const QImage page = renderPage(*model, 0, 96);
-    const qint64 screenPageMs = t.restart();
-
-    qsizetype items = 0;
-    for (const Page &p : model->pages)
-        items += p.items.size();
-    std::printf("rows                 %d\n", rows);
-    std::printf("pages                %d (%lld items)\n", model->pageCount(), qlonglong(items));
-    std::printf("generate data        %lld ms\n", generateMs);
-    std::printf("layout               %lld ms wall, %lld ms CPU (%d progress steps)\n", layoutMs, layoutCpu,
-                callbacks);
-    std::printf("save PDF             %lld ms wall, %lld ms CPU, %s, %lld KiB\n", pdfMs, pdfCpu,
-                written ? "ok" : "FAILED", qlonglong(QFileInfo(pdf).size() / 1024));
-    std::printf("layout with dialog   %lld ms wall, %lld ms CPU%s\n", dialogLayoutMs, dialogLayoutCpu,
-                laidOut ? "" : " (cancelled)");
-    std::printf("paint page 1 @96dpi  %lld ms (%dx%d)\n", screenPageMs, page.width(), page.height());
-    std::printf("layout + PDF         %lld ms wall, %lld ms CPU\n", layoutMs + pdfMs, layoutCpu + pdfCpu);
+    std::printf("rows %d, source %s, pages %d, PDF %s %lld KiB, %d progress steps\n", rows,
+                stream ? "stream" : "rowset", streamed->pageCount(), written ? "ok" : "FAILED",
+                QFileInfo(pdf).size() / 1024, steps);
+    std::printf("  fill ledger %lld ms; raw engine read %lld ms; fetch %lld ms\n", fillMs, rawMs, fetchMs);
+    std::printf("  counting pass %lld ms; layout+paint PDF %lld ms; report total %lld ms (%.1fx raw read)\n",
+                countMs, pdfMs, fetchMs + countMs + pdfMs,
+                rawMs > 0 ? double(fetchMs + countMs + pdfMs) / double(rawMs) : 0.0);
+    std::printf("  preview of the last page %lld ms (%lld items)\n", lastPageMs, last.items.size());
+    std::printf("  peak RSS %ld MiB (%ld MiB before the report)\n", peakKiB() / 1024, baseKiB / 1024);
     return written ? 0 : 1;
 }

@@ -15,8 +15,8 @@
 #include "data/values.h"
 #include "finance/funds_list.h"
 #include "finance/funds_pie_view.h"
-#include "reports/funds_detail_report.h"
-#include "reports/funds_summary_report.h"
+#include "finance/funds_detail_printout.h"
+#include "finance/funds_summary_printout.h"
 #include "reports/preview_window.h"
 #include "widgets/fitted_window.h"
 #include "widgets/input_rules.h"
@@ -393,22 +393,15 @@ void FundsScreen::openDetailReport()
             model->forEachRow([&](const QVariantList& row) { rows.rows << row; });
         }))
         return;
-    m_openReport(report::fundsDetailReport(rows, m_rangeLine, session().now()));
+    m_openReport(report::fundsDetailPrintout(std::make_shared<report::RowSetSource>(std::move(rows)), m_rangeLine,
+                                             session().now()));
 }
 
 void FundsScreen::openSummaryReport()
 {
-    report::FundsSummaryContent content;
-    if (!run([&] {
-            const FundsSummary s = FundsService(session()).summary(filter());
-            content.rangeLine = s.rangeLine;
-            for (const SummaryLine& l : s.income) content.income.append({l.type, l.amount});
-            for (const SummaryLine& l : s.expense) content.expense.append({l.type, l.amount});
-            content.incomeTotal = s.incomeTotal;
-            content.expenseTotal = s.expenseTotal;
-        }))
-        return;
-    m_openReport(report::fundsSummaryReport(content, session().now()));
+    FundsSummary summary;
+    if (!run([&] { summary = FundsService(session()).summary(filter()); })) return;
+    m_openReport(report::fundsSummaryPrintout(summary, session().now()));
 }
 
 }  // namespace arv

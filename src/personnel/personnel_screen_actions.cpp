@@ -1,9 +1,8 @@
 // The buttons of the personnel screen.
 #include "data/session.h"
-#include "payroll_report.h"
+#include "personnel/payroll_printout.h"
 #include "personnel/personnel_screen.h"
 #include "personnel/salary_columns.h"
-#include "personnel_report.h"
 #include "preview_window.h"
 #include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
@@ -12,24 +11,6 @@
 #include <QPushButton>
 
 namespace arv {
-
-namespace {
-
-// The rows as the list shows them, copied: a later query or filter change
-// cannot reach a print-out that is already open.
-report::DataTable listedRows(const RowSetModel& model, const QStringList& fields)
-{
-    report::DataTable table(fields);
-    table.reserve(model.rowCount());
-    for (int r = 0; r < model.rowCount(); ++r) {
-        QVariantList row;
-        for (const QString& f : fields) row << model.value(r, f);
-        table.addRow(row);
-    }
-    return table;
-}
-
-}  // namespace
 
 EmployeeInput PersonnelScreen::employeeInput() const
 {
@@ -123,18 +104,19 @@ void PersonnelScreen::paySalaries()
 
 void PersonnelScreen::printRecords()
 {
-    const report::StaffRange range = report::staffRange(m_type->currentText(), m_department->currentText());
-    const report::DataTable rows = listedRows(*m_grid->rowModel(), PersonnelService::listColumns());
-    report::Report r = report::personnelReport(rows, range, session().now());
+    // The rows the list holds, in its order, under the filter it was queried
+    // with (not the filter lists' current texts). A later query cannot reach
+    // an open print-out: the rows are shared copy-on-write.
+    report::Report r = report::personnelPrintout(m_grid->rowModel()->rowSet(), report::staffRange(m_listPlace),
+                                                 session().now());
     r.setUserName(session().user.name);
     report::PreviewWindow::open(r, this);
 }
 
 void PersonnelScreen::printSalaries()
 {
-    const report::StaffRange range = report::staffRange(m_type->currentText(), m_department->currentText());
-    const report::DataTable rows = listedRows(*m_grid->rowModel(), salaryListColumns());
-    report::Report r = report::payrollReport(rows, range, session().now());
+    report::Report r = report::payrollPrintout(m_grid->rowModel()->rowSet(), report::staffRange(m_listPlace),
+                                               session().now());
     r.setUserName(session().user.name);
     report::PreviewWindow::open(r, this);
 }

@@ -4,34 +4,32 @@
 #include <QStringList>
 #include <QVariant>
 
-class QAbstractItemModel;
+#include "row_source.h"
 
-namespace arv {
-struct RowSet;
-}
+class QAbstractItemModel;
 
 namespace arv::report {
 
 // The rows a print-out prints: column names and rows of values. A plain value
 // type; copies share storage until one side changes, so a report that holds a
 // copy never sees later changes of the screen's data.
-class DataTable {
+class DataTable : public RowSource {
 public:
     DataTable() = default;
     explicit DataTable(const QStringList &columns);
 
     const QStringList &columns() const { return columns_; }
     int columnCount() const { return int(columns_.size()); }
-    int columnIndex(const QString &name) const { return index_.value(name, -1); }
+    int columnIndex(const QString &name) const override { return index_.value(name, -1); }
 
-    int rowCount() const { return int(rows_.size()); }
+    int rowCount() const override { return int(rows_.size()); }
     bool isEmpty() const { return rows_.isEmpty(); }
 
     // A row shorter than the column list is padded with null values; extra values are dropped.
     void addRow(QVariantList values);
     void reserve(int rows) { rows_.reserve(rows); }
 
-    QVariant value(int row, int column) const;
+    QVariant value(int row, int column) const override;
     QVariant value(int row, const QString &column) const { return value(row, columnIndex(column)); }
     void setValue(int row, const QString &column, const QVariant &value);
 

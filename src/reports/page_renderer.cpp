@@ -45,9 +45,9 @@ QRectF imageTarget(const PageItem &item)
     return QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
-QPageLayout::Orientation pageOrientation(const PageModel &model)
+QPageLayout::Orientation pageOrientation(Orientation orientation)
 {
-    return model.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
 }  // namespace
@@ -96,70 +96,80 @@ double pixelsPerMm(const QPaintDevice &device)
     return device.logicalDpiX() / 25.4;
 }
 
-QImage renderPage(const PageModel &model, int index, double dpi)
+QImage renderPage(const Page &page, const QSizeF &paperSizeMm, double dpi)
 {
     const double scale = dpi / 25.4;
-    QImage image(QSize(int(std::lround(model.paperSizeMm.width() * scale)),
-                       int(std::lround(model.paperSizeMm.height() * scale))),
+    QImage image(QSize(int(std::lround(paperSizeMm.width() * scale)), int(std::lround(paperSizeMm.height() * scale))),
                  QImage::Format_RGB32);
     image.setDotsPerMeterX(int(std::lround(scale * 1000)));
     image.setDotsPerMeterY(int(std::lround(scale * 1000)));
     image.fill(Qt::white);
-    if (index < 0 || index >= model.pageCount())
-        return image;
     QPainter painter(&image);
-    paintPage(painter, model.pages.at(index), scale);
+    paintPage(painter, page, scale);
     return image;
+}
+
+QImage renderPage(const PageModel &model, int index, double dpi)
+{
+    return renderPage(index >= 0 && index < model.pageCount() ? model.pages.at(index) : Page{}, model.paperSizeMm, dpi);
+}
+
+bool writePdf(const PageSource &pages, const QString &path, const PageProgress &progress)
+{
+    bool ok = false;
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(int(kUnitsPerInch));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), pageOrientation(pages.orientation()), QMarginsF(0, 0, 0, 0)));
+        writer.setTitle(pages.caption());
+        writer.setCreator(QStringLiteral("arvimo"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        const double scale = writer.resolution() / 25.4;
+        const int count = pages.pageCount();
+        const bool complete = pages.forEachPage(0, count - 1, [&](const Page &page, int index) {
+            if (index > 0)
+                writer.newPage();
+            paintPage(painter, page, scale);
+            return !progress || progress(index + 1, count);
+        });
+        ok = painter.end() && complete;
+    }
+    if (!ok)
+        QFile::remove(path);
+    return ok;
 }
 
 bool writePdf(const PageModel &model, const QString &path, const PageProgress &progress)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(int(kUnitsPerInch));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), pageOrientation(model), QMarginsF(0, 0, 0, 0)));
-    writer.setTitle(model.caption);
-    writer.setCreator(QStringLiteral("arvimo"));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    const double scale = writer.resolution() / 25.4;
-    for (int i = 0; i < model.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintPage(painter, model.pages.at(i), scale);
-        if (progress && !progress(i + 1, model.pageCount())) {
-            painter.end();
-            QFile::remove(path);
-            return false;
-        }
-    }
-    return painter.end();
+    return writePdf(PageModelSource(model), path, progress);
 }
 
-bool writePngs(const PageModel &model, const QString &path, double dpi, const PageProgress &progress)
+bool writePngs(const PageSource &pages, const QString &path, double dpi, const PageProgress &progress)
 {
     const QFileInfo info(path);
-    for (int i = 0; i < model.pageCount(); ++i) {
-        const QString file = model.pageCount() == 1
+    const int count = pages.pageCount();
+    return pages.forEachPage(0, count - 1, [&](const Page &page, int index) {
+        const QString file = count == 1
             ? path
-            : info.dir().filePath(info.completeBaseName() + u'-' + QString::number(i + 1) + QStringLiteral(".png"));
-        if (!renderPage(model, i, dpi).save(file, "PNG"))
+            : info.dir().filePath(info.completeBaseName() + u'-' + QString::number(index + 1) + QStringLiteral(".png"));
+        if (!renderPage(page, pages.paperSizeMm(), dpi).save(file, "PNG"))
             return false;
-        if (progress && !progress(i + 1, model.pageCount()))
-            return false;
-    }
-    return true;
+        return !progress || progress(index + 1, count);
+    });
 }
 
-bool printPages(const PageModel &model, QPrinter *printer, const PageProgress &progress)
+bool printPages(const PageSource &pages, QPrinter *printer, const PageProgress &progress)
 {
     printer->setFullPage(true);  // our margins are in the page model
     printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setPageOrientation(pageOrientation(model));
+    printer->setPageOrientation(pageOrientation(pages.orientation()));
     if (printer->docName().isEmpty())
-        printer->setDocName(model.caption);
+        printer->setDocName(pages.caption());
     int from = 1;
-    int to = model.pageCount();
+    int to = pages.pageCount();
     if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
         from = std::max(1, printer->fromPage());
         to = std::min(to, printer->toPage() > 0 ? printer->toPage() : to);
@@ -168,14 +178,15 @@ bool printPages(const PageModel &model, QPrinter *printer, const PageProgress &p
     if (!painter.begin(printer))
         return false;
     const double scale = printer->resolution() / 25.4;
-    for (int page = from; page <= to; ++page) {
-        if (page > from)
+    const bool complete = pages.forEachPage(from - 1, to - 1, [&](const Page &page, int index) {
+        if (index + 1 > from)
             printer->newPage();
-        paintPage(painter, model.pages.at(page - 1), scale);
-        if (progress && !progress(page - from + 1, to - from + 1)) {
-            printer->abort();
-            return false;
-        }
+        paintPage(painter, page, scale);
+        return !progress || progress(index + 2 - from, to - from + 1);
+    });
+    if (!complete) {
+        printer->abort();
+        return false;
     }
     return painter.end();
 }

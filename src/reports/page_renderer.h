@@ -1,5 +1,5 @@
 #pragma once
-#include "page_model.h"
+#include "report_engine.h"
 
 #include <functional>
 
@@ -19,13 +19,17 @@ void paintPage(QPainter &painter, const Page &page, double pixelsPerMm);
 double pixelsPerMm(const QPaintDevice &device);
 
 // The page on white at `dpi` dots per inch.
+QImage renderPage(const Page &page, const QSizeF &paperSizeMm, double dpi);
 QImage renderPage(const PageModel &model, int index, double dpi);
 
-// A4 PDF of all pages. False when the file cannot be written or progress stopped it.
+// Each output lays out, paints and drops one page at a time.
+// A4 PDF of all pages. False when the file cannot be written or progress
+// stopped it (no file is left then).
+bool writePdf(const PageSource &pages, const QString &path, const PageProgress &progress = {});
 bool writePdf(const PageModel &model, const QString &path, const PageProgress &progress = {});
 // One PNG per page: `path` itself for a single page, else "name-1.png", "name-2.png", ….
-bool writePngs(const PageModel &model, const QString &path, double dpi, const PageProgress &progress = {});
+bool writePngs(const PageSource &pages, const QString &path, double dpi, const PageProgress &progress = {});
 // Prints the pages in the printer's page range (all when none is set).
-bool printPages(const PageModel &model, QPrinter *printer, const PageProgress &progress = {});
+bool printPages(const PageSource &pages, QPrinter *printer, const PageProgress &progress = {});
 
 }  // namespace arv::report

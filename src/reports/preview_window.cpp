@@ -24,13 +24,20 @@ constexpr double kZoomStep = 1.25;
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 8.0;
 constexpr double kPngDpi = 150.0;
+// Pages laid out ahead of the one asked for: paging forward stays quick.
+constexpr int kPagesAhead = 8;
 
 }  // namespace
 
 PreviewWindow::PreviewWindow(PageModel model, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), model_(std::move(model))
+    : PreviewWindow(std::make_shared<PageModelSource>(std::move(model)), parent)
 {
-    setWindowTitle(model_.caption.isEmpty() ? QStringLiteral("打印预览") : model_.caption);
+}
+
+PreviewWindow::PreviewWindow(std::shared_ptr<const PageSource> pages, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), pages_(std::move(pages))
+{
+    setWindowTitle(pages_->caption().isEmpty() ? QStringLiteral("打印预览") : pages_->caption());
     setObjectName(QStringLiteral("reportPreview"));
 
     toolBar_ = new QToolBar(this);
@@ -90,10 +97,10 @@ PreviewWindow::~PreviewWindow() = default;
 
 PreviewWindow *PreviewWindow::open(const Report &report, QWidget *parent)
 {
-    std::optional<PageModel> model = layoutWithProgress(report, parent);
-    if (!model)
+    std::optional<StreamedReport> streamed = prepareWithProgress(report, parent);
+    if (!streamed)
         return nullptr;
-    auto *window = new PreviewWindow(std::move(*model), parent);
+    auto *window = new PreviewWindow(std::make_shared<StreamedReport>(std::move(*streamed)), parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->showMaximized();
     window->raise();
@@ -149,11 +156,45 @@ void PreviewWindow::fitWholePage()
     refit();
 }
 
+const Page *PreviewWindow::cachedPage(int index)
+{
+    if (index < 0 || index >= pageCount())
+        return nullptr;
+    auto it = cache_.find(index);
+    if (it != cache_.end())
+        return &it->second;
+    cache_.clear();
+    // Far into a long report the pages before it are laid out again: worth a progress dialog.
+    std::unique_ptr<ProgressSession> session;
+    LayoutProgress progress;
+    if (index > kPagesAhead) {
+        session = std::make_unique<ProgressSession>(this, QStringLiteral("正在生成报表…"), 1);
+        progress = [&session](int done, int total) { return session->step(done, total); };
+    }
+    pages_->forEachPage(
+        index, index + kPagesAhead,
+        [this](const Page &page, int i) {
+            cache_.emplace(i, page);
+            return true;
+        },
+        progress);
+    it = cache_.find(index);
+    return it == cache_.end() ? nullptr : &it->second;
+}
+
+Page PreviewWindow::page(int index)
+{
+    const Page *p = cachedPage(index);
+    return p ? *p : Page{};
+}
+
 void PreviewWindow::applyZoom(double factor)
 {
     zoom_ = std::clamp(factor, kMinZoom, kMaxZoom);
-    const Page *page = current_ < pageCount() ? &model_.pages.at(current_) : nullptr;
-    view_->setPage(page, model_.paperSizeMm, zoom_);
+    // The view keeps its own copy: the cache may be refilled meanwhile.
+    const Page *page = cachedPage(current_);
+    shown_ = page ? *page : Page{};
+    view_->setPage(page ? &shown_ : nullptr, pages_->paperSizeMm(), zoom_);
     updateControls();
 }
 
@@ -168,9 +209,10 @@ void PreviewWindow::refit()
     const double width = area.width() - bar - 2 * PageView::kDeskMargin - 1;
     const double height = area.height() - 2 * PageView::kDeskMargin;
     const double perMm = view_->basePixelsPerMm();
-    double factor = width / (model_.paperSizeMm.width() * perMm);
+    const QSizeF paper = pages_->paperSizeMm();
+    double factor = width / (paper.width() * perMm);
     if (fit_ == Fit::Page)
-        factor = std::min(factor, height / (model_.paperSizeMm.height() * perMm));
+        factor = std::min(factor, height / (paper.height() * perMm));
     applyZoom(factor);
 }
 
@@ -203,19 +245,19 @@ QString PreviewWindow::pngFilter() { return QStringLiteral("PNG 图片 (*.png)")
 bool PreviewWindow::savePdf(const QString &path)
 {
     ProgressSession session(this, QStringLiteral("正在保存…"), pageCount());
-    return writePdf(model_, path, [&session](int done, int total) { return session.step(done, total); });
+    return writePdf(*pages_, path, [&session](int done, int total) { return session.step(done, total); });
 }
 
 bool PreviewWindow::savePngs(const QString &path)
 {
     ProgressSession session(this, QStringLiteral("正在保存…"), pageCount());
-    return writePngs(model_, path, kPngDpi, [&session](int done, int total) { return session.step(done, total); });
+    return writePngs(*pages_, path, kPngDpi, [&session](int done, int total) { return session.step(done, total); });
 }
 
 bool PreviewWindow::print(QPrinter *printer)
 {
     ProgressSession session(this, QStringLiteral("正在打印…"), pageCount());
-    return printPages(model_, printer, [&session](int done, int total) { return session.step(done, total); });
+    return printPages(*pages_, printer, [&session](int done, int total) { return session.step(done, total); });
 }
 
 QFileDialog *PreviewWindow::createSaveDialog()
@@ -226,7 +268,7 @@ QFileDialog *PreviewWindow::createSaveDialog()
     dialog->setNameFilters({pdfFilter(), pngFilter()});
     dialog->selectNameFilter(pdfFilter());
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
-    QString name = model_.caption.isEmpty() ? QStringLiteral("报表") : model_.caption;
+    QString name = pages_->caption().isEmpty() ? QStringLiteral("报表") : pages_->caption();
     name.replace(u'/', u'_');
     dialog->selectFile(name + QStringLiteral(".pdf"));
     connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString &filter) {
@@ -249,8 +291,8 @@ void PreviewWindow::saveWithDialog()
 void PreviewWindow::printWithDialog()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(model_.caption);
-    printer.setPageOrientation(model_.orientation == Orientation::Landscape ? QPageLayout::Landscape
+    printer.setDocName(pages_->caption());
+    printer.setPageOrientation(pages_->orientation() == Orientation::Landscape ? QPageLayout::Landscape
                                                                             : QPageLayout::Portrait);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("打印"));

@@ -1,7 +1,10 @@
 #pragma once
-#include "page_model.h"
+#include "report_engine.h"
 
 #include <QWidget>
+
+#include <map>
+#include <memory>
 
 class QAction;
 class QFileDialog;
@@ -21,15 +24,18 @@ class PreviewWindow : public QWidget {
     Q_OBJECT
 public:
     explicit PreviewWindow(PageModel model, QWidget *parent = nullptr);
+    explicit PreviewWindow(std::shared_ptr<const PageSource> pages, QWidget *parent = nullptr);
     ~PreviewWindow() override;
 
-    // Lays the report out (with a progress dialog for long ones), shows the
-    // preview maximised and returns it; it deletes itself when closed.
-    // nullptr when the user cancelled the layout.
+    // Counts the report's pages (with a progress dialog for long ones), shows
+    // the preview maximised and returns it; it deletes itself when closed.
+    // Pages are laid out as they are shown. nullptr when the user cancelled.
     static PreviewWindow *open(const Report &report, QWidget *parent = nullptr);
 
-    const PageModel &pageModel() const { return model_; }
-    int pageCount() const { return model_.pageCount(); }
+    const PageSource &pages() const { return *pages_; }
+    // A page as shown, laid out on demand.
+    Page page(int index);
+    int pageCount() const { return pages_->pageCount(); }
     int currentPage() const { return current_; }  // from 0
     double zoom() const { return zoom_; }         // 1.0: actual size on the screen
     bool fitsPageWidth() const { return fit_ == Fit::Width; }
@@ -72,8 +78,12 @@ private:
     void applyZoom(double factor);
     void refit();
     void updateControls();
+    const Page *cachedPage(int index);
 
-    PageModel model_;
+    std::shared_ptr<const PageSource> pages_;
+    // A few pages around the one shown; the rest are laid out again when needed.
+    std::map<int, Page> cache_;
+    Page shown_;
     int current_ = 0;
     double zoom_ = 1.0;
     Fit fit_ = Fit::Width;

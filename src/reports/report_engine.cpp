@@ -30,19 +30,33 @@ struct Accumulator {
     int count = 0;
 };
 
+}  // namespace
+
+// What the counting pass learns: every sum and count by the order in which
+// it was opened (the same in every pass), and the number of pages.
+struct StreamedReport::Totals {
+    std::vector<Accumulator> accumulators;
+    int pageCount = 0;
+};
+
+namespace {
+
+using Totals = StreamedReport::Totals;
+
+// Lays a report out once from its first row. Without `known` it counts
+// (deferred values stay blank); with it, it prints every value at once.
 class Layouter {
 public:
-    Layouter(const Report &report, const LayoutProgress &progress) : report_(report), progress_(progress) {}
-    std::optional<PageModel> run();
+    Layouter(const Report &report, const LayoutProgress &progress, const Totals *known, const PageSink &sink,
+             int from, int to)
+        : report_(report), progress_(progress), known_(known), sink_(sink), from_(from), to_(to)
+    {
+    }
+    // False when cancelled or stopped by the sink.
+    bool run();
+    Totals totals() const { return Totals{accumulators_, pageIndex_ + 1}; }
 
 private:
-    struct Pending {
-        int page;
-        qsizetype item;
-        int accumulator;  // -1 for the page count
-        const Item *spec;
-    };
-
     void collectSumFields();
     void startPage();
     void finishPage();
@@ -50,7 +64,7 @@ private:
     void emitBand(const Band &band, BandKind kind, double top, double height);
     void emitText(const Item &item, BandKind kind, const QRectF &rect);
     double bandHeight(const Band &band);
-    QRectF textRect(const Item &item, const QRectF &rect) const;
+    QRectF textRect(const Item &item, const QRectF &rect);
     QString immediateText(const Item &item) const;
     QString valueText(const Item &item, const QVariant &value) const;
     QVariant contextValue(const QString &column) const;
@@ -60,11 +74,18 @@ private:
     void accumulateRow();
     void openGroups(int from);
     void closeGroups(int from);
-    void resolvePending();
+    QVariant deferredValue(const Item &item, int accumulator) const;
+    const RowSource &rows() const { return section_->source(); }
 
     const Report &report_;
-    const LayoutProgress &progress_;
-    PageModel model_;
+    LayoutProgress progress_;
+    const Totals *known_;
+    PageSink sink_;
+    int from_;
+    int to_;  // stop after this page; -1: the last
+    Page page_;
+    int pageIndex_ = -1;
+    bool done_ = false;  // the pages asked for are out
     QRectF body_;
     double y_ = 0;
     double bodyStart_ = 0;
@@ -80,16 +101,12 @@ private:
     int sectionAcc_ = -1;
     int pageAcc_ = -1;
     std::vector<int> groupAccs_;
-    QList<Pending> pending_;
     const Section *section_ = nullptr;  // where field values come from
     int row_ = 0;
 };
 
-std::optional<PageModel> Layouter::run()
+bool Layouter::run()
 {
-    model_.caption = report_.caption;
-    model_.orientation = report_.page.orientation;
-    model_.paperSizeMm = report_.page.paperSizeMm();
     body_ = report_.page.bodyRectMm();
     now_ = report_.printedAt.isValid() ? report_.printedAt : QDateTime::currentDateTime();
     rowsTotal_ = report_.rowCount();
@@ -106,12 +123,16 @@ std::optional<PageModel> Layouter::run()
         sectionAcc_ = newAccumulator();
         groupAccs_.assign(section.groups.size(), -1);
         placeBand(section.header, BandKind::SectionHeader);
-        const int rows = section.data.rowCount();
+        const RowSource &source = section.source();
+        const int rowTotal = source.rowCount();
+        QList<int> groupColumns;
+        for (const Group &g : section.groups)
+            groupColumns.append(source.columnIndex(g.field));
         QStringList previousKeys;
-        for (int r = 0; r < rows && !cancelled_; ++r) {
+        for (int r = 0; r < rowTotal && !cancelled_ && !done_; ++r) {
             QStringList keys;
-            for (const Group &g : section.groups)
-                keys.append(section.data.value(r, g.field).toString());
+            for (int column : groupColumns)
+                keys.append(source.value(r, column).toString());
             if (r == 0) {
                 openGroups(0);
             } else {
@@ -129,19 +150,17 @@ std::optional<PageModel> Layouter::run()
             accumulateRow();
             ++rowsDone_;
         }
-        if (cancelled_)
-            return std::nullopt;
-        row_ = std::max(0, rows - 1);
-        if (rows > 0)
+        if (cancelled_ || done_)
+            return !cancelled_;
+        row_ = std::max(0, rowTotal - 1);
+        if (rowTotal > 0)
             closeGroups(0);
         placeBand(section.footer, BandKind::SectionFooter);
     }
     placeBand(report_.summary, BandKind::Summary);
-    finishPage();
-    if (cancelled_)
-        return std::nullopt;
-    resolvePending();
-    return std::move(model_);
+    if (!done_ && !cancelled_)
+        finishPage();
+    return !cancelled_;
 }
 
 void Layouter::collectSumFields()
@@ -167,10 +186,11 @@ void Layouter::collectSumFields()
 
 void Layouter::startPage()
 {
-    const bool first = model_.pages.isEmpty();
-    const qsizetype previousItems = first ? 0 : model_.pages.constLast().items.size();
-    model_.pages.append(Page{});
-    model_.pages.last().items.reserve(previousItems + 32);  // pages of one report hold about as many items
+    const bool first = pageIndex_ < 0;
+    const qsizetype previousItems = page_.items.size();
+    ++pageIndex_;
+    page_ = Page{};
+    page_.items.reserve(previousItems + 32);  // pages of one report hold about as many items
     pageAcc_ = newAccumulator();
     y_ = body_.top();
     limit_ = body_.bottom() - (report_.pageFooter.isEmpty() ? 0.0 : bandHeight(report_.pageFooter));
@@ -194,19 +214,24 @@ void Layouter::finishPage()
         const double h = bandHeight(report_.pageFooter);
         emitBand(report_.pageFooter, BandKind::PageFooter, body_.bottom() - h, h);
     }
-    if (progress_ && !progress_(rowsDone_, rowsTotal_))
+    // The page is handed on and dropped.
+    if (sink_ && pageIndex_ >= from_ && !sink_(page_, pageIndex_))
+        cancelled_ = true;
+    if (to_ >= 0 && pageIndex_ >= to_)
+        done_ = true;
+    if (!cancelled_ && progress_ && !progress_(rowsDone_, rowsTotal_))
         cancelled_ = true;
 }
 
 void Layouter::placeBand(const Band &band, BandKind kind)
 {
-    if (band.isEmpty() || cancelled_)
+    if (band.isEmpty() || cancelled_ || done_)
         return;
     double h = bandHeight(band);
     // A band taller than a whole page goes on a fresh page and is cut at its foot.
     if (y_ + h > limit_ + kEpsilonMm && y_ > bodyStart_ + kEpsilonMm) {
         finishPage();
-        if (cancelled_)
+        if (cancelled_ || done_)
             return;
         startPage();
         h = bandHeight(band);
@@ -215,9 +240,17 @@ void Layouter::placeBand(const Band &band, BandKind kind)
     y_ += h;
 }
 
-QRectF Layouter::textRect(const Item &item, const QRectF &rect) const
+QRectF Layouter::textRect(const Item &item, const QRectF &rect)
 {
-    return item.frame ? rect.adjusted(kCellPaddingMm, kCellPaddingTopMm, -kCellPaddingMm, -kCellPaddingTopMm) : rect;
+    QRectF r = item.frame ? rect.adjusted(kCellPaddingMm, kCellPaddingTopMm, -kCellPaddingMm, -kCellPaddingTopMm) : rect;
+    if (item.baselineFont) {
+        // Where a one-line text in the row's font has its base line (centred
+        // in the same box), less this item's own ascent.
+        const FontSpec &row = *item.baselineFont;
+        const double baseline = (r.height() - measurer_.lineHeightMm(row)) / 2 + measurer_.ascentMm(row);
+        r.translate(0, std::max(0.0, baseline - measurer_.ascentMm(item.font)));
+    }
+    return r;
 }
 
 double Layouter::bandHeight(const Band &band)
@@ -249,7 +282,7 @@ void Layouter::emitBand(const Band &band, BandKind kind, double top, double heig
         out.rect = r;
         out.color = item.color;
         out.penMm = item.penMm;
-        Page &page = model_.pages.last();
+        Page &page = page_;
         switch (item.kind) {
         case ItemKind::Line:
             out.kind = PageItem::Kind::Line;
@@ -292,11 +325,10 @@ void Layouter::emitText(const Item &item, BandKind kind, const QRectF &rect)
     out.alignment = item.alignment;
     out.color = item.color;
     out.wrap = item.wrap;
-    Page &page = model_.pages.last();
     if (isDeferred(item.kind)) {
-        out.text = item.text + item.suffix;
         const int acc = item.kind == ItemKind::PageCount ? -1 : accumulatorFor(item);
-        pending_.append(Pending{int(model_.pages.size()) - 1, page.items.size(), acc, &item});
+        const QString value = known_ ? valueText(item, deferredValue(item, acc)) : QString();
+        out.text = item.text + value + item.suffix;
     } else {
         out.text = immediateText(item);
     }
@@ -307,7 +339,7 @@ void Layouter::emitText(const Item &item, BandKind kind, const QRectF &rect)
     } else if (!out.text.isEmpty()) {
         out.clip = !measurer_.fits(out.text, out.font, out.rect.width() + kEpsilonMm);
     }
-    page.items.append(std::move(out));
+    page_.items.append(std::move(out));
 }
 
 QString Layouter::immediateText(const Item &item) const
@@ -326,7 +358,7 @@ QString Layouter::immediateText(const Item &item) const
         return item.text + valueText(item, n) + item.suffix;
     }
     case ItemKind::PageNumber:
-        return item.text + valueText(item, int(model_.pages.size())) + item.suffix;
+        return item.text + valueText(item, pageIndex_ + 1) + item.suffix;
     case ItemKind::Date:
         return item.text + valueText(item, now_.date()) + item.suffix;
     case ItemKind::DateTime:
@@ -350,7 +382,7 @@ QString Layouter::valueText(const Item &item, const QVariant &value) const
 
 QVariant Layouter::contextValue(const QString &column) const
 {
-    return section_ ? section_->data.value(row_, column) : QVariant();
+    return section_ ? rows().value(row_, rows().columnIndex(column)) : QVariant();
 }
 
 QImage Layouter::imageOf(const Item &item) const
@@ -410,9 +442,9 @@ void Layouter::accumulateRow()
     for (int t : targets)
         ++accumulators_[t].count;
     for (const QString &field : sumFields_) {
-        const int column = section_->data.columnIndex(field);
+        const int column = rows().columnIndex(field);
         double v = 0;
-        if (column < 0 || !toNumber(section_->data.value(row_, column), &v))
+        if (column < 0 || !toNumber(rows().value(row_, column), &v))
             continue;
         for (int t : targets)
             accumulators_[t].sums[field] += v;
@@ -436,25 +468,62 @@ void Layouter::closeGroups(int from)
     }
 }
 
-void Layouter::resolvePending()
+QVariant Layouter::deferredValue(const Item &item, int accumulator) const
 {
-    for (const Pending &p : pending_) {
-        PageItem &out = model_.pages[p.page].items[p.item];
-        const Item &spec = *p.spec;
-        QVariant value;
-        if (p.accumulator < 0)
-            value = model_.pageCount();
-        else if (spec.kind == ItemKind::Count)
-            value = accumulators_[p.accumulator].count;
-        else
-            value = accumulators_[p.accumulator].sums.value(spec.name, 0.0);
-        out.text = spec.text + valueText(spec, value) + spec.suffix;
-        if (!out.wrap)
-            out.clip = !measurer_.fits(out.text, out.font, out.rect.width() + kEpsilonMm);
-    }
+    if (accumulator < 0)
+        return known_->pageCount;
+    if (accumulator >= int(known_->accumulators.size()))
+        return {};
+    const Accumulator &acc = known_->accumulators[accumulator];
+    if (item.kind == ItemKind::Count)
+        return acc.count;
+    return acc.sums.value(item.name, 0.0);
 }
 
 }  // namespace
+
+Page PageSource::page(int index) const
+{
+    Page out;
+    forEachPage(index, index, [&out](const Page &p, int) {
+        out = p;
+        return true;
+    });
+    return out;
+}
+
+std::optional<StreamedReport> StreamedReport::prepare(const Report &report, const LayoutProgress &progress)
+{
+    StreamedReport out;
+    auto copy = std::make_shared<const Report>(report);
+    Layouter counter(*copy, progress, nullptr, PageSink{}, 0, -1);
+    if (!counter.run())
+        return std::nullopt;
+    out.report_ = std::move(copy);
+    out.totals_ = std::make_shared<const Totals>(counter.totals());
+    return out;
+}
+
+int StreamedReport::pageCount() const { return totals_->pageCount; }
+
+int StreamedReport::rowCount() const { return report_->rowCount(); }
+
+bool StreamedReport::forEachPage(int from, int to, const PageSink &sink, const LayoutProgress &progress) const
+{
+    from = std::max(0, from);
+    to = std::min(to, pageCount() - 1);
+    if (from > to)
+        return true;
+    return Layouter(*report_, progress, totals_.get(), sink, from, to).run();
+}
+
+bool PageModelSource::forEachPage(int from, int to, const PageSink &sink, const LayoutProgress &) const
+{
+    for (int i = std::max(0, from); i <= std::min(to, pageCount() - 1); ++i)
+        if (!sink(model_.pages.at(i), i))
+            return false;
+    return true;
+}
 
 PageModel layoutReport(const Report &report)
 {
@@ -463,7 +532,19 @@ PageModel layoutReport(const Report &report)
 
 std::optional<PageModel> layoutReport(const Report &report, const LayoutProgress &progress)
 {
-    return Layouter(report, progress).run();
+    const std::optional<StreamedReport> streamed = StreamedReport::prepare(report, progress);
+    if (!streamed)
+        return std::nullopt;
+    PageModel model;
+    model.caption = streamed->caption();
+    model.orientation = streamed->orientation();
+    model.paperSizeMm = streamed->paperSizeMm();
+    model.pages.reserve(streamed->pageCount());
+    streamed->forEachPage(0, streamed->pageCount() - 1, [&model](const Page &page, int) {
+        model.pages.append(page);
+        return true;
+    });
+    return model;
 }
 
 }  // namespace arv::report

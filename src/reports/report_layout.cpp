@@ -148,7 +148,7 @@ int Report::rowCount() const
 {
     int rows = 0;
     for (const Section &s : sections)
-        rows += s.data.rowCount();
+        rows += s.source().rowCount();
     return rows;
 }
 

@@ -8,6 +8,8 @@
 #include <QVariantHash>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace arv::report {
 
@@ -73,6 +75,9 @@ struct Item {
     bool wrap = false;        // wraps inside its width; the band grows to show all of it
     bool frame = false;       // rectangle around the item (ruled tables)
     bool stretch = false;     // takes the extra height of a grown band
+    // Sets the first line on the base line a one-line text in this font would
+    // have in the same box, so a smaller or wrapped text lines up with its row.
+    std::optional<FontSpec> baselineFont;
     double penMm = 0.2;
     QImage image;             // the picture of an Image item without a column
     bool keepAspect = true;
@@ -98,7 +103,7 @@ struct Item {
     Item &bold(bool on = true) { font.bold = on; return *this; }
     Item &underline(bool on = true) { font.underline = on; return *this; }
     Item &italic(bool on = true) { font.italic = on; return *this; }
-    Item &family(const QString &name) { font.family = name; return *this; }
+    Item &family(const QString &familyName) { font.family = familyName; return *this; }
     Item &align(Qt::Alignment a) { alignment = a; return *this; }
     Item &left() { return horizontal(Qt::AlignLeft); }
     Item &center() { return horizontal(Qt::AlignHCenter); }
@@ -116,6 +121,7 @@ struct Item {
     Item &colored(const QColor &c) { color = c; return *this; }
     Item &pen(double mm) { penMm = mm; return *this; }
     Item &aspect(bool keep) { keepAspect = keep; return *this; }
+    Item &baselineWith(const FontSpec &rowFont) { baselineFont = rowFont; return *this; }
 
 private:
     Item &horizontal(Qt::Alignment a) { alignment = (alignment & Qt::AlignVertical_Mask) | a; return *this; }
@@ -143,10 +149,13 @@ struct Group {
 // that lists two tables one after the other (income, then expenses) has two.
 struct Section {
     DataTable data;
+    std::shared_ptr<const RowSource> rows;  // when set, printed instead of `data`
     Band header;  // before the rows, also when there are none
     Band detail;  // once per row
     Band footer;  // after the rows, also when there are none
     QList<Group> groups;  // outermost first
+
+    const RowSource &source() const { return rows ? *rows : data; }
 };
 
 // A whole print-out. Order on a page: page header, title (first page only),
@@ -167,9 +176,10 @@ struct Report {
 
     Section &mainSection();  // the first section, made when missing
     void setData(const DataTable &data) { mainSection().data = data; }
+    void setRows(std::shared_ptr<const RowSource> rows) { mainSection().rows = std::move(rows); }
     void setParameter(const QString &name, const QVariant &value) { parameters.insert(name, value); }
     void setUserName(const QString &name) { setParameter(QString::fromLatin1(kUserParameter), name); }
-    int rowCount() const;
+    int rowCount() const;  // of all sections
 };
 
 }  // namespace arv::report

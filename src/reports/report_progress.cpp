@@ -28,10 +28,10 @@ bool ProgressSession::step(int done, int total)
     return !dialog_->wasCanceled();
 }
 
-std::optional<PageModel> layoutWithProgress(const Report &report, QWidget *parent)
+std::optional<StreamedReport> prepareWithProgress(const Report &report, QWidget *parent)
 {
     ProgressSession session(parent, QStringLiteral("正在生成报表…"), report.rowCount());
-    return layoutReport(report, [&session](int done, int total) { return session.step(done, total); });
+    return StreamedReport::prepare(report, [&session](int done, int total) { return session.step(done, total); });
 }
 
 }  // namespace arv::report

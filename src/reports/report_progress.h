@@ -27,7 +27,7 @@ private:
     std::unique_ptr<QProgressDialog> dialog_;
 };
 
-// Lays the report out under a progress dialog; std::nullopt when cancelled.
-std::optional<PageModel> layoutWithProgress(const Report &report, QWidget *parent);
+// The counting pass of a report under a progress dialog; std::nullopt when cancelled.
+std::optional<StreamedReport> prepareWithProgress(const Report &report, QWidget *parent);
 
 }  // namespace arv::report

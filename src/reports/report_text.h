@@ -26,6 +26,9 @@ public:
     double widthMm(const QString &text, const FontSpec &spec);
     bool fits(const QString &text, const FontSpec &spec, double widthMm);
     double wrappedHeightMm(const QString &text, const FontSpec &spec, double widthMm);
+    // Of one line as painted: its ascent and its full height.
+    double ascentMm(const FontSpec &spec) { return entry(spec).metrics.ascent() / kUnitsPerMm; }
+    double lineHeightMm(const FontSpec &spec) { return entry(spec).metrics.height() / kUnitsPerMm; }
 
 private:
     struct FontEntry {

@@ -128,6 +128,7 @@ private slots:
     void transferAsksFirst();
     void payFromScreen();
     void printOutsCopyTheList();
+    void payrollHeaderDescribesThePrintedRows();
     void screenshots();
 };
 
@@ -517,7 +518,7 @@ void TstPersonnelScreen::printOutsCopyTheList()
     auto* preview = f.screen.findChild<report::PreviewWindow*>();
     QVERIFY(preview);
     QCOMPARE(preview->windowTitle(), QStringLiteral("人事信息档案"));
-    const report::Page& page = preview->pageModel().pages.first();
+    const report::Page page = preview->page(0);
     QVERIFY(page.containsText(QStringLiteral("所有人员类型的")));
     QVERIFY(page.containsText(QStringLiteral("所有部门人员")));
     QVERIFY(page.containsText(QStringLiteral("系统管理员")));
@@ -526,19 +527,40 @@ void TstPersonnelScreen::printOutsCopyTheList()
     // A later filter change does not reach the open preview.
     f.chooseRecords(kFinance);
     QCOMPARE(f.grid()->rowModel()->rowCount(), 1);
-    QVERIFY(preview->pageModel().pages.first().containsText(QStringLiteral("系统管理员")));
-    QVERIFY(preview->pageModel().pages.first().containsText(QStringLiteral("所有部门人员")));
+    QVERIFY(preview->page(0).containsText(QStringLiteral("系统管理员")));
+    QVERIFY(preview->page(0).containsText(QStringLiteral("所有部门人员")));
     preview->close();
 
     f.pick(QStringLiteral("viewList"), QStringLiteral("职工工资信息"));
     QTest::mouseClick(f.button(QStringLiteral("printSalariesButton")), Qt::LeftButton);
     preview = f.screen.findChild<report::PreviewWindow*>(QString(), Qt::FindDirectChildrenOnly);
     QTRY_VERIFY(preview && preview->windowTitle() == QStringLiteral("工资表打印"));
-    const report::Page& sheet = preview->pageModel().pages.first();
+    const report::Page sheet = preview->page(0);
     QVERIFY(sheet.containsText(QStringLiteral("类型：在职临时职工")));
     QVERIFY(sheet.containsText(QStringLiteral("部门：财务部")));
     QVERIFY(sheet.containsText(QStringLiteral("李梅")));
     QVERIFY(!sheet.containsText(QStringLiteral("系统管理员")));
+}
+
+// After "显示全部人员信息" in the salary view the filter lists keep their
+// texts, but the sheet lists every department: its header says so.
+void TstPersonnelScreen::payrollHeaderDescribesThePrintedRows()
+{
+    Fixture f;
+    f.addEmployee(QStringLiteral("李梅"));
+    f.chooseRecords(kFinance);
+    f.pick(QStringLiteral("viewList"), QStringLiteral("职工工资信息"));
+    QTest::mouseClick(f.button(QStringLiteral("showAllButton")), Qt::LeftButton);
+    QCOMPARE(f.grid()->rowModel()->rowCount(), 2);
+    QTest::mouseClick(f.button(QStringLiteral("printSalariesButton")), Qt::LeftButton);
+    auto* preview = f.screen.findChild<report::PreviewWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    QTRY_VERIFY(preview && preview->windowTitle() == QStringLiteral("工资表打印"));
+    const report::Page sheet = preview->page(0);
+    QVERIFY(sheet.containsText(QStringLiteral("所有人员类型的")));
+    QVERIFY(sheet.containsText(QStringLiteral("所有部门人员")));
+    QVERIFY(!sheet.containsText(QStringLiteral("部门：财务部")));
+    QVERIFY(sheet.containsText(QStringLiteral("李梅")));
+    QVERIFY(sheet.containsText(QStringLiteral("系统管理员")));
 }
 
 void TstPersonnelScreen::screenshots()

@@ -97,7 +97,7 @@ std::vector<QByteArray> splitData(const QByteArray& data, int count, bool shiftJ
     std::vector<QByteArray> parts;
     int from = 0;
     for (int k = 1; k <= count; ++k) {
-        int to = static_cast<int>(static_cast<long long>(data.size()) * k / count);
+        int to = static_cast<int>(data.size() * k / count);
         // A run of continuation bytes longer than a character is binary data: cut it anywhere.
         for (int shift = 0; shift < 3 && to < data.size() && !start[static_cast<std::size_t>(to)]; ++shift)
             ++to;

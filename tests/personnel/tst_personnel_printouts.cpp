@@ -3,10 +3,11 @@
 #include <QtTest>
 
 #include "page_renderer.h"
-#include "payroll_report.h"
-#include "personnel_report.h"
+#include "personnel/payroll_printout.h"
+#include "personnel/personnel_printout.h"
 #include "report_engine.h"
 
+using namespace arv;
 using namespace arv::report;
 
 namespace {
@@ -16,29 +17,35 @@ const QDateTime kPrintedAt(QDate(2024, 5, 20), QTime(9, 30));
 const QStringList kRecordColumns{"ID", "姓名", "性别", "出生年月", "所属类型", "所属单位",
                                  "所属部门", "职务", "职称", "学历", "身份证"};
 
-DataTable records(int count)
+RowSet records(int count)
 {
-    DataTable t(kRecordColumns);
+    RowSet t{kRecordColumns, {}};
     for (int i = 1; i <= count; ++i)
-        t.addRow({qlonglong(100 + i), QStringLiteral("职工%1").arg(i), QStringLiteral("女"), QStringLiteral("1990-01-01"),
+        t.rows.append(QVariantList{qlonglong(100 + i), QStringLiteral("职工%1").arg(i), QStringLiteral("女"), QStringLiteral("1990-01-01"),
                   QStringLiteral("在职正式职工"), QStringLiteral("Tilwen科技"), QStringLiteral("财务部"), QStringLiteral("会计"),
                   QStringLiteral("助理会计师"), QStringLiteral("本科"), QStringLiteral("63010290010100X")});
     return t;
 }
 
-DataTable salaries()
+RowSet salaries()
 {
     QStringList columns{"姓名", "所属类型", "所属单位", "所属部门", "基础工资", "岗位工资", "加班工资",
                         "住房补贴", "效益工资", "地区补贴", "工龄工资", "其他1", "其他2", "医疗保险扣款",
                         "住房公积金扣款", "养老保险扣款", "其他扣款", "发放工资时间", "应发工资", "应扣工资", "实发工资"};
-    DataTable t(columns);
-    t.addRow({QStringLiteral("王强"), QStringLiteral("在职临时职工"), QStringLiteral("Tilwen科技"), QStringLiteral("财务部"),
+    RowSet t{columns, {}};
+    t.rows.append(QVariantList{QStringLiteral("王强"), QStringLiteral("在职临时职工"), QStringLiteral("Tilwen科技"), QStringLiteral("财务部"),
               3000.0, 500.0, 200.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 100.0, 50.0, 80.0, 20.0,
               QStringLiteral("2024-05-20 00:00:00"), 3700.0, 250.0, 3450.0});
-    t.addRow({QStringLiteral("李梅"), QStringLiteral("在职临时职工"), QStringLiteral("Tilwen科技"), QStringLiteral("财务部"),
+    t.rows.append(QVariantList{QStringLiteral("李梅"), QStringLiteral("在职临时职工"), QStringLiteral("Tilwen科技"), QStringLiteral("财务部"),
               1234.5, 0.1, 0.2, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.25,
               QStringLiteral("2024-05-20 00:00:00"), 1234.8, 0.25, 1234.55});
     return t;
+}
+
+// The captions of a list filtered on a place (the unit plays no part).
+StaffRange placeRange(const QString& type, const QString& department)
+{
+    return staffRange(StaffPlace{QStringLiteral("种植业"), department, type});
 }
 
 // The running numbers printed on a page, top to bottom (the column left of 15 mm from the paper edge).
@@ -96,21 +103,23 @@ void TstPersonnelReport::rangeCaptions()
     QFETCH(QString, department);
     QFETCH(QString, typeCaption);
     QFETCH(QString, departmentCaption);
-    const StaffRange r = staffRange(type, department);
+    const StaffRange r = placeRange(type, department);
     QCOMPARE(r.type, typeCaption);
     QCOMPARE(r.department, departmentCaption);
 }
 
 void TstPersonnelReport::recordsPage()
 {
-    const PageModel m = layoutReport(personnelReport(records(3), staffRange({}, {}), kPrintedAt));
+    const PageModel m = layoutReport(personnelPrintout(records(3), staffRange(std::nullopt), kPrintedAt));
     QCOMPARE(m.caption, QStringLiteral("人事信息档案"));
     QCOMPARE(m.orientation, Orientation::Portrait);
     QCOMPARE(m.pageCount(), 1);
     const Page& p = m.pages.first();
-    QCOMPARE(p.texts(BandKind::Title), (QStringList{QStringLiteral("人事档案信息"), QStringLiteral("报表范围："),
-                                                    QStringLiteral("所有人员类型的"), QStringLiteral("所有部门人员"),
-                                                    QStringLiteral("2024-05-20")}));
+    QCOMPARE(p.texts(BandKind::Title), (QStringList{QStringLiteral("人事档案信息"), QStringLiteral("2024-05-20"),
+                                                    QStringLiteral("报表范围："), QStringLiteral("所有人员类型的"),
+                                                    QStringLiteral("所有部门人员")}));
+    // The date at the right of the range line.
+    QCOMPARE(p.findText(QStringLiteral("2024-05-20"))->rect.top(), p.findText(QStringLiteral("所有部门人员"))->rect.top());
     const PageItem* title = p.findText(QStringLiteral("人事档案信息"));
     QVERIFY(title->font.bold && title->font.underline);
     QCOMPARE(title->font.pointSize, 22.0);
@@ -138,7 +147,7 @@ void TstPersonnelReport::recordsPage()
 
 void TstPersonnelReport::recordsRunOverPagesWithTitleOnce()
 {
-    const PageModel m = layoutReport(personnelReport(records(20), staffRange(QStringLiteral("在职正式职工"), QStringLiteral("财务部")), kPrintedAt));
+    const PageModel m = layoutReport(personnelPrintout(records(20), placeRange(QStringLiteral("在职正式职工"), QStringLiteral("财务部")), kPrintedAt));
     QVERIFY(m.pageCount() >= 3);
     QVERIFY(m.pages[0].containsText(QStringLiteral("类型：在职正式职工")));
     QVERIFY(m.pages[0].containsText(QStringLiteral("部门：财务部")));
@@ -155,7 +164,7 @@ void TstPersonnelReport::recordsRunOverPagesWithTitleOnce()
 
 void TstPersonnelReport::emptyListPrintsTitleOnly()
 {
-    const PageModel m = layoutReport(personnelReport(DataTable(kRecordColumns), staffRange({}, {}), kPrintedAt));
+    const PageModel m = layoutReport(personnelPrintout(RowSet{kRecordColumns, {}}, staffRange(std::nullopt), kPrintedAt));
     QCOMPARE(m.pageCount(), 1);
     QVERIFY(m.pages[0].hasBand(BandKind::Title));
     QVERIFY(!m.pages[0].hasBand(BandKind::Detail));
@@ -165,10 +174,10 @@ void TstPersonnelReport::emptyListPrintsTitleOnly()
 void TstPersonnelReport::runningNumberRestartsAndFollowsListOrder()
 {
     // The list as the screen showed it: sorted the other way round.
-    DataTable t(kRecordColumns);
-    for (const char* n : {"赵六", "李梅", "王强"}) t.addRow({qlonglong(1), QString::fromUtf8(n)});
+    RowSet t{kRecordColumns, {}};
+    for (const char* n : {"赵六", "李梅", "王强"}) t.rows.append(QVariantList{qlonglong(1), QString::fromUtf8(n)});
     for (int run = 0; run < 2; ++run) {
-        const Page p = layoutReport(personnelReport(t, staffRange({}, {}), kPrintedAt)).pages.first();
+        const Page p = layoutReport(personnelPrintout(t, staffRange(std::nullopt), kPrintedAt)).pages.first();
         QCOMPARE(numbersOn(p), (QStringList{"1", "2", "3"}));
         const QStringList texts = p.texts(BandKind::Detail);
         QVERIFY(texts.indexOf(QStringLiteral("赵六")) < texts.indexOf(QStringLiteral("李梅")));
@@ -178,13 +187,13 @@ void TstPersonnelReport::runningNumberRestartsAndFollowsListOrder()
 
 void TstPersonnelReport::salarySheet()
 {
-    const PageModel m = layoutReport(payrollReport(salaries(), staffRange(QStringLiteral("在职临时职工"), QString()), kPrintedAt));
+    const PageModel m = layoutReport(payrollPrintout(salaries(), placeRange(QStringLiteral("在职临时职工"), QString()), kPrintedAt));
     QCOMPARE(m.caption, QStringLiteral("工资表打印"));
     QCOMPARE(m.pageCount(), 1);
     const Page& p = m.pages.first();
-    QCOMPARE(p.texts(BandKind::Title), (QStringList{QStringLiteral("工    资    表"), QStringLiteral("报表范围："),
-                                                    QStringLiteral("类型：在职临时职工"), QStringLiteral("所有部门人员"),
-                                                    QStringLiteral("2024-05-20")}));
+    QCOMPARE(p.texts(BandKind::Title), (QStringList{QStringLiteral("工    资    表"), QStringLiteral("2024-05-20"),
+                                                    QStringLiteral("报表范围："), QStringLiteral("类型：在职临时职工"),
+                                                    QStringLiteral("所有部门人员")}));
     for (const char* c : {"姓名:", "应发工资", "扣款", "基础工资", "岗位工资", "加班工资", "住房补贴", "效益工资",
                           "地区补贴", "工龄工资", "其他1", "其他2", "医疗保险", "住房公积金", "养老保险", "其他扣款",
                           "应发工资合计:", "扣发工资:", "实际应发工资：", "元人民币"})
@@ -201,8 +210,8 @@ void TstPersonnelReport::salarySheet()
 
 void TstPersonnelReport::salarySheetEmpty()
 {
-    DataTable empty(salaries().columns());
-    const PageModel m = layoutReport(payrollReport(empty, staffRange({}, {}), kPrintedAt));
+    const RowSet empty{salaries().columns, {}};
+    const PageModel m = layoutReport(payrollPrintout(empty, staffRange(std::nullopt), kPrintedAt));
     QCOMPARE(m.pageCount(), 1);
     QVERIFY(!m.pages[0].hasBand(BandKind::Detail));
     QVERIFY(m.pages[0].containsText(QStringLiteral("工    资    表")));
@@ -210,10 +219,10 @@ void TstPersonnelReport::salarySheetEmpty()
 
 void TstPersonnelReport::pdfReadBack()
 {
-    const QString records = pdfText(layoutReport(personnelReport(::records(2), staffRange({}, QStringLiteral("财务部")), kPrintedAt)));
+    const QString records = pdfText(layoutReport(personnelPrintout(::records(2), placeRange({}, QStringLiteral("财务部")), kPrintedAt)));
     for (const char* t : {"人事档案信息", "报表范围：", "所有人员类型的", "部门：财务部", "职工1", "职工2", "[出生年月]", "2024-05-20"})
         QVERIFY2(records.contains(QString::fromUtf8(t)), t);
-    const QString sheet = pdfText(layoutReport(payrollReport(salaries(), staffRange({}, {}), kPrintedAt)));
+    const QString sheet = pdfText(layoutReport(payrollPrintout(salaries(), staffRange(std::nullopt), kPrintedAt)));
     for (const char* t : {"工", "资", "表", "王强", "李梅", "实际应发工资：", "3450", "1234.55", "元人民币"})
         QVERIFY2(sheet.contains(QString::fromUtf8(t)), t);
 }
@@ -222,10 +231,10 @@ void TstPersonnelReport::samplesToLookAt()
 {
     const QString dir = qEnvironmentVariable("ARV_SCREENSHOT_DIR");
     if (dir.isEmpty()) QSKIP("set ARV_SCREENSHOT_DIR to write the print-outs as PDF");
-    QVERIFY(writePdf(layoutReport(personnelReport(records(12), staffRange({}, {}), kPrintedAt)), dir + QStringLiteral("/personnel_records.pdf")));
-    QVERIFY(writePdf(layoutReport(payrollReport(salaries(), staffRange(QStringLiteral("在职临时职工"), QStringLiteral("财务部")), kPrintedAt)),
+    QVERIFY(writePdf(layoutReport(personnelPrintout(records(12), staffRange(std::nullopt), kPrintedAt)), dir + QStringLiteral("/personnel_records.pdf")));
+    QVERIFY(writePdf(layoutReport(payrollPrintout(salaries(), placeRange(QStringLiteral("在职临时职工"), QStringLiteral("财务部")), kPrintedAt)),
                      dir + QStringLiteral("/payroll_sheet.pdf")));
 }
 
 QTEST_MAIN(TstPersonnelReport)
-#include "tst_personnel_report.moc"
+#include "tst_personnel_printouts.moc"

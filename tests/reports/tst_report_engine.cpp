@@ -1,4 +1,5 @@
 // Page-model tests of the band-report engine.
+#include "page_renderer.h"
 #include "report_engine.h"
 #include "sample_report.h"
 #include "value_format.h"
@@ -6,6 +7,7 @@
 #include "data/row_set.h"
 
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -36,6 +38,47 @@ DataTable dataForPages(int pages)
     return sample::stockData(first + (pages - 2) * (first + 2) + 5);
 }
 
+// Rows made up as they are read, none kept: a stand-in for rows fetched from
+// the engine. Records how far back a read goes behind the furthest row read.
+class GeneratedRows : public RowSource {
+public:
+    explicit GeneratedRows(int rows) : rows_(rows) {}
+    int rowCount() const override { return rows_; }
+    int columnIndex(const QString &name) const override { return name == u"编号" ? 0 : name == u"金额" ? 1 : -1; }
+    QVariant value(int row, int column) const override
+    {
+        if (row < 0 || row >= rows_ || column < 0)
+            return {};
+        if (row > furthest_)
+            furthest_ = row;
+        else if (row < furthest_ && row != 0)
+            maxBack_ = std::max(maxBack_, furthest_ - row);
+        return column == 0 ? QVariant(row + 1) : QVariant(0.5 * (row % 7));
+    }
+    void restart() const { furthest_ = -1; }
+    int maxBack() const { return maxBack_; }
+
+private:
+    int rows_;
+    mutable int furthest_ = -1;
+    mutable int maxBack_ = 0;
+};
+
+Report generatedReport(std::shared_ptr<const RowSource> rows)
+{
+    Report r;
+    r.caption = QStringLiteral("生成的行");
+    // A sum printed before its rows, known only from the counting pass.
+    r.title.add(Item::sum({0, 0, 100, 8}, QStringLiteral("金额")).prefix(QStringLiteral("总计：")));
+    r.mainSection().rows = std::move(rows);
+    r.mainSection().detail.add(Item::field({0, 0, 40, 6}, QStringLiteral("编号")));
+    r.mainSection().detail.add(Item::field({40, 0, 40, 6}, QStringLiteral("金额")));
+    r.pageFooter.add(Item::sum({0, 0, 60, 6}, QStringLiteral("金额"), Scope::Page).prefix(QStringLiteral("本页：")));
+    r.pageFooter.add(Item::pageNumber({100, 0, 30, 6}));
+    r.pageFooter.add(Item::pageCount({130, 0, 30, 6}));
+    return r;
+}
+
 }  // namespace
 
 class ReportEngineTest : public QObject {
@@ -61,6 +104,9 @@ private slots:
     void bandTallerThanPageStillEnds();
     void layoutIsIndependentOfLaterDataChanges();
     void progressCanCancel();
+    void streamedPagesAreTheLaidOutPages();
+    void streamedRowsAreReadInOrder();
+    void cancelledPdfLeavesNoFile();
     void tablesFromQueryResultsAndModels();
     void formats_data();
     void formats();
@@ -437,6 +483,71 @@ void ReportEngineTest::progressCanCancel()
     QCOMPARE(lastDone, r.rowCount());
 }
 
+// Pages laid out on demand, from any page, are the pages of the whole layout.
+void ReportEngineTest::streamedPagesAreTheLaidOutPages()
+{
+    const Report r = sample::stockReport(dataForPages(5));
+    const PageModel whole = layoutReport(r);
+    const std::optional<StreamedReport> streamed = StreamedReport::prepare(r);
+    QVERIFY(streamed);
+    QCOMPARE(streamed->pageCount(), 5);
+    QCOMPARE(streamed->caption(), whole.caption);
+    for (int i : {3, 0, 4, 1})
+        QCOMPARE(streamed->page(i).texts(), whole.pages[i].texts());
+    QList<int> handed;
+    QVERIFY(streamed->forEachPage(2, 3, [&](const Page &page, int index) {
+        handed << index;
+        return page.texts() == whole.pages[index].texts();
+    }));
+    QCOMPARE(handed, (QList<int>{2, 3}));
+    QVERIFY(streamed->page(5).items.isEmpty());
+}
+
+// A source that fetches as it goes is read forward: a group footer may look
+// one row back, nothing further.
+void ReportEngineTest::streamedRowsAreReadInOrder()
+{
+    auto rows = std::make_shared<GeneratedRows>(3000);
+    const std::optional<StreamedReport> streamed = StreamedReport::prepare(generatedReport(rows));
+    QVERIFY(streamed);
+    QVERIFY(streamed->pageCount() > 50);
+    double total = 0;
+    for (int i = 0; i < 3000; ++i)
+        total += 0.5 * (i % 7);
+    rows->restart();
+    int pages = 0;
+    double pageSums = 0;
+    QVERIFY(streamed->forEachPage(0, streamed->pageCount() - 1, [&](const Page &page, int index) {
+        if (index == 0 && !page.containsText(QStringLiteral("总计：") + formatGeneral(total)))
+            return false;
+        if (!page.containsText(QStringLiteral("共%1页").arg(streamed->pageCount())))
+            return false;
+        for (const QString &t : page.texts(BandKind::PageFooter))
+            if (t.startsWith(u"本页："))
+                pageSums += t.mid(3).toDouble();
+        ++pages;
+        return true;
+    }));
+    QCOMPARE(pages, streamed->pageCount());
+    QCOMPARE(pageSums, total);
+    QVERIFY2(rows->maxBack() <= 1, qPrintable(QString::number(rows->maxBack())));
+}
+
+void ReportEngineTest::cancelledPdfLeavesNoFile()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    const std::optional<StreamedReport> streamed =
+        StreamedReport::prepare(generatedReport(std::make_shared<GeneratedRows>(2000)));
+    QVERIFY(streamed);
+    QVERIFY(!writePdf(*streamed, pdf, [](int done, int) { return done < 3; }));
+    QVERIFY(!QFile::exists(pdf));
+    int last = 0;
+    QVERIFY(writePdf(*streamed, pdf, [&last](int done, int) { last = done; return true; }));
+    QCOMPARE(last, streamed->pageCount());
+    QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
 void ReportEngineTest::tablesFromQueryResultsAndModels()
 {
     arv::RowSet rows;
@@ -512,4 +623,4 @@ void ReportEngineTest::formats()
 }
 
 QTEST_MAIN(ReportEngineTest)
-#include "report_engine_test.moc"
+#include "tst_report_engine.moc"

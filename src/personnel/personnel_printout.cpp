@@ -1,4 +1,6 @@
-#include "personnel_report.h"
+#include "personnel/personnel_printout.h"
+
+#include "page_frame.h"
 
 namespace arv::report {
 
@@ -8,7 +10,7 @@ namespace {
 constexpr double kNumberWidth = 18;
 constexpr double kColumnWidth = 43;
 
-void addPair(Band& band, int column, double y, const QString& caption, const QString& field)
+void addPair(Band &band, int column, double y, const QString &caption, const QString &field)
 {
     const double x = kNumberWidth + column * kColumnWidth;
     band.add(Item::label({x, y, kColumnWidth, 6}, caption).pt(12).bold());
@@ -17,37 +19,41 @@ void addPair(Band& band, int column, double y, const QString& caption, const QSt
 
 }  // namespace
 
-StaffRange staffRange(const QString& typeFilter, const QString& departmentFilter)
+StaffRange staffRange(const std::optional<StaffPlace> &listed)
 {
-    const QString type = typeFilter.trimmed();
-    const QString department = departmentFilter.trimmed();
+    const QString type = listed ? listed->type.trimmed() : QString();
+    const QString department = listed ? listed->department.trimmed() : QString();
     return {type.isEmpty() ? QStringLiteral("所有人员类型的") : QStringLiteral("类型：") + type,
             department.isEmpty() ? QStringLiteral("所有部门人员") : QStringLiteral("部门：") + department};
 }
 
-void addStaffTitle(Report& report, const QString& title, const StaffRange& range)
+void addStaffTitle(Report &report, const QString &caption, const QString &title, const StaffRange &range)
 {
-    const double width = report.page.bodyRectMm().width();
+    PageFrame frame{caption, title, QString()};
+    frame.datePlace = PageFrame::DatePlace::BelowTitle;
+    frame.datePointSize = 11;
+    frame.dateWidthMm = 40;
+    frame.pageNumbers = false;
+    applyPageFrame(report, frame);
     const QColor lime(0, 255, 0);
-    report.title.add(Item::label({0, 0, width, 12}, title).pt(22).bold().underline().center());
-    report.title.add(Item::label({0, 15, 22, 6}, QStringLiteral("报表范围：")).pt(11).colored(lime));
-    report.title.add(Item::label({22, 15, 60, 6}, range.type).pt(11).colored(lime));
-    report.title.add(Item::label({82, 15, 60, 6}, range.department).pt(11).colored(lime));
-    report.title.add(Item::date({width - 40, 15, 40, 6}).pt(11).right());
+    const double y = kFrameSecondLineMm;
+    const double h = kFrameLineHeightMm;
+    report.title.add(Item::label({0, y, 22, h}, QStringLiteral("报表范围：")).pt(11).colored(lime));
+    report.title.add(Item::label({22, y, 60, h}, range.type).pt(11).colored(lime));
+    report.title.add(Item::label({82, y, 60, h}, range.department).pt(11).colored(lime));
     report.title.height = 24;
 }
 
-Report personnelReport(const DataTable& rows, const StaffRange& range, const QDateTime& printedAt)
+Report personnelPrintout(const RowSet &rows, const StaffRange &range, const QDateTime &printedAt)
 {
     Report r;
-    r.caption = QStringLiteral("人事信息档案");
     r.printedAt = printedAt;
     const double width = r.page.bodyRectMm().width();
-    addStaffTitle(r, QStringLiteral("人事档案信息"), range);
+    addStaffTitle(r, QStringLiteral("人事信息档案"), QStringLiteral("人事档案信息"), range);
 
-    Section& s = r.mainSection();
-    s.data = rows;
-    Band& d = s.detail;
+    Section &s = r.mainSection();
+    s.rows = std::make_shared<RowSetSource>(rows);
+    Band &d = s.detail;
     d.add(Item::label({0, 2, kNumberWidth, 6}, QStringLiteral("编号")).pt(12).bold());
     d.add(Item::rowNumber({0, 8, kNumberWidth, 6}).pt(12));
     addPair(d, 0, 2, QStringLiteral("[姓名]"), QStringLiteral("姓名"));

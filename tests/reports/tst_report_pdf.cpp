@@ -103,7 +103,7 @@ void ReportPdfTest::printerOutputMatchesPdf()
     printer.setOutputFileName(file);
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(2, 3);
-    QVERIFY(printPages(m, &printer));
+    QVERIFY(printPages(PageModelSource(m), &printer));
     const QStringList pages = pdfText(file).split(u'\f');
     QCOMPARE(pages.size(), 3);
     QVERIFY(squeezed(pages[0]).contains(QStringLiteral("第2页")));
@@ -177,4 +177,4 @@ void ReportPdfTest::pagePicture()
 }
 
 QTEST_MAIN(ReportPdfTest)
-#include "report_pdf_test.moc"
+#include "tst_report_pdf.moc"

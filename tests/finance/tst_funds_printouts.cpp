@@ -3,10 +3,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "funds_detail_report.h"
-#include "funds_summary_report.h"
+#include "finance/funds_detail_printout.h"
+#include "finance/funds_summary_printout.h"
 #include "page_renderer.h"
 #include "report_engine.h"
+#include "report_text.h"
 
 using namespace arv;
 using namespace arv::report;
@@ -27,8 +28,9 @@ RowSet ledgerRows(int count)
         rs.rows << QVariantList{qlonglong(i), income ? QStringLiteral("上级拨款") : QStringLiteral("购买工具"),
                                 income ? 100.5 * i : -10.0 * i,
                                 QStringLiteral("2024-05-%1 00:00:00").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
-                                i == 1 ? QStringLiteral("很长的备注，会在它的格子里换行，这样这一行就会比别的行高一些，用来检查换行")
-                                       : QString()};
+                                i == 1       ? QStringLiteral("很长的备注，会在它的格子里换行，这样这一行就会比别的行高一些，用来检查换行")
+                                : i % 5 == 0 ? QStringLiteral("凭证%1").arg(i)
+                                             : QString()};
     }
     return rs;
 }
@@ -56,9 +58,26 @@ QString pdfText(const PageModel& model, QTemporaryDir& dir, const QString& name)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-FundsSummaryContent summaryContent()
+Report detail(const RowSet& rows, const QString& range = kRange)
 {
-    FundsSummaryContent c;
+    FundsView view;
+    view.rows = rows;
+    view.rangeLine = range;
+    return fundsDetailPrintout(view, kPrinted);
+}
+
+// Where a one-line text item's base line lies on the page, in millimetres.
+double baselineMm(const PageItem& item)
+{
+    const QFontMetricsF m(makeFont(item.font));
+    const double ascent = m.ascent() / kUnitsPerMm;
+    if (item.wrap || item.alignment & Qt::AlignTop) return item.rect.top() + ascent;
+    return item.rect.top() + (item.rect.height() - m.height() / kUnitsPerMm) / 2 + ascent;
+}
+
+FundsSummary summaryContent()
+{
+    FundsSummary c;
     c.rangeLine = QStringLiteral("时间范围：所有汇总");
     c.income = {{QStringLiteral("原始资金"), 10500}, {QStringLiteral("上级拨款"), 3000}, {QStringLiteral("其它"), 200}};
     c.expense = {{QStringLiteral("交纳税款"), -500}, {QStringLiteral("购买工具"), -1500.25}};
@@ -75,6 +94,7 @@ private slots:
     void detailOnePage();
     void detailManyPagesNumberedAndSummed();
     void detailEmpty();
+    void remarkOnTheRowsBaseLine();
     void summaryLinesAndTotals();
     void summaryListsIncomeWithoutExpenses();
     void pdfsReadBack();
@@ -83,7 +103,7 @@ private slots:
 void TstFundsReports::detailOnePage()
 {
     const RowSet rows = ledgerRows(3);
-    const PageModel m = layoutReport(fundsDetailReport(rows, kRange, kPrinted));
+    const PageModel m = layoutReport(detail(rows));
     QCOMPARE(m.pageCount(), 1);
     QCOMPARE(m.caption, QStringLiteral("资金明细汇总报表"));
     const Page& p = m.pages[0];
@@ -107,7 +127,7 @@ void TstFundsReports::detailOnePage()
 void TstFundsReports::detailManyPagesNumberedAndSummed()
 {
     const RowSet rows = ledgerRows(150);
-    const PageModel m = layoutReport(fundsDetailReport(rows, kRange, kPrinted));
+    const PageModel m = layoutReport(detail(rows));
     QVERIFY(m.pageCount() >= 3);
     int printedTypes = 0;
     for (int i = 0; i < m.pageCount(); ++i) {
@@ -126,15 +146,37 @@ void TstFundsReports::detailManyPagesNumberedAndSummed()
 
 void TstFundsReports::detailEmpty()
 {
-    const PageModel m = layoutReport(fundsDetailReport(ledgerRows(0), QStringLiteral("时间范围：所有明细   收支类型：收入   共计： 元人民币"), kPrinted));
+    const PageModel m = layoutReport(detail(ledgerRows(0), QStringLiteral("时间范围：所有明细   收支类型：收入   共计： 元人民币")));
     QCOMPARE(m.pageCount(), 1);
     QVERIFY(m.pages[0].containsText(QStringLiteral("时间范围：所有明细   收支类型：收入   共计： 元人民币")));
     QCOMPARE(m.pages[0].texts(BandKind::Summary), (QStringList{"合      计（元）", "0"}));
 }
 
+// The remark is printed smaller and wraps, yet its first line sits on the
+// same base line as the other cells of its row.
+void TstFundsReports::remarkOnTheRowsBaseLine()
+{
+    RowSet rows = ledgerRows(2);
+    rows.rows[0][4] = QStringLiteral("短备注");
+    const Page p = layoutReport(detail(rows)).pages.value(0);
+    const QString longRemark = rows.rows[1][4].toString();
+    const PageItem* shortOne = p.findText(QStringLiteral("短备注"));
+    const PageItem* longOne = p.findText(longRemark);
+    QVERIFY(shortOne && longOne);
+    QVERIFY(shortOne->font.pointSize < 10);
+    // Row 1 is "购买工具 -20 …", row 2 "购买工具 -10 …".
+    const PageItem* amount1 = p.findText(QStringLiteral("-20"));
+    const PageItem* amount2 = p.findText(QStringLiteral("-10"));
+    QVERIFY(amount1 && amount2);
+    QVERIFY(qAbs(baselineMm(*shortOne) - baselineMm(*amount1)) < 0.05);
+    QVERIFY(qAbs(baselineMm(*longOne) - baselineMm(*amount2)) < 0.05);
+    // The long remark wraps and its row grows: the next row starts below it.
+    QVERIFY(longOne->rect.height() > 6);
+}
+
 void TstFundsReports::summaryLinesAndTotals()
 {
-    const PageModel m = layoutReport(fundsSummaryReport(summaryContent(), kPrinted));
+    const PageModel m = layoutReport(fundsSummaryPrintout(summaryContent(), kPrinted));
     QCOMPARE(m.pageCount(), 1);
     QCOMPARE(m.caption, QStringLiteral("资金汇总报表"));
     const Page& p = m.pages[0];
@@ -153,11 +195,11 @@ void TstFundsReports::summaryLinesAndTotals()
 
 void TstFundsReports::summaryListsIncomeWithoutExpenses()
 {
-    FundsSummaryContent c;
+    FundsSummary c;
     c.rangeLine = QStringLiteral("时间范围：2024-05-01至2024-05-20");
     c.income = {{QStringLiteral("原始资金"), 100}, {QStringLiteral("副产品销售"), 20}};
     c.incomeTotal = 120;
-    const Page p = layoutReport(fundsSummaryReport(c, kPrinted)).pages.value(0);
+    const Page p = layoutReport(fundsSummaryPrintout(c, kPrinted)).pages.value(0);
     QCOMPARE(p.texts(BandKind::Detail), (QStringList{"原始资金", "100", "副产品销售", "20"}));
     QCOMPARE(p.texts(BandKind::SectionHeader), (QStringList{"[收入类型]", "[收入金额]", "[支出类型]", "[支出金额]"}));
     QCOMPARE(p.texts(BandKind::Summary), (QStringList{"收入合计", "120元", "支出合计", "0元", "收支合计", "120元"}));
@@ -168,19 +210,19 @@ void TstFundsReports::pdfsReadBack()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const RowSet rows = ledgerRows(150);
-    const PageModel detail = layoutReport(fundsDetailReport(rows, kRange, kPrinted));
-    const QString d = pdfText(detail, dir, QStringLiteral("detail.pdf"));
+    const PageModel detailPages = layoutReport(detail(rows));
+    const QString d = pdfText(detailPages, dir, QStringLiteral("detail.pdf"));
     QVERIFY2(!d.isEmpty(), "pdftotext gave nothing");
     QVERIFY(d.contains(QStringLiteral("资金明细汇总报表")));
     QVERIFY(d.contains(QStringLiteral("报表生成时间：2024-05-20")));
     QVERIFY(d.contains(QStringLiteral("时间范围：2024-05-01至2024-05-20")));
     QVERIFY(d.contains(QStringLiteral("[资金来源/用途]")));
-    QVERIFY(d.contains(QStringLiteral("共%1页").arg(detail.pageCount())));
-    QVERIFY(d.contains(QStringLiteral("第%1页").arg(detail.pageCount())));
+    QVERIFY(d.contains(QStringLiteral("共%1页").arg(detailPages.pageCount())));
+    QVERIFY(d.contains(QStringLiteral("第%1页").arg(detailPages.pageCount())));
     QVERIFY(d.contains(formatGeneral15(sumOf(rows))));
-    QCOMPARE(d.count(QLatin1Char('\f')), detail.pageCount());
+    QCOMPARE(d.count(QLatin1Char('\f')), detailPages.pageCount());
 
-    const QString s = pdfText(layoutReport(fundsSummaryReport(summaryContent(), kPrinted)), dir, QStringLiteral("summary.pdf"));
+    const QString s = pdfText(layoutReport(fundsSummaryPrintout(summaryContent(), kPrinted)), dir, QStringLiteral("summary.pdf"));
     QVERIFY(s.contains(QStringLiteral("资金汇总报表")));
     QVERIFY(s.contains(QStringLiteral("[收入类型]")));
     QVERIFY(s.contains(QStringLiteral("上级拨款")));
@@ -190,4 +232,4 @@ void TstFundsReports::pdfsReadBack()
 }
 
 QTEST_MAIN(TstFundsReports)
-#include "tst_funds_reports.moc"
+#include "tst_funds_printouts.moc"

@@ -204,9 +204,9 @@ void PreviewWindowTest::showsDataAsOfOpening()
     report.mainSection().data.setValue(0, QStringLiteral("名称"), QStringLiteral("新名称"));
     report.mainSection().data.addRow({4, QStringLiteral("多出的一行")});
     w->update();
-    QVERIFY(w->pageModel().pages[0].containsText(QStringLiteral("复合肥1号")));
-    QVERIFY(!w->pageModel().pages[0].containsText(QStringLiteral("新名称")));
-    QVERIFY(!w->pageModel().pages[0].containsText(QStringLiteral("多出的一行")));
+    QVERIFY(w->page(0).containsText(QStringLiteral("复合肥1号")));
+    QVERIFY(!w->page(0).containsText(QStringLiteral("新名称")));
+    QVERIFY(!w->page(0).containsText(QStringLiteral("多出的一行")));
     w->close();
     QTRY_VERIFY(w.isNull());
 }
@@ -240,4 +240,4 @@ void PreviewWindowTest::cancelledLayoutOpensNoPreview()
 }
 
 QTEST_MAIN(PreviewWindowTest)
-#include "preview_window_test.moc"
+#include "tst_preview_window.moc"

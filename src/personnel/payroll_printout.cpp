@@ -1,4 +1,4 @@
-#include "payroll_report.h"
+#include "personnel/payroll_printout.h"
 
 namespace arv::report {
 
@@ -33,16 +33,15 @@ void addBlock(Band& band, double y, const QString& heading, std::initializer_lis
 
 }  // namespace
 
-Report payrollReport(const DataTable& rows, const StaffRange& range, const QDateTime& printedAt)
+Report payrollPrintout(const RowSet& rows, const StaffRange& range, const QDateTime& printedAt)
 {
     Report r;
-    r.caption = QStringLiteral("工资表打印");
     r.printedAt = printedAt;
     const double width = r.page.bodyRectMm().width();
-    addStaffTitle(r, QStringLiteral("工    资    表"), range);
+    addStaffTitle(r, QStringLiteral("工资表打印"), QStringLiteral("工    资    表"), range);
 
     Section& s = r.mainSection();
-    s.data = rows;
+    s.rows = std::make_shared<RowSetSource>(rows);
     Band& d = s.detail;
     d.add(Item::label({0, 2, 14, 7}, QStringLiteral("姓名:")).pt(11).bold());
     d.add(Item::field({14, 2, 60, 7}, QStringLiteral("姓名")).pt(11));
