@@ -39,6 +39,6 @@ const TableDef* findTable(const QString& name);
 QString sqlName(const QString& column);
 
 // Bumped whenever the schema of a new account set changes.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 }  // namespace arv
