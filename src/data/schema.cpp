@@ -123,10 +123,10 @@ QList<TableDef> buildTables()
     t << table("jjgz", {in("编号"), ch("姓名", 10), ch("性别", 2), in("年龄"), dt("时间"), ch("工作", 30),
                         fl("数量"), fl("单价"), fl("补贴"), fl("扣款"), fl("工资"), ch("土地", 30),
                         ch("已发否", 4), ch("备注", 100)});
-    // 密码 holds an Argon2id hash, hence 128.
+    // 密码 holds an Argon2id hash, hence 128; 身份证 takes 18-character numbers.
     t << table("zgxx", {identity("ID"), nv("姓名", 8), nv("性别", 4), ch("出生年月", 14), nv("所属类型", 20),
                         nv("所属单位", 30), nv("所属部门", 30), nv("职务", 20), nv("职称", 20),
-                        nv("学历", 8), vc("密码", 128), nv("身份证", 15)});
+                        nv("学历", 8), vc("密码", 128), nv("身份证", 18)});
     t << table("zj", {identity("ID"), ch("类型", 30), fl("金额"), dt("时间"), ch("备注", 100)});
     t << table("bwl", {nv("标题", 20), nv("内容", 200), dt("日期"), ch("人员", 10)});
     t << table("lg", {identity("编号"), ch("姓名", 10), ch("性别", 2), in("年龄"), ch("身份证", 19)});

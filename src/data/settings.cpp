@@ -140,6 +140,7 @@ std::optional<DeploySettings> DeploySettings::load(const QString& path, QString*
     d.loginName = ini.value(QStringLiteral("server"), QStringLiteral("login"));
     d.loginPassword = ini.value(QStringLiteral("server"), QStringLiteral("password"));
     d.initialPassword = ini.value(QStringLiteral("account"), QStringLiteral("initial_password"));
+    d.feedbackUrl = ini.value(QStringLiteral("links"), QStringLiteral("feedback_url")).trimmed();
     return d;
 }
 

@@ -49,6 +49,7 @@ struct DeploySettings {
     QString loginName;       // server login name
     QString loginPassword;   // server login password
     QString initialPassword; // initial login password of new employees
+    QString feedbackUrl;     // [links] feedback_url: opened from the login window; may be empty
 
     // Reads deploy.ini beside the program, then /etc/arvimo/deploy.ini.
     static std::optional<DeploySettings> find(const QString& programDir, QString* error = nullptr);

@@ -3,6 +3,7 @@
 #include "data/db.h"
 #include "data/errors.h"
 #include "data/rights.h"
+#include "personnel/personnel_service.h"
 
 namespace arv {
 
@@ -22,6 +23,11 @@ QString DepartmentService::noPermissionMessage()
 QString DepartmentService::incompleteMessage() { return QStringLiteral("请完整输入单位部门的三个信息！"); }
 
 QString DepartmentService::existsMessage() { return QStringLiteral("要增加的单位部门已经存在，请重新输入！"); }
+
+QString DepartmentService::lastPersonnelRightsMessage()
+{
+    return QStringLiteral("只有这个部门的职工有人员管理权限，不能取消它的人员管理权限！");
+}
 
 QString DepartmentService::inUseMessage() { return QStringLiteral("要删除的单位部门中还有职工信息！不能删除！"); }
 
@@ -97,7 +103,14 @@ void DepartmentService::saveFlags(qint64 key, const Permissions& flags)
                                  {c[2], yesNo(flags.productionData)},  {c[3], yesNo(flags.productionManagement)},
                                  {c[4], yesNo(flags.inventory)},       {c[5], yesNo(flags.customers)}};
     Db& db = *m_session.db;
-    db.transaction([&] { db.updateRow(kTable, key, values); });
+    db.transaction([&] {
+        // The last employees with the personnel permission keep it.
+        db.lock(QStringLiteral("personnel"));
+        if (!flags.personnel && PersonnelService::personnelHolders(db) > 0
+            && PersonnelService::personnelHolders(db, -1, key) == 0)
+            throw Refused(lastPersonnelRightsMessage());
+        db.updateRow(kTable, key, values);
+    });
 }
 
 void DepartmentService::remove(qint64 key)

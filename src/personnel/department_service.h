@@ -24,6 +24,7 @@ public:
     static QString incompleteMessage();
     static QString existsMessage();
     static QString inUseMessage();
+    static QString lastPersonnelRightsMessage();
 
     // The flag columns in the order of the six check boxes.
     static const QStringList& flagColumns();
@@ -36,7 +37,8 @@ public:
     RowSet list() const;
     // Adds a unit-department pair with every flag granted; returns its key.
     qint64 add(const NewDepartment& input);
-    // Writes the six flags ("是"/"否") into the row with this key.
+    // Writes the six flags ("是"/"否") into the row with this key; the
+    // personnel flag stays while no other department's employee holds it.
     void saveFlags(qint64 key, const Permissions& flags);
     // Deletes the row with this key unless an employee or a salary row still
     // names its unit and department.

@@ -213,6 +213,9 @@ QGroupBox* PersonnelScreen::buildChangeGroup()
     m_confirmChange->setObjectName(QStringLiteral("confirmChangeButton"));
     m_confirmChange->setFont(font());
     row->addWidget(m_confirmChange);
+    connect(m_newUnit, &PickList::picked, this, [this] {
+        run([this] { m_newDepartment->fill(m_staff.departmentsOf(m_newUnit->currentText().trimmed()), 0); });
+    });
     row->addStretch();
     connect(m_confirmChange, &QPushButton::clicked, this, [this] { transferEmployee(); });
     return m_change;
@@ -298,6 +301,8 @@ void PersonnelScreen::showAll()
         setSalaryKeyRules();
         m_inputs[0]->setEnabled(false);
         m_modifySalary->setEnabled(true);
+        // Whoever sees the salaries with the funds permission can pay them.
+        m_payButton->setEnabled(session().permissions.funds);
         showAmountLabels(true);
         m_totals->setText(SalaryService::totalsLine(m_pay.totals()));
     }
@@ -424,6 +429,10 @@ void PersonnelScreen::emptyInputs()
 {
     for (KeyFilteredEdit* e : m_inputs) e->clear();
     clearLoaded();
+    // The highlight goes with the inputs: no row is chosen any more.
+    m_filling = true;
+    m_grid->selectionModel()->clear();
+    m_filling = false;
 }
 
 void PersonnelScreen::clearLoaded() { m_loadedKey = -1; }
@@ -495,7 +504,8 @@ void PersonnelScreen::loadRecord(int row)
     m_loadedKey = hasRecord ? model->key(row) : -1;
 
     m_newUnit->fill(m_staff.distinctUnits(), 0);
-    m_newDepartment->fill(m_staff.distinctDepartments(), 0);
+    // Only the departments of the chosen unit: a transfer names an existing pair.
+    m_newDepartment->fill(m_staff.departmentsOf(m_newUnit->currentText().trimmed()), 0);
     m_newType->fill(m_staff.distinctStaffTypes(), 0);
     showSalaryOnlyInputs(false);
 }

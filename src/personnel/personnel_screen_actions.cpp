@@ -52,6 +52,7 @@ void PersonnelScreen::addEmployee()
 
 void PersonnelScreen::deleteEmployee()
 {
+    if (m_loadedKey < 0) return prompter().inform(this, PersonnelService::noSelectionMessage());
     run([this] {
         m_staff.deleteEmployee(m_loadedKey);
         reloadList();
@@ -70,6 +71,8 @@ void PersonnelScreen::modifyEmployee()
 
 void PersonnelScreen::transferEmployee()
 {
+    // Without a chosen employee there is nothing to ask about.
+    if (m_loadedKey < 0) return prompter().inform(this, PersonnelService::noSelectionMessage());
     if (!prompter().ask(this, QStringLiteral("你确定？"), QStringLiteral("你确定更改此职工的人事信息吗！"))) return;
     run([this] {
         m_staff.transferEmployee(m_loadedKey, {m_newUnit->currentText().trimmed(), m_newDepartment->currentText().trimmed(),

@@ -43,6 +43,27 @@ ColumnValues placeFields(const StaffPlace& p)
 
 PersonnelService::PersonnelService(Session& session) : m_session(session) {}
 
+QString PersonnelService::unknownPlaceMessage(const QString& unit, const QString& department)
+{
+    return QStringLiteral("单位“%1”中没有部门“%2”，请重新选择！").arg(unit, department);
+}
+
+QString PersonnelService::unknownTypeMessage(const QString& type)
+{
+    return QStringLiteral("人员类型“%1”不存在，请重新选择！").arg(type);
+}
+
+qint64 PersonnelService::personnelHolders(Db& db, qint64 exceptEmployee, qint64 exceptDepartmentRow)
+{
+    // The login finds the flags by the employee's unit and department.
+    return db
+        .scalar(QStringLiteral("SELECT count(*) FROM zgxx z WHERE z.\"ID\" <> ? AND EXISTS (SELECT 1 FROM bm b "
+                               "WHERE b.rid <> ? AND b.人员管理权限 = '是' AND b.部门名称 = z.所属部门 "
+                               "AND COALESCE(b.单位名称, '') = COALESCE(z.所属单位, ''))"),
+                {exceptEmployee, exceptDepartmentRow})
+        .toLongLong();
+}
+
 QStringList PersonnelService::listColumns()
 {
     return {QStringLiteral("ID"),   QStringLiteral("姓名"),     QStringLiteral("性别"),     QStringLiteral("出生年月"),
@@ -52,11 +73,13 @@ QStringList PersonnelService::listColumns()
 
 RowSet PersonnelService::employees() const
 {
+    requireReadPermission();
     return m_session.db->select(kEmployeeSelect + QStringLiteral(" ORDER BY \"ID\""));
 }
 
 RowSet PersonnelService::employees(const StaffPlace& place) const
 {
+    requireReadPermission();
     return m_session.db->select(kEmployeeSelect +
                                     QStringLiteral(" WHERE 所属类型 = ? AND 所属部门 = ? AND 所属单位 = ? ORDER BY \"ID\""),
                                 {place.type, place.department, place.unit});
@@ -64,6 +87,7 @@ RowSet PersonnelService::employees(const StaffPlace& place) const
 
 RowSet PersonnelService::employee(qint64 id) const
 {
+    requireReadPermission();
     return m_session.db->select(kEmployeeSelect + QStringLiteral(" WHERE \"ID\" = ?"), {id});
 }
 
@@ -103,10 +127,46 @@ void PersonnelService::requirePermission() const
     requireRight(m_session, Right::Personnel);
 }
 
+void PersonnelService::requireReadPermission() const
+{
+    if (!m_session.permissions.personnel && !m_session.permissions.funds) throw Refused(noReadPermissionMessage());
+}
+
 void PersonnelService::checkBirth(const QString& birth)
 {
-    // Only the length is checked; the input lets through nothing but digits and '-'.
-    if (birth.trimmed().size() != 10) throw Refused(birthFormatMessage());
+    // Ten characters of digits and '-': the rule of the input, kept here for
+    // pasted or programmatic text.
+    const QString b = birth.trimmed();
+    if (b.size() != 10) throw Refused(birthFormatMessage());
+    for (const QChar c : b)
+        if (!(c >= u'0' && c <= u'9') && c != u'-') throw Refused(birthFormatMessage());
+}
+
+void PersonnelService::checkIdCard(const QString& idCard)
+{
+    // Empty, 15 digits, or 17 digits and a check character (digit or X).
+    const QString id = idCard.trimmed();
+    if (id.isEmpty()) return;
+    if (id.size() != 15 && id.size() != 18) throw Refused(idCardMessage());
+    for (int i = 0; i < id.size(); ++i) {
+        const QChar c = id[i];
+        const bool digit = c >= u'0' && c <= u'9';
+        const bool check = i == 17 && (c == u'X' || c == u'x');
+        if (!digit && !check) throw Refused(idCardMessage());
+    }
+}
+
+void PersonnelService::checkPlace(const StaffPlace& place) const
+{
+    Db& db = *m_session.db;
+    const QString unit = place.unit.trimmed();
+    const QString department = place.department.trimmed();
+    const QString type = place.type.trimmed();
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM bm WHERE 单位名称 = ? AND 部门名称 = ?"), {unit, department})
+            .toLongLong() == 0)
+        throw Refused(unknownPlaceMessage(unit, department));
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM rylx WHERE 人员类型 = ?"), {type}).toLongLong() == 0)
+        throw Refused(unknownTypeMessage(type));
 }
 
 qint64 PersonnelService::salaryRowOf(const RowSet& employee) const
@@ -125,13 +185,17 @@ qint64 PersonnelService::addEmployee(const StaffPlace& place, const EmployeeInpu
     requirePermission();
     if (input.name.trimmed().isEmpty() || place.type.trimmed().isEmpty() || place.department.trimmed().isEmpty())
         throw Refused(missingInputMessage());
+    if (place.unit.trimmed().isEmpty()) throw Refused(unitMissingMessage());
     checkBirth(input.birth);
+    checkIdCard(input.idCard);
 
     Db& db = *m_session.db;
     qint64 id = -1;
     // Hashing takes a moment: do it before the write lock is taken.
     const QString password = hashPassword(m_session.deploy.initialPassword);
     db.transaction([&] {
+        db.lock(Lock::BaseData, QStringLiteral("personnel"));
+        checkPlace(place);
         ColumnValues record = typedFields(input) + placeFields(place);
         record << qMakePair(QStringLiteral("密码"), QVariant(password));
         id = db.insert(QStringLiteral("zgxx"), record);
@@ -150,6 +214,7 @@ void PersonnelService::modifyEmployee(qint64 id, const EmployeeInput& input)
 {
     requirePermission();
     checkBirth(input.birth);
+    checkIdCard(input.idCard);
     if (id < 0) return;
 
     Db& db = *m_session.db;
@@ -166,11 +231,22 @@ void PersonnelService::transferEmployee(qint64 id, const StaffPlace& to)
 {
     requirePermission();
     if (id < 0) throw Refused(noSelectionMessage());
+    if (to.department.trimmed().isEmpty() || to.type.trimmed().isEmpty()) throw Refused(missingInputMessage());
+    if (to.unit.trimmed().isEmpty()) throw Refused(unitMissingMessage());
 
     Db& db = *m_session.db;
     db.transaction([&] {
+        // Serialised with other transfers and deletes: the holder count holds.
+        db.lock(Lock::BaseData, QStringLiteral("personnel"));
+        checkPlace(to);
         const RowSet current = employee(id);
         if (current.isEmpty()) throw Refused(rowGoneMessage());
+        const bool grantsAfter =
+            db.scalar(QStringLiteral("SELECT count(*) FROM bm WHERE 单位名称 = ? AND 部门名称 = ? AND 人员管理权限 = '是'"),
+                      {to.unit.trimmed(), to.department.trimmed()})
+                .toLongLong() > 0;
+        if (!grantsAfter && personnelHolders(db) > 0 && personnelHolders(db, id) == 0)
+            throw Refused(lastPersonnelHolderMessage());
         const qint64 salaryRow = salaryRowOf(current);
         db.updateRow(QStringLiteral("zgxx"), id, placeFields(to));
         if (salaryRow >= 0) db.updateRow(QStringLiteral("gzxx"), salaryRow, placeFields(to));
@@ -187,10 +263,11 @@ void PersonnelService::deleteEmployee(qint64 id)
         const qint64 employees = db.scalar(QStringLiteral("SELECT count(*) FROM zgxx")).toLongLong();
         const qint64 salaries = db.scalar(QStringLiteral("SELECT count(*) FROM gzxx")).toLongLong();
         if (salaries == 1 || employees <= 1) throw Refused(lastEmployeeMessage());
-        if (id < 0) return;
+        if (id < 0) throw Refused(noSelectionMessage());
 
         const RowSet current = employee(id);
         if (current.isEmpty()) throw Refused(rowGoneMessage());
+        if (personnelHolders(db) > 0 && personnelHolders(db, id) == 0) throw Refused(lastPersonnelHolderMessage());
         const qint64 salaryRow = salaryRowOf(current);
         if (salaryRow >= 0) db.deleteRow(QStringLiteral("gzxx"), salaryRow);
         db.deleteRow(QStringLiteral("zgxx"), id);

@@ -7,6 +7,7 @@
 
 namespace arv {
 
+class Db;
 struct Session;
 
 // Unit, department and staff type of an employee: the three filters of the
@@ -44,10 +45,27 @@ public:
     }
     static QString noSelectionMessage() { return QStringLiteral("请选择一条职工信息！"); }
     static QString noPermissionMessage() { return rightRefusal(Right::Personnel); }
+    static QString noReadPermissionMessage()
+    {
+        return QStringLiteral("您没有人员管理或资金管理权限，不能查看职工信息！");
+    }
+    static QString unitMissingMessage() { return QStringLiteral("请选择职工所属的单位！"); }
+    static QString unknownPlaceMessage(const QString& unit, const QString& department);
+    static QString unknownTypeMessage(const QString& type);
+    static QString idCardMessage() { return QStringLiteral("身份证号码应为15位或18位数字（18位的最后一位可以是X）！"); }
+    static QString lastPersonnelHolderMessage()
+    {
+        return QStringLiteral("这是最后一个有人员管理权限的职工，不能调离或删除，否则将无人能管理人员！");
+    }
 
     // The columns a list shows: every column of zgxx but the password.
     static QStringList listColumns();
 
+    // Employees who hold the personnel permission through the department row
+    // of their unit, leaving out one employee and one department row (-1: none).
+    static qint64 personnelHolders(Db& db, qint64 exceptEmployee = -1, qint64 exceptDepartmentRow = -1);
+
+    // The reads need the personnel or the funds permission, like the menu.
     // All employees, in table order.
     RowSet employees() const;
     // The employees of exactly this unit, department and type.
@@ -65,21 +83,27 @@ public:
     QStringList distinctDepartments() const;
     QStringList distinctStaffTypes() const;
 
-    // Adds an employee at `place` with the initial password and a salary row
-    // of zeros dated today; returns his ID.
+    // Adds an employee at `place` (a unit-department pair of bm and a staff
+    // type of rylx) with the initial password and a salary row of zeros dated
+    // today; returns his ID.
     qint64 addEmployee(const StaffPlace& place, const EmployeeInput& input);
     // Writes the typed fields into employee `id` (none when id < 0) and
     // renames his salary row.
     void modifyEmployee(qint64 id, const EmployeeInput& input);
-    // Moves employee `id` and his salary row to another place.
+    // Moves employee `id` and his salary row to another existing place; the
+    // last holder of the personnel permission cannot move out of it.
     void transferEmployee(qint64 id, const StaffPlace& to);
-    // Deletes employee `id` (none when id < 0) and his salary row; the last
-    // employee of the account set stays.
+    // Deletes employee `id` and his salary row; the last employee of the
+    // account set and the last holder of the personnel permission stay.
     void deleteEmployee(qint64 id);
 
 private:
     void requirePermission() const;
+    void requireReadPermission() const;
     static void checkBirth(const QString& birth);
+    static void checkIdCard(const QString& idCard);
+    // Refuses a place whose unit-department pair or staff type does not exist.
+    void checkPlace(const StaffPlace& place) const;
     // Key of the salary row linked to this employee row, -1 without one.
     qint64 salaryRowOf(const RowSet& employee) const;
 

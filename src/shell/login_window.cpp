@@ -2,13 +2,16 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "data/account_set_store.h"
@@ -19,6 +22,25 @@
 namespace arv {
 
 namespace {
+// Calls back when the watched widget is clicked.
+class ClickWatcher : public QObject {
+public:
+    ClickWatcher(QWidget* watched, std::function<void()> onClick) : QObject(watched), m_onClick(std::move(onClick))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            m_onClick();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
 QWidget* brandPanel(QWidget* parent)
 {
     auto* panel = new QFrame(parent);
@@ -40,6 +62,7 @@ QWidget* brandPanel(QWidget* parent)
         QStringLiteral("本系统适用于花卉种植、苗圃育苗、珍稀植物培育、塑料大棚、园林绿化企业、果园和中草药种植基地"
                        "等领域的生产与经营管理。\n\n欢迎您对本系统提出宝贵的意见和建议！"),
         panel);
+    about->setObjectName(QStringLiteral("fieldsOfUse"));
     about->setWordWrap(true);
     about->setStyleSheet(QStringLiteral("color: #203020;"));
     auto* layout = new QVBoxLayout(panel);
@@ -85,6 +108,12 @@ LoginWindow::LoginWindow(ScreenContext& context, AccountSetStore& store, QWidget
     auto* setGroup = new QGroupBox(QStringLiteral("请选择帐套:"), this);
     auto* setLayout = new QVBoxLayout(setGroup);
     setLayout->addWidget(m_accountSets);
+    m_listProblem = new QLabel(setGroup);
+    m_listProblem->setObjectName(QStringLiteral("accountSetProblem"));
+    m_listProblem->setWordWrap(true);
+    m_listProblem->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_listProblem->hide();
+    setLayout->addWidget(m_listProblem);
 
     auto* userGroup = new QGroupBox(QStringLiteral("请选择部门和人员"), this);
     auto* form = new QFormLayout(userGroup);
@@ -107,7 +136,12 @@ LoginWindow::LoginWindow(ScreenContext& context, AccountSetStore& store, QWidget
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(brandPanel(this));
+    QWidget* brand = brandPanel(this);
+    layout->addWidget(brand);
+    if (auto* about = brand->findChild<QLabel*>(QStringLiteral("fieldsOfUse"))) {
+        if (!feedbackUrl().isEmpty()) about->setCursor(Qt::PointingHandCursor);
+        new ClickWatcher(about, [this] { openFeedbackPage(); });
+    }
     layout->addLayout(right, 1);
 
     setTabOrder(m_accountSets, m_departments);
@@ -115,7 +149,7 @@ LoginWindow::LoginWindow(ScreenContext& context, AccountSetStore& store, QWidget
     setTabOrder(m_persons, m_password);
     setTabOrder(m_password, m_login);
     setTabOrder(m_login, m_quit);
-    setFixedSize(620, 300);
+    setFixedSize(620, 330);
 
     connect(m_accountSets, &PickList::entered, this, &LoginWindow::loadAccountSets);
     connect(m_accountSets, &PickList::left, this, &LoginWindow::connectAccountSet);
@@ -156,14 +190,46 @@ void LoginWindow::refill(QComboBox* box, const QStringList& items)
     if (box->isEditable() && index < 0) box->setEditText(QString());
 }
 
+QUrl LoginWindow::feedbackUrl() const
+{
+    // Only a web page: the address comes from a file, not from a program to start.
+    const QUrl url(m_context.session->deploy.feedbackUrl, QUrl::StrictMode);
+    const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    return url.isValid() && web && !url.host().isEmpty() ? url : QUrl();
+}
+
+void LoginWindow::openFeedbackPage()
+{
+    const QUrl url = feedbackUrl();
+    if (!url.isEmpty()) QDesktopServices::openUrl(url);
+}
+
+QString LoginWindow::listingPlace() const
+{
+    const AppSettings& s = m_context.session->settings;
+    if (s.engine() == Engine::Postgres)
+        return QStringLiteral("数据库服务器“%1:%2”").arg(s.serverAddress).arg(s.port);
+    return QStringLiteral("数据目录“%1”").arg(s.resolvedDataDir());
+}
+
 void LoginWindow::loadAccountSets()
 {
     QStringList names;
+    QString reason;
     try {
         names = m_store.list();
-    } catch (const std::exception&) {
-        // Like an unreachable server: an empty list and no message.
+    } catch (const DbError& e) {
+        reason = e.message();
+    } catch (const Refused& e) {
+        reason = e.message();
+    } catch (const std::exception& e) {
+        reason = QString::fromLocal8Bit(e.what());
     }
+    m_listingProblem.clear();
+    if (!reason.isEmpty())
+        m_listingProblem = QStringLiteral("无法从%1读取帐套列表。\n原因：%2").arg(listingPlace(), reason.trimmed());
+    m_listProblem->setText(m_listingProblem);
+    m_listProblem->setVisible(!m_listingProblem.isEmpty());
     m_accountSets->clear();
     m_accountSets->addItems(names);
     m_accountSets->setCurrentIndex(names.isEmpty() ? -1 : 0);
@@ -185,7 +251,8 @@ bool LoginWindow::connectAccountSet()
 bool LoginWindow::ensureConnected()
 {
     if (m_accountSets->currentText().isEmpty()) {
-        m_context.prompter->inform(this, QStringLiteral("请先选择帐套！"));
+        // Nothing to choose from because the list could not be read: say why.
+        m_context.prompter->inform(this, m_listingProblem.isEmpty() ? QStringLiteral("请先选择帐套！") : m_listingProblem);
         return false;
     }
     if (m_db && m_dbName == m_accountSets->currentText()) return true;

@@ -6,6 +6,8 @@
 #include "widgets/screen.h"
 
 class QComboBox;
+class QLabel;
+class QUrl;
 class QLineEdit;
 class QPushButton;
 
@@ -32,9 +34,10 @@ public:
     // The connection to the account set now chosen (null before one is open).
     Db* database() const { return m_db.get(); }
 
-    // Refills the account-set list and selects the first entry; a list that
-    // cannot be read stays empty without a message.
+    // Refills the account-set list and selects the first entry; when the list
+    // cannot be read, the window says where it looked and why it failed.
     void loadAccountSets();
+    QString listingProblem() const { return m_listingProblem; }
     // Closes the connection and opens one to the account set in the box.
     bool connectAccountSet();
     void loadDepartments();
@@ -52,6 +55,10 @@ protected:
 
 private:
     bool ensureConnected();
+    // The deployment's web address when it is a usable http(s) address.
+    QUrl feedbackUrl() const;
+    void openFeedbackPage();
+    QString listingPlace() const;
     static void refill(QComboBox* box, const QStringList& items);
 
     ScreenContext& m_context;
@@ -59,6 +66,8 @@ private:
     std::unique_ptr<Db> m_db;
     QString m_dbName;
     bool m_listed = false;
+    QString m_listingProblem;
+    QLabel* m_listProblem = nullptr;
     PickList* m_accountSets;
     PickList* m_departments;
     PickList* m_persons;

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
@@ -131,6 +132,8 @@ void MainWindow::buildToolbar()
         rows[i]->setFloatable(false);
         rows[i]->setToolButtonStyle(Qt::ToolButtonTextOnly);
         rows[i]->setContextMenuPolicy(Qt::PreventContextMenu);
+        rows[i]->layout()->setSpacing(0);
+        rows[i]->layout()->setContentsMargins(0, 0, 0, 0);
     }
     addToolBar(Qt::TopToolBarArea, rows[0]);
     addToolBarBreak(Qt::TopToolBarArea);
@@ -141,6 +144,9 @@ void MainWindow::buildToolbar()
         const QString target = b.opens;
         connect(act, &QAction::triggered, this, [this, target] { openEntry(target); });
         rows[b.row]->addAction(act);
+        // Narrow buttons: the sixteen captions of the first row fit a 1024-pixel screen.
+        if (QWidget* button = rows[b.row]->widgetForAction(act))
+            button->setMaximumWidth(button->fontMetrics().horizontalAdvance(b.caption) + 8);
         m_actions.insert(b.id, act);
         m_buttonTargets.insert(b.id, b.opens);
     }

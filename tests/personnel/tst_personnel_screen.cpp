@@ -10,6 +10,7 @@
 #include "personnel/salary_service.h"
 #include "preview_window.h"
 #include "recording_prompter.h"
+#include "shell/login_service.h"
 #include "test_db.h"
 #include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
@@ -121,7 +122,9 @@ private slots:
     void pickListsSwallowTyping();
     void loginPresetsTheSelector_data();
     void loginPresetsTheSelector();
-    void payOnlyAfterSwitchingByHand();
+    void payEnabledInSalaryViewWithFunds();
+    void highlightGoesWithTheInputs();
+    void transferDepartmentsFollowTheUnit();
     void modifyAfterArrowKeysWritesRowShown();
     void salaryAfterArrowKeysWritesRowShownAndMovesOn();
     void addFromScreen();
@@ -271,7 +274,7 @@ void TstPersonnelScreen::rowClickEnablesModifyAndChangeGroup()
     QCOMPARE(f.input(1)->text(), QStringLiteral("系统管理员"));
     QCOMPARE(f.input(3)->text(), QStringLiteral("2015-1-1"));
     QCOMPARE(f.input(4)->text(), QStringLiteral("主管"));
-    // The transfer lists: every unit, department and type once, the first chosen.
+    // The transfer lists: every unit, the departments of the first unit, every type; the first chosen.
     QCOMPARE(f.list(QStringLiteral("newUnitList"))->count(), 1);
     QCOMPARE(f.list(QStringLiteral("newDepartmentList"))->count(), 4);
     QCOMPARE(f.list(QStringLiteral("newDepartmentList"))->currentText(), QStringLiteral("办公室"));
@@ -349,16 +352,86 @@ void TstPersonnelScreen::loginPresetsTheSelector()
     QCOMPARE(f.label(2)->text(), salary ? QStringLiteral("基础工资") : QStringLiteral("性别"));
 }
 
-void TstPersonnelScreen::payOnlyAfterSwitchingByHand()
+void TstPersonnelScreen::payEnabledInSalaryViewWithFunds()
 {
     Fixture f(false);
-    f.screen.afterLogin();  // all permissions: the salary view
+    FundsLedger(f.set.db()).bookIncome(QStringLiteral("其它"), 10000, f.session.today(), {});
+    f.addEmployee(QStringLiteral("李梅"));
+    // An employee of the seeded 财务部 logs in: the funds permission only.
+    const LoginService::Result clerk = LoginService(f.set.db())
+                                           .authenticate(QStringLiteral("财务部"), QStringLiteral("李梅"),
+                                                         f.session.deploy.initialPassword);
+    QVERIFY(clerk.permissions.funds);
+    QVERIFY(!clerk.permissions.personnel);
+    f.session.user = clerk.user;
+    f.session.permissions = clerk.permissions;
+    f.screen.afterLogin();
     f.screen.show();
-    QVERIFY(!f.button(QStringLiteral("payButton"))->isEnabled());
-    QTest::mouseClick(f.button(QStringLiteral("showAllButton")), Qt::LeftButton);
-    QVERIFY(!f.button(QStringLiteral("payButton"))->isEnabled());
-    f.pick(QStringLiteral("viewList"), QStringLiteral("职工工资信息"));
+    QCOMPARE(f.list(QStringLiteral("viewList"))->currentText(), QStringLiteral("职工工资信息"));
+    QVERIFY(!f.list(QStringLiteral("viewList"))->isEnabled());
     QVERIFY(f.button(QStringLiteral("payButton"))->isEnabled());
+    QTest::mouseClick(f.button(QStringLiteral("showAllButton")), Qt::LeftButton);
+    QVERIFY(f.button(QStringLiteral("payButton"))->isEnabled());
+    QTest::mouseClick(f.button(QStringLiteral("payButton")), Qt::LeftButton);
+    QCOMPARE(f.prompter.informed, QStringList{QStringLiteral("05月工资发放成功，并已入账！")});
+
+    // Without the funds permission the records view shows and nobody pays.
+    Fixture g(false);
+    g.session.permissions.funds = false;
+    g.screen.afterLogin();
+    g.screen.show();
+    QVERIFY(!g.button(QStringLiteral("payButton"))->isEnabled());
+    QTest::mouseClick(g.button(QStringLiteral("showAllButton")), Qt::LeftButton);
+    QVERIFY(!g.button(QStringLiteral("payButton"))->isEnabled());
+}
+
+void TstPersonnelScreen::highlightGoesWithTheInputs()
+{
+    Fixture f;
+    f.addEmployee(QStringLiteral("李梅"));
+    f.addEmployee(QStringLiteral("王强"));
+    f.chooseRecords(kFinance);
+    f.clickRow(1);
+    QCOMPARE(f.input(1)->text(), QStringLiteral("王强"));
+    QVERIFY(f.grid()->selectionModel()->hasSelection());
+    // Entering a filter list empties the inputs, and no row stays highlighted.
+    emit f.list(QStringLiteral("typeList"))->entered();
+    QCOMPARE(f.input(1)->text(), QString());
+    QVERIFY(!f.grid()->selectionModel()->hasSelection());
+    QCOMPARE(f.grid()->currentRowIndex(), -1);
+
+    // Both actions say at once that no employee is chosen; nothing is asked.
+    QVERIFY(f.button(QStringLiteral("deleteButton"))->isEnabled());
+    QTest::mouseClick(f.button(QStringLiteral("deleteButton")), Qt::LeftButton);
+    QVERIFY(f.changeGroup()->isEnabled());
+    QTest::mouseClick(f.get<QPushButton>(QStringLiteral("confirmChangeButton")), Qt::LeftButton);
+    const QString none = QStringLiteral("请选择一条职工信息！");
+    QCOMPARE(f.prompter.informed, (QStringList{none, none}));
+    QVERIFY(f.prompter.asked.isEmpty());
+    QCOMPARE(PersonnelService(f.session).employees(kFinance).size(), 2);
+}
+
+void TstPersonnelScreen::transferDepartmentsFollowTheUnit()
+{
+    Fixture f;
+    f.set.db().insert(QStringLiteral("bm"), {{QStringLiteral("部门名称"), QStringLiteral("运营部")},
+                                             {QStringLiteral("单位名称"), QStringLiteral("分公司")}});
+    f.addEmployee(QStringLiteral("李梅"));
+    QTest::mouseClick(f.button(QStringLiteral("showAllButton")), Qt::LeftButton);
+    f.clickRow(1);
+    PickList* units = f.list(QStringLiteral("newUnitList"));
+    PickList* departments = f.list(QStringLiteral("newDepartmentList"));
+    QCOMPARE(units->currentText(), QStringLiteral("Tilwen科技"));
+    QCOMPARE(departments->count(), 4);
+    units->setCurrentIndex(units->findText(QStringLiteral("分公司")));
+    emit units->activated(units->currentIndex());
+    QCOMPARE(departments->count(), 1);
+    QCOMPARE(departments->currentText(), QStringLiteral("运营部"));
+    QTest::mouseClick(f.get<QPushButton>(QStringLiteral("confirmChangeButton")), Qt::LeftButton);
+    QCOMPARE(f.prompter.informed, QStringList{QStringLiteral("已完成人事调动！")});
+    const RowSet moved = PersonnelService(f.session).employee(2);
+    QCOMPARE(moved.value(0, QStringLiteral("所属单位")).toString(), QStringLiteral("分公司"));
+    QCOMPARE(moved.value(0, QStringLiteral("所属部门")).toString(), QStringLiteral("运营部"));
 }
 
 void TstPersonnelScreen::modifyAfterArrowKeysWritesRowShown()

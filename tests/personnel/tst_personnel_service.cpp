@@ -3,7 +3,9 @@
 #include "data/errors.h"
 #include "data/password.h"
 #include "personnel/personnel_service.h"
+#include "personnel/department_service.h"
 #include "personnel/salary_service.h"
+#include "shell/login_service.h"
 #include "test_db.h"
 
 using namespace arv;
@@ -18,7 +20,16 @@ const StaffPlace kFinance{QStringLiteral("Tilwen科技"), QStringLiteral("财务
 EmployeeInput person(const QString& name, const QString& birth = QStringLiteral("1990-01-01"))
 {
     return {name, QStringLiteral("女"), birth, QStringLiteral("会计"), QStringLiteral("助理"), QStringLiteral("大专"),
-            QStringLiteral("63010290010100X")};
+            QStringLiteral("63010219900101123X")};
+}
+
+// A second unit, 分公司, with a 财务部 and a 运营部 that grant nothing.
+void addBranch(Db& db)
+{
+    for (const QString& d : {QStringLiteral("财务部"), QStringLiteral("运营部")})
+        db.insert(QStringLiteral("bm"), {{QStringLiteral("部门名称"), d},
+                                          {QStringLiteral("人员管理权限"), QStringLiteral("否")},
+                                          {QStringLiteral("单位名称"), QStringLiteral("分公司")}});
 }
 
 int count(Db& db, const QString& table)
@@ -56,7 +67,7 @@ private slots:
     void addWritesRecordAndZeroSalaryRow();
     void addRefusals_data();
     void addRefusals();
-    void addAcceptsAnyTenCharactersAndAnEmptyUnit();
+    void addAcceptsDateCharactersAndIdCardsOf15And18();
     void modifyRenamesSalaryRow();
     void modifyChecksBirthFirstAndNeedsARow();
     void modifyTooLongNameWritesNothing();
@@ -66,6 +77,10 @@ private slots:
     void deleteOnlyEmployeeRefused();
     void deleteRefusedWhenOneSalaryRowIsLeft();
     void withoutPersonnelPermissionEverythingRefused();
+    void readsNeedPersonnelOrFundsPermission();
+    void transferOnlyToExistingPlaces();
+    void transferDecidesTheNextLogin();
+    void lastPersonnelHolderKeepsTheRight();
 
 private:
     // For cases that must leave the account set as it was.
@@ -120,7 +135,7 @@ void TstPersonnelService::addWritesRecordAndZeroSalaryRow()
     QVERIFY(stored != s.deploy.initialPassword);
     QVERIFY(verifyPassword(s.deploy.initialPassword, stored));
     QVERIFY(!verifyPassword(QStringLiteral("2"), stored));
-    QCOMPARE(rec.value(0, 6).toString(), QStringLiteral("63010290010100X"));
+    QCOMPARE(rec.value(0, 6).toString(), QStringLiteral("63010219900101123X"));
 
     QCOMPARE(salaryRows(set.db(), QStringLiteral("李梅"), kFinance), 1);
     SalaryService pay(s);
@@ -137,45 +152,98 @@ void TstPersonnelService::addWritesRecordAndZeroSalaryRow()
 void TstPersonnelService::addRefusals_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("department");
+    QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("birth");
+    QTest::addColumn<QString>("idCard");
     QTest::addColumn<QString>("message");
     const QString missing = PersonnelService::missingInputMessage();
     const QString format = PersonnelService::birthFormatMessage();
-    QTest::newRow("no name") << "" << "在职正式职工" << "办公室" << "1990-01-01" << missing;
-    QTest::newRow("blank name") << "  " << "在职正式职工" << "办公室" << "1990-01-01" << missing;
-    QTest::newRow("no type") << "王五" << "" << "办公室" << "1990-01-01" << missing;
-    QTest::newRow("no department") << "王五" << "在职正式职工" << "" << "1990-01-01" << missing;
+    const QString id = PersonnelService::idCardMessage();
+    const QString u = QStringLiteral("Tilwen科技");
+    const QString t = QStringLiteral("在职正式职工");
+    const QString d = QStringLiteral("办公室");
+    const QString b = QStringLiteral("1990-01-01");
+    QTest::newRow("no name") << "" << u << d << t << b << "" << missing;
+    QTest::newRow("blank name") << "  " << u << d << t << b << "" << missing;
+    QTest::newRow("no type") << "王五" << u << d << "" << b << "" << missing;
+    QTest::newRow("no department") << "王五" << u << "" << t << b << "" << missing;
+    QTest::newRow("no unit") << "王五" << "" << d << t << b << "" << PersonnelService::unitMissingMessage();
+    QTest::newRow("blank unit") << "王五" << "  " << d << t << b << "" << PersonnelService::unitMissingMessage();
     // The missing input is reported before the date.
-    QTest::newRow("no name, bad date") << "" << "在职正式职工" << "办公室" << "1990-1-1" << missing;
-    QTest::newRow("one-digit month and day") << "王五" << "在职正式职工" << "办公室" << "1990-1-1" << format;
-    QTest::newRow("empty date") << "王五" << "在职正式职工" << "办公室" << "" << format;
-    QTest::newRow("eleven characters") << "王五" << "在职正式职工" << "办公室" << "1990-01-011" << format;
+    QTest::newRow("no name, bad date") << "" << u << d << t << "1990-1-1" << "" << missing;
+    QTest::newRow("one-digit month and day") << "王五" << u << d << t << "1990-1-1" << "" << format;
+    QTest::newRow("empty date") << "王五" << u << d << t << "" << "" << format;
+    QTest::newRow("eleven characters") << "王五" << u << d << t << "1990-01-011" << "" << format;
+    // Pasted or programmatic text gets the rule of the input.
+    QTest::newRow("ten letters") << "王五" << u << d << t << "abcdefghij" << "" << format;
+    QTest::newRow("slashes") << "王五" << u << d << t << "1990/01/01" << "" << format;
+    QTest::newRow("full-width digits") << "王五" << u << d << t << "１９９０-01-01" << "" << format;
+    QTest::newRow("control character") << "王五" << u << d << t << "1990-01-0\t" << "" << format;
+    QTest::newRow("ID of 16") << "王五" << u << d << t << b << "6301021990010112" << id;
+    QTest::newRow("ID of 19") << "王五" << u << d << t << b << "6301021990010112345" << id;
+    QTest::newRow("ID of 17") << "王五" << u << d << t << b << "63010219900101123" << id;
+    QTest::newRow("15 with X") << "王五" << u << d << t << b << "63010290010100X" << id;
+    QTest::newRow("X not last") << "王五" << u << d << t << b << "6301021990010X1234" << id;
+    QTest::newRow("dot") << "王五" << u << d << t << b << "630102199001.11234" << id;
+    QTest::newRow("letters") << "王五" << u << d << t << b << "abcdefghijklmnopqr" << id;
+    QTest::newRow("department of no unit")
+        << "王五" << u << "后勤部" << t << b << "" << PersonnelService::unknownPlaceMessage(u, QStringLiteral("后勤部"));
+    QTest::newRow("department of another unit")
+        << "王五" << "分公司" << d << t << b << "" << PersonnelService::unknownPlaceMessage(QStringLiteral("分公司"), d);
+    QTest::newRow("unknown unit")
+        << "王五" << "总部" << d << t << b << "" << PersonnelService::unknownPlaceMessage(QStringLiteral("总部"), d);
+    QTest::newRow("unknown type")
+        << "王五" << u << d << "实习生" << b << "" << PersonnelService::unknownTypeMessage(QStringLiteral("实习生"));
 }
 
 void TstPersonnelService::addRefusals()
 {
     QFETCH(QString, name);
-    QFETCH(QString, type);
+    QFETCH(QString, unit);
     QFETCH(QString, department);
+    QFETCH(QString, type);
     QFETCH(QString, birth);
+    QFETCH(QString, idCard);
     QFETCH(QString, message);
     TestAccountSet& set = shared();
     Session s = set.session();
     PersonnelService svc(s);
-    QCOMPARE(refusal([&] { svc.addEmployee({kOffice.unit, department, type}, person(name, birth)); }), message);
+    EmployeeInput in = person(name, birth);
+    in.idCard = idCard;
+    QCOMPARE(refusal([&] { svc.addEmployee({unit, department, type}, in); }), message);
     QCOMPARE(count(set.db(), QStringLiteral("zgxx")), 1);
     QCOMPARE(count(set.db(), QStringLiteral("gzxx")), 1);
 }
 
-void TstPersonnelService::addAcceptsAnyTenCharactersAndAnEmptyUnit()
+void TstPersonnelService::addAcceptsDateCharactersAndIdCardsOf15And18()
 {
     TestAccountSet set;
     Session s = set.session();
     PersonnelService svc(s);
-    svc.addEmployee({QString(), kOffice.department, kOffice.type}, person(QStringLiteral("赵六"), QStringLiteral("----------")));
-    QCOMPARE(salaryRows(set.db(), QStringLiteral("赵六"), {QString(), kOffice.department, kOffice.type}), 1);
+    // The date rule counts characters of digits and '-' only.
+    EmployeeInput in = person(QStringLiteral("赵六"), QStringLiteral("----------"));
+    in.idCard = QStringLiteral("630102900101001");
+    const qint64 fifteen = svc.addEmployee(kOffice, in);
+    in.name = QStringLiteral("钱七");
+    in.idCard = QStringLiteral(" 63010219900101123x ");
+    const qint64 eighteen = svc.addEmployee(kOffice, in);
+    in.name = QStringLiteral("孙八");
+    in.idCard = QString();
+    svc.addEmployee(kOffice, in);
+    QCOMPARE(svc.employee(fifteen).value(0, QStringLiteral("身份证")).toString(), QStringLiteral("630102900101001"));
+    QCOMPARE(svc.employee(eighteen).value(0, QStringLiteral("身份证")).toString(), QStringLiteral("63010219900101123x"));
+    QCOMPARE(salaryRows(set.db(), QStringLiteral("赵六"), kOffice), 1);
+
+    // Changing a record follows the same rule.
+    in.idCard = QStringLiteral("1234");
+    QCOMPARE(refusal([&] { svc.modifyEmployee(eighteen, in); }), PersonnelService::idCardMessage());
+    in.idCard = QStringLiteral("630102199001011234");
+    svc.modifyEmployee(eighteen, in);
+    QCOMPARE(svc.employee(eighteen).value(0, QStringLiteral("身份证")).toString(), QStringLiteral("630102199001011234"));
+    in.birth = QStringLiteral("abcdefghij");
+    QCOMPARE(refusal([&] { svc.modifyEmployee(eighteen, in); }), PersonnelService::birthFormatMessage());
 }
 
 void TstPersonnelService::modifyRenamesSalaryRow()
@@ -183,6 +251,7 @@ void TstPersonnelService::modifyRenamesSalaryRow()
     TestAccountSet set;
     Session s = set.session();
     PersonnelService svc(s);
+    addBranch(set.db());
     const qint64 id = svc.addEmployee(kFinance, person(QStringLiteral("李梅")));
     // A namesake in another unit keeps his name.
     const StaffPlace branch{QStringLiteral("分公司"), kFinance.department, kFinance.type};
@@ -251,6 +320,7 @@ void TstPersonnelService::transferMovesRecordAndSalaryRow()
     TestAccountSet set;
     Session s = set.session();
     PersonnelService svc(s);
+    addBranch(set.db());
     const qint64 id = svc.addEmployee(kFinance, person(QStringLiteral("李梅")));
     const StaffPlace to{QStringLiteral("分公司"), QStringLiteral("运营部"), QStringLiteral("外聘职工")};
     svc.transferEmployee(id, to);
@@ -269,6 +339,7 @@ void TstPersonnelService::deleteRemovesMatchingSalaryRowOnly()
     TestAccountSet set;
     Session s = set.session();
     PersonnelService svc(s);
+    addBranch(set.db());
     const qint64 id = svc.addEmployee(kFinance, person(QStringLiteral("李梅")));
     // Same name, department and type under another unit: his salary row stays.
     const StaffPlace branch{QStringLiteral("分公司"), kFinance.department, kFinance.type};
@@ -279,8 +350,8 @@ void TstPersonnelService::deleteRemovesMatchingSalaryRowOnly()
     QCOMPARE(salaryRows(set.db(), QStringLiteral("李梅"), branch), 1);
     QCOMPARE(count(set.db(), QStringLiteral("zgxx")), 2);
     QCOMPARE(count(set.db(), QStringLiteral("gzxx")), 2);
-    // Nothing chosen: nothing deleted.
-    svc.deleteEmployee(-1);
+    // Nothing chosen: said at once, nothing deleted.
+    QCOMPARE(refusal([&] { svc.deleteEmployee(-1); }), PersonnelService::noSelectionMessage());
     QCOMPARE(count(set.db(), QStringLiteral("zgxx")), 2);
 }
 
@@ -329,6 +400,122 @@ void TstPersonnelService::withoutPersonnelPermissionEverythingRefused()
     QCOMPARE(rec.value(0, QStringLiteral("姓名")).toString(), QStringLiteral("李梅"));
     QCOMPARE(rec.value(0, QStringLiteral("所属部门")).toString(), kFinance.department);
     QCOMPARE(count(set.db(), QStringLiteral("zgxx")), 2);
+}
+
+void TstPersonnelService::readsNeedPersonnelOrFundsPermission()
+{
+    TestAccountSet& set = shared();
+    Session s = set.session();
+    s.permissions = Permissions{};
+    s.permissions.productionData = true;
+    PersonnelService svc(s);
+    const QString no = PersonnelService::noReadPermissionMessage();
+    QCOMPARE(refusal([&] { svc.employees(); }), no);
+    QCOMPARE(refusal([&] { svc.employees(kOffice); }), no);
+    QCOMPARE(refusal([&] { svc.employee(1); }), no);
+    // The funds permission alone opens the screen, so it reads the list.
+    s.permissions.funds = true;
+    QCOMPARE(svc.employees().size(), 1);
+    s.permissions = Permissions{};
+    s.permissions.personnel = true;
+    QCOMPARE(svc.employees(kOffice).size(), 1);
+}
+
+void TstPersonnelService::transferOnlyToExistingPlaces()
+{
+    TestAccountSet set;
+    Session s = set.session();
+    PersonnelService svc(s);
+    addBranch(set.db());
+    const qint64 id = svc.addEmployee(kFinance, person(QStringLiteral("李梅")));
+    const QString t = kFinance.type;
+    struct Case {
+        StaffPlace to;
+        QString message;
+    };
+    const QList<Case> cases{
+        {{QStringLiteral("分公司"), QStringLiteral("办公室"), t},
+         PersonnelService::unknownPlaceMessage(QStringLiteral("分公司"), QStringLiteral("办公室"))},
+        {{QString(), QStringLiteral("办公室"), t}, PersonnelService::unitMissingMessage()},
+        {{QStringLiteral("分公司"), QString(), t}, PersonnelService::missingInputMessage()},
+        {{QStringLiteral("分公司"), QStringLiteral("财务部"), QStringLiteral("实习生")},
+         PersonnelService::unknownTypeMessage(QStringLiteral("实习生"))},
+    };
+    for (const Case& c : cases) {
+        QCOMPARE(refusal([&] { svc.transferEmployee(id, c.to); }), c.message);
+        QCOMPARE(svc.employee(id).value(0, QStringLiteral("所属部门")).toString(), kFinance.department);
+        QCOMPARE(salaryRows(set.db(), QStringLiteral("李梅"), kFinance), 1);
+    }
+}
+
+void TstPersonnelService::transferDecidesTheNextLogin()
+{
+    TestAccountSet set;
+    Session s = set.session();
+    PersonnelService svc(s);
+    addBranch(set.db());
+    const qint64 id = svc.addEmployee(kFinance, person(QStringLiteral("李梅")));
+    const QString password = s.deploy.initialPassword;
+    LoginService login(set.db());
+    Permissions before = login.authenticate(kFinance.department, QStringLiteral("李梅"), password).permissions;
+    QVERIFY(before.funds);
+    QVERIFY(!before.personnel);
+
+    // Into the office: every right at the next login, found by the new department.
+    svc.transferEmployee(id, kOffice);
+    const LoginService::Result office = login.authenticate(kOffice.department, QStringLiteral("李梅"), password);
+    QCOMPARE(office.user.unit, kOffice.unit);
+    QVERIFY(office.permissions.personnel);
+    QVERIFY(office.permissions.customers);
+    QCOMPARE(refusal([&] { login.authenticate(kFinance.department, QStringLiteral("李梅"), password); }),
+             QStringLiteral("密码不正确，请重新输入"));
+
+    // A department of the same name in another unit gives that unit's rights.
+    const StaffPlace branchFinance{QStringLiteral("分公司"), QStringLiteral("财务部"), kFinance.type};
+    svc.transferEmployee(id, branchFinance);
+    const LoginService::Result branch = login.authenticate(QStringLiteral("财务部"), QStringLiteral("李梅"), password);
+    QCOMPARE(branch.user.unit, QStringLiteral("分公司"));
+    QVERIFY(!branch.permissions.funds);
+    QVERIFY(!branch.permissions.personnel);
+}
+
+void TstPersonnelService::lastPersonnelHolderKeepsTheRight()
+{
+    TestAccountSet set;
+    Session s = set.session();
+    PersonnelService svc(s);
+    const qint64 clerk = svc.addEmployee(kFinance, person(QStringLiteral("李梅")));
+    const QString last = PersonnelService::lastPersonnelHolderMessage();
+    // The seeded administrator is the only one with the personnel right.
+    QCOMPARE(refusal([&] { svc.transferEmployee(1, kFinance); }), last);
+    QCOMPARE(refusal([&] { svc.deleteEmployee(1); }), last);
+    QCOMPARE(svc.employee(1).value(0, QStringLiteral("所属部门")).toString(), kOffice.department);
+    QCOMPARE(salaryRows(set.db(), QStringLiteral("系统管理员"), kOffice), 1);
+    // Moving within rooms that grant it is fine; so is a move of someone else.
+    const StaffPlace officeOther{kOffice.unit, kOffice.department, QStringLiteral("返聘职工")};
+    svc.transferEmployee(1, officeOther);
+    svc.transferEmployee(clerk, {kFinance.unit, QStringLiteral("运营部"), kFinance.type});
+
+    // With a second holder the first may go.
+    svc.transferEmployee(clerk, kOffice);
+    svc.transferEmployee(1, kFinance);
+    QCOMPARE(refusal([&] { svc.deleteEmployee(clerk); }), last);
+    const Permissions admin =
+        LoginService(set.db()).authenticate(kFinance.department, QStringLiteral("系统管理员"), s.deploy.initialPassword)
+            .permissions;
+    QVERIFY(!admin.personnel);
+
+    // The department screen cannot take the right from the last holder's department either.
+    DepartmentService departments(s);
+    const qint64 officeRow =
+        set.db().scalar(QStringLiteral("SELECT rid FROM bm WHERE 部门名称 = '办公室'")).toLongLong();
+    Permissions none;
+    QCOMPARE(refusal([&] { departments.saveFlags(officeRow, none); }),
+             DepartmentService::lastPersonnelRightsMessage());
+    QVERIFY(LoginService(set.db()).permissionsOf(kOffice.unit, kOffice.department).personnel);
+    none.personnel = true;
+    departments.saveFlags(officeRow, none);  // other flags may change
+    QVERIFY(!LoginService(set.db()).permissionsOf(kOffice.unit, kOffice.department).funds);
 }
 
 QTEST_GUILESS_MAIN(TstPersonnelService)

@@ -189,6 +189,8 @@ void TstSalaryService::totalsLines()
     PersonnelService staff(s);
     staff.addEmployee(kFinance, {QStringLiteral("李梅"), {}, QStringLiteral("1990-01-01"), {}, {}, {}, {}});
     // Same type and department in another unit: counted by the type and department totals.
+    set.db().insert(QStringLiteral("bm"), {{QStringLiteral("部门名称"), kFinance.department},
+                                           {QStringLiteral("单位名称"), QStringLiteral("分公司")}});
     staff.addEmployee({QStringLiteral("分公司"), kFinance.department, kFinance.type},
                       {QStringLiteral("王五"), {}, QStringLiteral("1990-01-01"), {}, {}, {}, {}});
     const RowSet rows = svc.salaries();

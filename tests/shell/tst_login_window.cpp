@@ -1,16 +1,28 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
+#include "data/account_set_store.h"
 #include "data/db.h"
+#include "data/errors.h"
 #include "recording_prompter.h"
 #include "shell/login_window.h"
 #include "test_db.h"
 
 using namespace arv;
+
+// Takes the addresses the desktop would open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QStringList urls;
+public slots:
+    void open(const QUrl& url) { urls << url.toString(); }
+};
 
 class TstLoginWindow : public QObject {
     Q_OBJECT
@@ -32,6 +44,10 @@ private slots:
     void loginFillsSessionAndClearsPassword();
     void enterInPasswordLogsIn();
     void quitButtonAndCloseAskToQuit();
+    void leavingTheBoxConnectsToTheChosenSet();
+    void fieldsOfUseOpenTheConfiguredAddress_data();
+    void fieldsOfUseOpenTheConfiguredAddress();
+    void serverThatDoesNotAnswerIsNamed();
 
 private:
     void choose(const QString& dept, const QString& person, const QString& password);
@@ -111,12 +127,108 @@ void TstLoginWindow::tabConnectsAndLoadsDepartments()
     QCOMPARE(m_window->departmentBox()->count(), 2);
     QCOMPARE(m_window->departmentBox()->itemText(0), QStringLiteral("办公室"));
     QCOMPARE(m_window->departmentBox()->itemText(1), QStringLiteral("财务部"));
-    // Leaving the box again reconnects to what it shows.
+    // Leaving the box again makes a new connection, also for the same choice:
+    // a temporary table lives only as long as the connection that made it.
+    m_window->database()->exec(QStringLiteral("CREATE TEMP TABLE arv_probe (x INTEGER)"));
+    QCOMPARE(m_window->database()->scalar(QStringLiteral("SELECT count(*) FROM arv_probe")).toInt(), 0);
     m_window->accountSetBox()->setFocus(Qt::BacktabFocusReason);
     QTest::keyClick(m_window->accountSetBox(), Qt::Key_Tab);
     QVERIFY(m_window->database());
     QCOMPARE(m_window->database()->accountSet(), m_set->name());
+    QVERIFY_THROWS_EXCEPTION(DbError, m_window->database()->scalar(QStringLiteral("SELECT count(*) FROM arv_probe")));
     QVERIFY(m_prompter.errors.isEmpty());
+}
+
+void TstLoginWindow::leavingTheBoxConnectsToTheChosenSet()
+{
+    // A second account set whose only department is found nowhere else.
+    const QString other = test::uniqueAccountSetName();
+    m_set->store().create(other);
+    {
+        auto db = m_set->store().open(other);
+        db->exec(QStringLiteral("UPDATE zgxx SET 所属部门 = '仓库'"));
+    }
+    QComboBox* box = m_window->accountSetBox();
+    m_window->loadAccountSets();  // as on entering the box
+    QCOMPARE(QApplication::focusWidget(), box);
+    box->setCurrentIndex(box->findText(other));
+    QVERIFY(box->currentIndex() >= 0);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(m_window->database()->accountSet(), other);
+    QCOMPARE(m_window->departmentBox()->count(), 1);
+    QCOMPARE(m_window->departmentBox()->itemText(0), QStringLiteral("仓库"));
+
+    // And back: the first set's departments again.
+    box->setFocus(Qt::BacktabFocusReason);
+    box->setCurrentIndex(box->findText(m_set->name()));
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(m_window->database()->accountSet(), m_set->name());
+    QCOMPARE(m_window->departmentBox()->itemText(0), QStringLiteral("办公室"));
+    m_window.reset();  // the connection goes before the set is dropped
+    m_set->store().drop(other);
+}
+
+void TstLoginWindow::fieldsOfUseOpenTheConfiguredAddress_data()
+{
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QStringList>("opened");
+    QTest::newRow("web address") << "https://example.org/feedback?from=login"
+                                 << QStringList{QStringLiteral("https://example.org/feedback?from=login")};
+    QTest::newRow("plain http") << "http://example.org" << QStringList{QStringLiteral("http://example.org")};
+    QTest::newRow("none") << "" << QStringList();
+    QTest::newRow("a file, not a page") << "file:///etc/passwd" << QStringList();
+    QTest::newRow("no host") << "https://" << QStringList();
+}
+
+void TstLoginWindow::fieldsOfUseOpenTheConfiguredAddress()
+{
+    QFETCH(QString, configured);
+    QFETCH(QStringList, opened);
+    m_session.deploy.feedbackUrl = configured;
+    UrlRecorder recorder;
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+    auto* about = m_window->findChild<QLabel*>(QStringLiteral("fieldsOfUse"));
+    QVERIFY(about);
+    QVERIFY(about->text().contains(QStringLiteral("花卉种植")));
+    QTest::mouseClick(about, Qt::LeftButton);
+    for (const char* scheme : {"http", "https", "file"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    QCOMPARE(recorder.urls, opened);
+    QVERIFY(m_prompter.informed.isEmpty());
+    QVERIFY(m_prompter.errors.isEmpty());
+}
+
+void TstLoginWindow::serverThatDoesNotAnswerIsNamed()
+{
+    // A server engine on a port where nothing listens.
+    Session session;
+    session.settings.engineKey = QStringLiteral("postgresql");
+    session.settings.serverAddress = QStringLiteral("127.0.0.1");
+    session.settings.port = 1;
+    session.deploy = test::testDeploy();
+    test::RecordingPrompter prompter;
+    ScreenContext context{&session, &prompter, QString()};
+    auto store = makePostgresStore(session.settings.serverAddress, session.settings.port, session.deploy);
+    LoginWindow window(context, *store);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(window.accountSetBox()->count(), 0);
+    auto* said = window.findChild<QLabel*>(QStringLiteral("accountSetProblem"));
+    QVERIFY(said && said->isVisible());
+    QVERIFY2(said->text().startsWith(QStringLiteral("无法从数据库服务器“127.0.0.1:1”读取帐套列表。\n原因：")),
+             qPrintable(said->text()));
+    QVERIFY(said->text().size() > QStringLiteral("无法从数据库服务器“127.0.0.1:1”读取帐套列表。\n原因：").size());
+    // The department box says the same instead of asking for an account set.
+    QTest::keyClick(window.accountSetBox(), Qt::Key_Tab);
+    QCOMPARE(prompter.informed, QStringList{said->text()});
+    QVERIFY(prompter.errors.isEmpty());
+
+    const QString dir = qEnvironmentVariable("ARV_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QTest::qWait(100);
+        QVERIFY(window.grab().save(dir + QStringLiteral("/login_server_down.png")));
+    }
 }
 
 void TstLoginWindow::activationAndPopupsDoNotReload()

@@ -54,6 +54,7 @@ private slots:
     void backgroundRememberedAfterWrite();
     void backgroundNotWritableIsAnError();
     void unreadablePictureChangesNothing();
+    void toolbarFitsA1024Screen();
     void screenshot();
 
 private:
@@ -350,6 +351,31 @@ void TstMainWindow::unreadablePictureChangesNothing()
     QCOMPARE(m_prompter.errors.size(), 1);
     QVERIFY(m_prompter.informed.isEmpty());
     QCOMPARE(content(), before);
+}
+
+void TstMainWindow::toolbarFitsA1024Screen()
+{
+    registerAll();
+    m_window->applyLogin();
+    m_window->resize(1024, 740);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTest::qWait(50);
+    const QList<QToolBar*> bars = m_window->findChildren<QToolBar*>();
+    QCOMPARE(bars.size(), 2);
+    int buttons = 0;
+    for (QToolBar* bar : bars) {
+        QVERIFY2(bar->width() <= 1024, qPrintable(QString::number(bar->width())));
+        for (QAction* a : bar->actions()) {
+            QWidget* w = bar->widgetForAction(a);
+            // A button that does not fit is hidden and moves into the overflow menu.
+            QVERIFY2(w && w->isVisible() && bar->rect().contains(w->geometry()), qPrintable(a->text()));
+            ++buttons;
+        }
+        for (QWidget* ext : bar->findChildren<QWidget*>(QStringLiteral("qt_toolbar_ext_button")))
+            QVERIFY(!ext->isVisible());
+    }
+    QCOMPARE(buttons, 19);
 }
 
 void TstMainWindow::screenshot()
