@@ -4,6 +4,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 #include "data/settings.h"
 #include "recording_prompter.h"
@@ -27,6 +28,7 @@ private slots:
     void unwritableFolderIsAnError();
     void otherSectionsSurvive();
     void targetIsTheFileTheMainProgramReads();
+    void readOnlySharedFileLeadsToUserFile();
 
 private:
     QString path() const { return m_dir->path() + QStringLiteral("/arvcfgpz.ini"); }
@@ -210,6 +212,20 @@ void TstEnvConfig::targetIsTheFileTheMainProgramReads()
     user.close();
     QCOMPARE(envConfigTarget(program), user.fileName());
     QCOMPARE(findSettingsFile(program), user.fileName());
+}
+
+void TstEnvConfig::readOnlySharedFileLeadsToUserFile()
+{
+    if (::geteuid() == 0) QSKIP("root may write every file");
+    const QString config = m_dir->path() + QStringLiteral("/config2");
+    qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    const QString program = m_dir->path() + QStringLiteral("/shared");
+    QVERIFY(QDir().mkpath(program));
+    QFile shared(program + QStringLiteral("/arvcfgpz.ini"));
+    QVERIFY(shared.open(QIODevice::WriteOnly));
+    shared.close();
+    QVERIFY(shared.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QCOMPARE(envConfigTarget(program), config + QStringLiteral("/arvimo/arvcfgpz.ini"));
 }
 
 QTEST_MAIN(TstEnvConfig)
