@@ -5,6 +5,7 @@
 #include "data/account_set_store.h"
 #include "recording_prompter.h"
 #include "shell/app_shell.h"
+#include "shell/desktop_tools.h"
 #include "shell/login_window.h"
 
 using namespace arv;
@@ -15,6 +16,7 @@ class TstFirstStart : public QObject {
 private slots:
     void offersTheFirstAccountSet_data();
     void offersTheFirstAccountSet();
+    void userGuideOfTheInstalledPackage();
 };
 
 void TstFirstStart::offersTheFirstAccountSet_data()
@@ -69,6 +71,23 @@ void TstFirstStart::offersTheFirstAccountSet()
         QVERIFY(sets.isEmpty());
     }
     QVERIFY(prompter.errors.isEmpty());
+}
+
+void TstFirstStart::userGuideOfTheInstalledPackage()
+{
+    // <prefix>/bin beside <prefix>/share/arvimo/docs, as the package lays them out.
+    QTemporaryDir prefix;
+    const QString bin = prefix.path() + QStringLiteral("/usr/bin");
+    const QString shared = prefix.path() + QStringLiteral("/usr/share/arvimo/docs/user-guide.md");
+    QVERIFY(QDir().mkpath(bin));
+    QCOMPARE(userGuidePath(bin), bin + QStringLiteral("/docs/user-guide.md"));
+    QVERIFY(QDir().mkpath(QFileInfo(shared).absolutePath()));
+    QFile(shared).open(QIODevice::WriteOnly);
+    QCOMPARE(userGuidePath(bin), shared);
+    // A guide beside the programs (a build folder) comes first.
+    QVERIFY(QDir().mkpath(bin + QStringLiteral("/docs")));
+    QFile(bin + QStringLiteral("/docs/user-guide.md")).open(QIODevice::WriteOnly);
+    QCOMPARE(userGuidePath(bin), bin + QStringLiteral("/docs/user-guide.md"));
 }
 
 QTEST_MAIN(TstFirstStart)
