@@ -213,6 +213,9 @@ StepResult InstallerService::prepareServerLogin(const Cluster& cluster)
     const QString password = m_config.deploy->loginPassword;
     if (login.isEmpty() || password.isEmpty() || hasControlCharacters(login) || hasControlCharacters(password))
         return failed(QStringLiteral("部署设置中的服务器登录名或密码为空或含有控制字符，无法建立服务器登录。"));
+    ProcessOutcome r = runAsPostgres({QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-c"),
+                                      QStringLiteral("SHOW listen_addresses")});
+    const bool listening = r.succeeded() && r.output.trimmed() == QLatin1String("*");
     emit output(QStringLiteral("正在建立服务器登录 ") + login + QStringLiteral("……"));
     // The password goes through standard input, never on a command line.
     const QString sql =
@@ -221,7 +224,7 @@ StepResult InstallerService::prepareServerLogin(const Cluster& cluster)
                        "ALTER ROLE %2 LOGIN CREATEDB PASSWORD %3;\n"
                        "ALTER SYSTEM SET listen_addresses = '*';\n")
             .arg(sqlLiteral(login), sqlIdentifier(login), sqlLiteral(password));
-    ProcessOutcome r = runAsPostgres({}, sql.toUtf8());
+    r = runAsPostgres({}, sql.toUtf8());
     if (!r.succeeded()) return failed(QStringLiteral("建立服务器登录失败：") + r.failureText(m_config.tools.psql));
 
     // Clients on this computer's networks may log in with that login.
@@ -235,14 +238,18 @@ StepResult InstallerService::prepareServerLogin(const Cluster& cluster)
         return failed(QStringLiteral("无法修改访问控制文件 %1：%2").arg(hbaPath, hba.errorString()));
     hba.seek(0);
     const QByteArray text = hba.readAll();
-    if (!text.split('\n').contains(rule)) {
+    const bool admitted = text.split('\n').contains(rule);
+    if (!admitted) {
         hba.seek(hba.size());
         if (hba.write("\n# arvimo clients\n" + rule + '\n') < 0 || !hba.flush())
             return failed(QStringLiteral("无法修改访问控制文件 %1：%2").arg(hbaPath, hba.errorString()));
     }
     hba.close();
-    // Listening on the network takes a restart.
-    r = runTool(m_config.tools.pgCtlCluster, {cluster.version, cluster.name, QStringLiteral("restart")});
+    // Listening on the network takes a restart, a new access rule a reload;
+    // a server that has both already keeps its clients connected.
+    const QString action = !listening ? QStringLiteral("restart") : !admitted ? QStringLiteral("reload") : QString();
+    if (action.isEmpty()) return {true, {}};
+    r = runTool(m_config.tools.pgCtlCluster, {cluster.version, cluster.name, action});
     if (!r.succeeded()) return failed(QStringLiteral("重新启动数据库服务失败：") + r.failureText(m_config.tools.pgCtlCluster));
     if (!waitUntilReady()) return failed(QStringLiteral("数据库服务重新启动后没有响应。"));
     return {true, {}};

@@ -1,5 +1,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -286,8 +289,22 @@ void TstInstaller::serverStepsWithTheSystemTools()
     InstallerService service(c);
     StepResult r = service.run(InstallStep::StartService);
     QVERIFY2(r.ok, qPrintable(r.message));
-    r = service.run(InstallStep::StartService);  // a second run changes nothing and succeeds again
-    QVERIFY2(r.ok, qPrintable(r.message));
+    {
+        // A second run changes nothing: a connected client stays connected.
+        QSqlDatabase client = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("client"));
+        client.setHostName(c.serverHost);
+        client.setPort(service.config().port);
+        client.setDatabaseName(QStringLiteral("postgres"));
+        client.setUserName(c.deploy->loginName);
+        client.setPassword(c.deploy->loginPassword);
+        QVERIFY2(client.open(), qPrintable(client.lastError().text()));
+        r = service.run(InstallStep::StartService);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QSqlQuery q(client);
+        QVERIFY2(q.exec(QStringLiteral("SELECT 1")), qPrintable(q.lastError().text()));
+        client.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("client"));
     r = service.run(InstallStep::CreateAccountSet);
     QVERIFY2(r.ok, qPrintable(r.message));
     auto store = makePostgresStore(c.serverHost, service.config().port, *c.deploy);
