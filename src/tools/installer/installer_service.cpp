@@ -117,11 +117,11 @@ void InstallerService::waitForIdle()
 }
 
 ProcessOutcome InstallerService::runTool(const QString& program, const QStringList& args, const QByteArray& input,
-                                         int timeoutMs)
+                                         int timeoutMs, const QProcessEnvironment& environment)
 {
     emit output(QStringLiteral("$ ") + program + QLatin1Char(' ') + args.join(QLatin1Char(' ')));
     ProcessRunner runner([this](const QString& line) { emit output(line); });
-    return runner.run(program, args, input, timeoutMs);
+    return runner.run(program, args, input, timeoutMs, environment);
 }
 
 ProcessOutcome InstallerService::runAsPostgres(const QStringList& psqlArgs, const QByteArray& input)
@@ -156,12 +156,15 @@ StepResult InstallerService::installServer()
         return failed(QStringLiteral("没有找到数据库服务端软件 PostgreSQL。\n请以管理员身份（sudo arvinst）运行本程序，"
                                      "或在终端执行：\n") + kInstallHint);
     emit output(QStringLiteral("正在安装数据库服务端软件 PostgreSQL……"));
-    ProcessOutcome r = runTool(m_config.tools.aptGet, {QStringLiteral("update")}, {}, 600000);
+    // No terminal to ask questions on: the packages take their defaults.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DEBIAN_FRONTEND"), QStringLiteral("noninteractive"));
+    ProcessOutcome r = runTool(m_config.tools.aptGet, {QStringLiteral("update")}, {}, 600000, env);
     if (!r.succeeded()) return failed(QStringLiteral("更新软件包列表失败：") + r.failureText(m_config.tools.aptGet));
     r = runTool(m_config.tools.aptGet,
                 {QStringLiteral("install"), QStringLiteral("-y"), QStringLiteral("--no-install-recommends"),
                  QStringLiteral("-o"), QStringLiteral("Dpkg::Options::=--force-confold"), QStringLiteral("postgresql")},
-                {}, 1800000);
+                {}, 1800000, env);
     if (!r.succeeded()) return failed(QStringLiteral("安装数据库服务端软件失败：") + r.failureText(m_config.tools.aptGet));
     if (!serverSoftwareFound())
         return failed(QStringLiteral("安装程序已结束，但仍没有找到数据库服务端软件 PostgreSQL。"));

@@ -95,7 +95,7 @@ private:
     bool waitUntilReady();
     StepResult prepareServerLogin(const Cluster& cluster);
     ProcessOutcome runTool(const QString& program, const QStringList& args, const QByteArray& input = {},
-                           int timeoutMs = 120000);
+                           int timeoutMs = 120000, const QProcessEnvironment& environment = {});
     ProcessOutcome runAsPostgres(const QStringList& psqlArgs, const QByteArray& input = {});
 
     InstallerConfig m_config;

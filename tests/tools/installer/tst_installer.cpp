@@ -150,7 +150,7 @@ void TstInstaller::installServerInstallsAsAdministrator()
     c.administrator = true;
     // The package tool's output reaches the window line by line.
     c.tools.aptGet = script(QStringLiteral("apt-get"),
-                            "echo \"apt-get $*\"\n"
+                            "echo \"apt-get $* ($DEBIAN_FRONTEND)\"\n"
                             "[ \"$1\" = install ] || exit 0\n"
                             "printf '#!/bin/sh\\n' > '" + m_dir->filePath(QStringLiteral("lib/15/bin/postgres")).toUtf8()
                                 + "'\nchmod 700 '" + m_dir->filePath(QStringLiteral("lib/15/bin/postgres")).toUtf8()
@@ -161,8 +161,9 @@ void TstInstaller::installServerInstallsAsAdministrator()
     QVERIFY2(r.ok, qPrintable(r.message));
     QStringList shown;
     for (const auto& args : lines) shown << args.at(0).toString();
-    QVERIFY(shown.contains(QStringLiteral("apt-get update")));
-    QVERIFY(shown.contains(QStringLiteral("apt-get install -y --no-install-recommends -o Dpkg::Options::=--force-confold postgresql")));
+    QVERIFY(shown.contains(QStringLiteral("apt-get update (noninteractive)")));
+    QVERIFY(shown.contains(QStringLiteral(
+        "apt-get install -y --no-install-recommends -o Dpkg::Options::=--force-confold postgresql (noninteractive)")));
     QVERIFY(shown.contains(QStringLiteral("Setting up postgresql")));
 }
 
