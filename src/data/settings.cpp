@@ -66,6 +66,9 @@ std::optional<Engine> AppSettings::engine() const
 QString AppSettings::resolvedDataDir() const
 {
     const QString dir = dataDir.isEmpty() ? QStringLiteral("data") : dataDir;
+    // "~/…" is the user's home: one shipped file gives every user a data folder of their own.
+    if (dir == QLatin1String("~") || dir.startsWith(QLatin1String("~/")))
+        return QDir::cleanPath(QDir::homePath() + dir.mid(1));
     if (QDir::isAbsolutePath(dir)) return QDir::cleanPath(dir);
     const QString base = filePath.isEmpty() ? QDir::currentPath() : QFileInfo(filePath).absolutePath();
     return QDir::cleanPath(base + QLatin1Char('/') + dir);

@@ -26,7 +26,8 @@ struct AppSettings {
 
     // The engine to use; nullopt when the file does not say (no 引擎 and no ip).
     std::optional<Engine> engine() const;
-    // The embedded engine's data folder, relative paths against the file's folder.
+    // The embedded engine's data folder, relative paths against the file's folder,
+    // a leading "~/" against the user's home.
     QString resolvedDataDir() const;
     // Empty when the configuration can be used, else why not, naming the
     // file and the key at fault.

@@ -105,7 +105,7 @@ void DepartmentService::saveFlags(qint64 key, const Permissions& flags)
     Db& db = *m_session.db;
     db.transaction([&] {
         // The last employees with the personnel permission keep it.
-        db.lock(QStringLiteral("personnel"));
+        db.lock(Lock::BaseData, QStringLiteral("personnel"));
         if (!flags.personnel && PersonnelService::personnelHolders(db) > 0
             && PersonnelService::personnelHolders(db, -1, key) == 0)
             throw Refused(lastPersonnelRightsMessage());

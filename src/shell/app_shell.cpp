@@ -68,6 +68,8 @@ AppShell::Start AppShell::start()
         return Start::Failed;
     }
 
+    if (m_store->engine() == Engine::Sqlite) offerFirstAccountSet();
+
     m_login = std::make_unique<LoginWindow>(m_context, *m_store);
     m_main = std::make_unique<MainWindow>(m_context, *m_screens);
     createScreens(*m_screens, m_context);
@@ -77,6 +79,26 @@ AppShell::Start AppShell::start()
     connect(m_main.get(), &MainWindow::quitRequested, this, &AppShell::quitRequested);
     m_login->show();
     return Start::Ready;
+}
+
+void AppShell::offerFirstAccountSet()
+{
+    // A fresh embedded installation has no account set yet: offer the first one.
+    Prompter& prompter = *m_context.prompter;
+    const QString name = firstAccountSetName();
+    try {
+        if (!m_store->list().isEmpty()) return;
+        if (!prompter.ask(nullptr, QStringLiteral("建立帐套"),
+                          QStringLiteral("还没有帐套。现在建立第一个帐套“%1”吗？").arg(name), true))
+            return;
+        m_store->create(name);
+        prompter.inform(nullptr, QStringLiteral("成功创建新帐套：%1！初始用户'系统管理员'密码为'%2'")
+                                     .arg(name, m_session.deploy.initialPassword));
+    } catch (const Refused& e) {
+        prompter.error(nullptr, e.message());
+    } catch (const DbError& e) {
+        prompter.error(nullptr, e.message());
+    }
 }
 
 void AppShell::handOver()

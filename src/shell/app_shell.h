@@ -24,6 +24,7 @@ public:
     using Launcher = std::function<bool(const QString& program)>;
 
     static QString notConfiguredText();
+    static QString firstAccountSetName() { return QStringLiteral("种植业_测试账套"); }
 
     AppShell(QString programDir, QString settingsPath, Prompter& prompter);
     ~AppShell() override;
@@ -47,6 +48,7 @@ signals:
 
 private:
     void handOver();
+    void offerFirstAccountSet();
 
     QString m_settingsPath;
     Session m_session;

@@ -1,5 +1,7 @@
 #include "shell/desktop_tools.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -34,6 +36,12 @@ void startCalculator(Prompter& prompter, QWidget* parent)
         prompter.error(parent, QStringLiteral("无法启动计算器：") + program);
 }
 
-QString userGuidePath(const QString& programDir) { return programDir + QStringLiteral("/docs/user-guide.md"); }
+QString userGuidePath(const QString& programDir)
+{
+    const QString beside = programDir + QStringLiteral("/docs/user-guide.md");
+    // An installed package keeps it in its shared data folder.
+    const QString installed = QDir::cleanPath(programDir + QStringLiteral("/../share/arvimo/docs/user-guide.md"));
+    return !QFileInfo::exists(beside) && QFileInfo::exists(installed) ? installed : beside;
+}
 
 }  // namespace arv

@@ -16,7 +16,7 @@ QString findCalculator(const QStringList& candidates = calculatorCandidates());
 // is installed or it cannot be started.
 void startCalculator(Prompter& prompter, QWidget* parent);
 
-// Where the user guide is installed beside the programs.
+// The user guide beside the programs, or in the installed package's data folder.
 QString userGuidePath(const QString& programDir);
 
 }  // namespace arv

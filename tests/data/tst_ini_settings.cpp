@@ -153,6 +153,8 @@ void TstIniSettings::relativeDataDir()
     QCOMPARE(s.resolvedDataDir(), QStringLiteral("/opt/var"));
     s.dataDir = QStringLiteral("/srv/arv");
     QCOMPARE(s.resolvedDataDir(), QStringLiteral("/srv/arv"));
+    s.dataDir = QStringLiteral("~/.local/share/arvimo/data");
+    QCOMPARE(s.resolvedDataDir(), QDir::homePath() + QStringLiteral("/.local/share/arvimo/data"));
 }
 
 void TstIniSettings::unwritableFolderReportsFailure()

@@ -28,8 +28,13 @@ const QString kPostgres = QStringLiteral("postgresql");
 
 QString envConfigTarget(const QString& programDir)
 {
-    for (const QString& path : settingsSearchPaths(programDir))
-        if (QFileInfo::exists(path)) return path;
+    for (const QString& path : settingsSearchPaths(programDir)) {
+        if (!QFileInfo::exists(path)) continue;
+        // A shared file the user may not change (/etc/arvimo): the user's own
+        // file comes first when the programs look, so it is written instead.
+        if (QFileInfo(path).isWritable()) return path;
+        return settingsSearchPaths(programDir).constFirst();
+    }
     if (QFileInfo(programDir).isWritable()) return programDir + QLatin1Char('/') + QString::fromLatin1(kSettingsFileName);
     // The user's folder is the first place the main program looks.
     return settingsSearchPaths(programDir).constFirst();

@@ -5,6 +5,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 #include "data/settings.h"
 #include "recording_prompter.h"
@@ -30,6 +31,7 @@ private slots:
     void targetIsTheFileTheMainProgramReads();
     void faultsInTheFileAreShown_data();
     void faultsInTheFileAreShown();
+    void readOnlySharedFileLeadsToUserFile();
 
 private:
     QString path() const { return m_dir->path() + QStringLiteral("/arvcfgpz.ini"); }
@@ -246,6 +248,20 @@ void TstEnvConfig::faultsInTheFileAreShown()
         QVERIFY(!w.save());
         QVERIFY(QFileInfo(path()).isDir());
     }
+}
+
+void TstEnvConfig::readOnlySharedFileLeadsToUserFile()
+{
+    if (::geteuid() == 0) QSKIP("root may write every file");
+    const QString config = m_dir->path() + QStringLiteral("/config2");
+    qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    const QString program = m_dir->path() + QStringLiteral("/shared");
+    QVERIFY(QDir().mkpath(program));
+    QFile shared(program + QStringLiteral("/arvcfgpz.ini"));
+    QVERIFY(shared.open(QIODevice::WriteOnly));
+    shared.close();
+    QVERIFY(shared.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QCOMPARE(envConfigTarget(program), config + QStringLiteral("/arvimo/arvcfgpz.ini"));
 }
 
 QTEST_MAIN(TstEnvConfig)

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the four programs and the Debian package arvimo_<version>_<arch>.deb with CPack.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+arv_install_deps
+# Installing must not wait for the tests and benchmarks to build.
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${ARV_BUILD_TYPE:-RelWithDebInfo}" \
+  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target arvimo arvcfg arvctl arvinst
+OUT="${ARV_PACKAGE_DIR:-$BUILD/package}"
+(cd "$BUILD" && cpack -G DEB -B "$OUT" >/dev/null)
+rm -rf "$OUT/_CPack_Packages"
+ls "$OUT"/*.deb

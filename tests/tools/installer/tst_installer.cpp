@@ -1,0 +1,443 @@
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "data/errors.h"
+#include "recording_prompter.h"
+#include "test_db.h"
+#include "tools/installer/installer_service.h"
+#include "tools/installer/installer_window.h"
+#include "tools/installer/process_runner.h"
+
+#include <unistd.h>
+
+using namespace arv;
+
+// The installer's steps with stand-ins for the system's programs, and server
+// steps 2 and 3 against the throwaway PostgreSQL of the test run.
+class TstInstaller : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void runnerStartsOnlyAbsolutePaths();
+    void installServerFound();
+    void installServerMissing_data();
+    void installServerMissing();
+    void installServerInstallsAsAdministrator();
+    void startServiceAnswers();
+    void startServiceFailures_data();
+    void startServiceFailures();
+    void createAccountSetTwice();
+    void serverStepsWithTheSystemTools();
+    void createAccountSetServerUnreachable();
+    void createAccountSetWithoutDeploySettings();
+    void installClient();
+    void configureClient_data();
+    void configureClient();
+    void windowReportsFailureAsError();
+    void defaultFolders();
+
+private:
+    // An executable script standing in for an outside program.
+    QString script(const QString& name, const QByteArray& body);
+    // A PostgreSQL installation that looks present (or not).
+    void fakeServerSoftware(bool present);
+    InstallerConfig baseConfig();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TstInstaller::init() { m_dir = std::make_unique<QTemporaryDir>(); }
+
+QString TstInstaller::script(const QString& name, const QByteArray& body)
+{
+    const QString path = m_dir->filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write("#!/bin/sh\n" + body + '\n');
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+void TstInstaller::fakeServerSoftware(bool present)
+{
+    QDir().mkpath(m_dir->filePath(QStringLiteral("lib/15/bin")));
+    if (present) script(QStringLiteral("lib/15/bin/postgres"), "exit 0");
+}
+
+InstallerConfig TstInstaller::baseConfig()
+{
+    InstallerConfig c;
+    c.programDir = m_dir->filePath(QStringLiteral("bin"));
+    c.installerDir = m_dir->filePath(QStringLiteral("inst"));
+    c.clientConfigDir = m_dir->filePath(QStringLiteral("home/.config/arvimo"));
+    c.tools.postgresLibDir = m_dir->filePath(QStringLiteral("lib"));
+    c.tools.pgCtlCluster = QStringLiteral("/bin/true");
+    c.tools.pgLsClusters.clear();
+    c.tools.aptGet = QStringLiteral("/bin/false");
+    c.tools.runuser = QStringLiteral("/bin/false");
+    c.localAddress = QStringLiteral("192.168.1.10");
+    c.computerName = QStringLiteral("SRV");
+    c.readyTimeoutMs = 1500;
+    c.deploy = test::testDeploy();
+    return c;
+}
+
+void TstInstaller::runnerStartsOnlyAbsolutePaths()
+{
+    ProcessRunner runner;
+    // A bare name would be searched in PATH; it is not started at all.
+    QVERIFY(!runner.run(QStringLiteral("true"), {}).started);
+    QVERIFY(!runner.run(m_dir->filePath(QStringLiteral("missing")), {}).started);
+    const ProcessOutcome echoed = runner.run(QStringLiteral("/bin/echo"), {QStringLiteral("a;b $(x)")});
+    QVERIFY(echoed.succeeded());
+    // Arguments reach the program as they are: no shell interprets them.
+    QCOMPARE(echoed.output, QStringLiteral("a;b $(x)\n"));
+    const QString slow = script(QStringLiteral("slow"), "exec /bin/sleep 30");
+    const ProcessOutcome cut = runner.run(slow, {}, {}, 300);
+    QVERIFY(cut.timedOut);
+    QVERIFY(!cut.succeeded());
+}
+
+void TstInstaller::installServerFound()
+{
+    fakeServerSoftware(true);
+    InstallerService service(baseConfig());
+    const StepResult r = service.run(InstallStep::InstallServer);
+    QVERIFY(r.ok);
+    QCOMPARE(r.message, QStringLiteral("第一步成功完成！"));
+}
+
+void TstInstaller::installServerMissing_data()
+{
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<QByteArray>("aptGet");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("user") << false << QByteArray("exit 0")
+                          << QStringLiteral("sudo apt-get install --no-install-recommends postgresql");
+    QTest::newRow("apt-get fails") << true << QByteArray("echo 'E: Unable to locate package'; exit 100")
+                                   << QStringLiteral("更新软件包列表失败：程序");
+    QTest::newRow("nothing installed") << true << QByteArray("exit 0")
+                                       << QStringLiteral("安装程序已结束，但仍没有找到数据库服务端软件 PostgreSQL。");
+}
+
+void TstInstaller::installServerMissing()
+{
+    QFETCH(bool, administrator);
+    QFETCH(QByteArray, aptGet);
+    QFETCH(QString, message);
+    fakeServerSoftware(false);
+    InstallerConfig c = baseConfig();
+    c.administrator = administrator;
+    c.tools.aptGet = script(QStringLiteral("apt-get"), aptGet);
+    InstallerService service(c);
+    const StepResult r = service.run(InstallStep::InstallServer);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.contains(message), qPrintable(r.message));
+    QVERIFY(!service.serverSoftwareFound());
+}
+
+void TstInstaller::installServerInstallsAsAdministrator()
+{
+    fakeServerSoftware(false);
+    InstallerConfig c = baseConfig();
+    c.administrator = true;
+    // The package tool's output reaches the window line by line.
+    c.tools.aptGet = script(QStringLiteral("apt-get"),
+                            "echo \"apt-get $* ($DEBIAN_FRONTEND)\"\n"
+                            "[ \"$1\" = install ] || exit 0\n"
+                            "printf '#!/bin/sh\\n' > '" + m_dir->filePath(QStringLiteral("lib/15/bin/postgres")).toUtf8()
+                                + "'\nchmod 700 '" + m_dir->filePath(QStringLiteral("lib/15/bin/postgres")).toUtf8()
+                                + "'\necho 'Setting up postgresql'");
+    InstallerService service(c);
+    QSignalSpy lines(&service, &InstallerService::output);
+    const StepResult r = service.run(InstallStep::InstallServer);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QStringList shown;
+    for (const auto& args : lines) shown << args.at(0).toString();
+    QVERIFY(shown.contains(QStringLiteral("apt-get update (noninteractive)")));
+    QVERIFY(shown.contains(QStringLiteral(
+        "apt-get install -y --no-install-recommends -o Dpkg::Options::=--force-confold postgresql (noninteractive)")));
+    QVERIFY(shown.contains(QStringLiteral("Setting up postgresql")));
+}
+
+void TstInstaller::startServiceAnswers()
+{
+    ARV_REQUIRE_ENGINE();
+    fakeServerSoftware(true);
+    InstallerConfig c = baseConfig();
+    c.serverHost = qEnvironmentVariable("PGHOST");
+    c.port = qEnvironmentVariableIntValue("PGPORT");
+    InstallerService service(c);
+    const StepResult r = service.run(InstallStep::StartService);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.message, QStringLiteral("第二步成功完成！"));
+}
+
+void TstInstaller::startServiceFailures_data()
+{
+    QTest::addColumn<bool>("software");
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<QByteArray>("clusters");
+    QTest::addColumn<QString>("ctl");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no software") << false << true << QByteArray() << QStringLiteral("/bin/true")
+                                 << QStringLiteral("没有找到数据库服务端软件 PostgreSQL，请先执行第一步！");
+    QTest::newRow("user, server down") << true << false << QByteArray("echo '15 main 1 down postgres /d /l'")
+                                       << QStringLiteral("/bin/true") << QStringLiteral("数据库服务没有运行。");
+    QTest::newRow("user, no answer") << true << false << QByteArray() << QStringLiteral("/bin/true")
+                                     << QStringLiteral("数据库服务没有运行。");
+    QTest::newRow("no cluster") << true << true << QByteArray("exit 0") << QStringLiteral("/bin/true")
+                                << QStringLiteral("没有找到数据库集群。");
+    QTest::newRow("start fails") << true << true << QByteArray("echo '15 main 1 down postgres /d /l'")
+                                 << QStringLiteral("/bin/false") << QStringLiteral("启动数据库服务失败：");
+    QTest::newRow("started, no answer") << true << true << QByteArray("echo '15 main 1 down postgres /d /l'")
+                                        << QStringLiteral("/bin/true")
+                                        << QStringLiteral("数据库服务已启动，但在 1 秒内没有响应。");
+}
+
+void TstInstaller::startServiceFailures()
+{
+    QFETCH(bool, software);
+    QFETCH(bool, administrator);
+    QFETCH(QByteArray, clusters);
+    QFETCH(QString, ctl);
+    QFETCH(QString, message);
+    fakeServerSoftware(software);
+    InstallerConfig c = baseConfig();
+    c.administrator = administrator;
+    c.tools.pgCtlCluster = ctl;
+    if (!clusters.isEmpty()) c.tools.pgLsClusters = script(QStringLiteral("pg_lsclusters"), clusters);
+    // Port 1 on the loopback never answers.
+    c.serverHost = QStringLiteral("127.0.0.1");
+    c.port = 1;
+    if (!software) c.tools.pgCtlCluster = m_dir->filePath(QStringLiteral("no-such-program"));
+    InstallerService service(c);
+    const StepResult r = service.run(InstallStep::StartService);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.startsWith(message), qPrintable(r.message));
+}
+
+void TstInstaller::createAccountSetTwice()
+{
+    if (test::engineUnderTest() != Engine::Postgres) QSKIP("server step 3 needs PostgreSQL");
+    ARV_REQUIRE_ENGINE();
+    InstallerConfig c = baseConfig();
+    c.serverHost = qEnvironmentVariable("PGHOST");
+    c.port = qEnvironmentVariableIntValue("PGPORT");
+    const QString name = c.accountSetName;
+    QCOMPARE(name, QStringLiteral("种植业_测试账套"));
+    auto store = makePostgresStore(c.serverHost, c.port, *c.deploy);
+    if (store->exists(name)) store->drop(name);
+
+    InstallerService service(c);
+    StepResult r = service.run(InstallStep::CreateAccountSet);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.message, QStringLiteral("成功创建新帐套：种植业_测试账套！初始用户'系统管理员'密码为'1'"));
+    AppSettings written = AppSettings::load(service.settingsFilePath());
+    QCOMPARE(written.serverAddress, QStringLiteral("192.168.1.10"));
+    QCOMPARE(written.serverName, QStringLiteral("SRV"));
+    QCOMPARE(written.engine(), std::optional<Engine>(Engine::Postgres));
+    QCOMPARE(written.port, c.port);
+    QVERIFY(store->list().contains(name));
+    {
+        auto db = store->open(name);
+        db->exec(QStringLiteral("UPDATE zgxx SET 职务 = ? WHERE 姓名 = ?"),
+                 {QStringLiteral("留下的记号"), QStringLiteral("系统管理员")});
+    }
+
+    // The second run rewrites the settings file, then refuses on the existing account set.
+    QVERIFY(QFile::remove(service.settingsFilePath()));
+    r = service.run(InstallStep::CreateAccountSet);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, QStringLiteral("帐套“种植业_测试账套”已经存在！\n设置文件已写入：") + service.settingsFilePath());
+    QCOMPARE(AppSettings::load(service.settingsFilePath()).serverAddress, QStringLiteral("192.168.1.10"));
+    {
+        auto db = store->open(name);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT 职务 FROM zgxx WHERE 姓名 = ?"), {QStringLiteral("系统管理员")}).toString(),
+                 QStringLiteral("留下的记号"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM zgxx")).toInt(), 1);
+    }
+    store->drop(name);
+}
+
+// Stops the throwaway cluster, then step 2 starts it with the real tools, sets
+// up the login of the deployment settings and restarts it; step 3 logs in with
+// that login. It restarts the cluster, so it runs only when asked for
+// (ARV_INSTALLER_SYSTEM_TEST=1, as root, alone under pg_virtualenv).
+void TstInstaller::serverStepsWithTheSystemTools()
+{
+    if (qEnvironmentVariableIntValue("ARV_INSTALLER_SYSTEM_TEST") != 1 || ::geteuid() != 0
+        || qEnvironmentVariableIsEmpty("PG_CLUSTER_CONF_ROOT"))
+        QSKIP("runs alone, as root, under pg_virtualenv with ARV_INSTALLER_SYSTEM_TEST=1");
+    InstallerConfig c = baseConfig();
+    c.tools = ServerTools{};
+    c.administrator = true;
+    c.readyTimeoutMs = 60000;
+    c.accountSetName = QStringLiteral("种植业_安装测试");
+    c.deploy = DeploySettings{QStringLiteral("arv_inst_sa"), QStringLiteral("p'w\\\"; $1"), QStringLiteral("1")};
+    ProcessRunner runner;
+    const ProcessOutcome stop = runner.run(QStringLiteral("/usr/bin/pg_ctlcluster"),
+                                           {qEnvironmentVariable("PGVERSION"), QStringLiteral("regress"), QStringLiteral("stop")});
+    QVERIFY2(stop.succeeded(), qPrintable(stop.output));
+
+    InstallerService service(c);
+    StepResult r = service.run(InstallStep::StartService);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    {
+        // A second run changes nothing: a connected client stays connected.
+        QSqlDatabase client = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("client"));
+        client.setHostName(c.serverHost);
+        client.setPort(service.config().port);
+        client.setDatabaseName(QStringLiteral("postgres"));
+        client.setUserName(c.deploy->loginName);
+        client.setPassword(c.deploy->loginPassword);
+        QVERIFY2(client.open(), qPrintable(client.lastError().text()));
+        r = service.run(InstallStep::StartService);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QSqlQuery q(client);
+        QVERIFY2(q.exec(QStringLiteral("SELECT 1")), qPrintable(q.lastError().text()));
+        client.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("client"));
+    r = service.run(InstallStep::CreateAccountSet);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    auto store = makePostgresStore(c.serverHost, service.config().port, *c.deploy);
+    QVERIFY(store->list().contains(c.accountSetName));
+    store->drop(c.accountSetName);
+}
+
+void TstInstaller::createAccountSetServerUnreachable()
+{
+    InstallerConfig c = baseConfig();
+    c.serverHost = QStringLiteral("127.0.0.1");
+    c.port = 1;
+    InstallerService service(c);
+    const StepResult r = service.run(InstallStep::CreateAccountSet);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.startsWith(QStringLiteral("无法建立帐套：")), qPrintable(r.message));
+    QVERIFY(r.message.endsWith(QStringLiteral("设置文件已写入：") + service.settingsFilePath()));
+    // The settings file was written before the server was asked.
+    QCOMPARE(AppSettings::load(service.settingsFilePath()).serverAddress, QStringLiteral("192.168.1.10"));
+}
+
+void TstInstaller::createAccountSetWithoutDeploySettings()
+{
+    InstallerConfig c = baseConfig();
+    c.deploy.reset();
+    c.deployProblem = QStringLiteral("没有找到部署设置文件：/nowhere/deploy.ini");
+    InstallerService service(c);
+    const StepResult r = service.run(InstallStep::CreateAccountSet);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, c.deployProblem);
+}
+
+void TstInstaller::installClient()
+{
+    InstallerConfig c = baseConfig();
+    InstallerService missing(c);
+    StepResult r = missing.run(InstallStep::InstallClient);
+    QVERIFY(!r.ok);
+    QVERIFY(r.message.startsWith(QStringLiteral("没有找到客户端程序 ")));
+    QDir().mkpath(c.programDir);
+    script(QStringLiteral("bin/arvimo"), "exit 0");
+    InstallerService present(c);
+    r = present.run(InstallStep::InstallClient);
+    QVERIFY(r.ok);
+    QCOMPARE(r.message, QStringLiteral("完成'1、安装客户端'后，请运行'2、自动环境配置！'"));
+}
+
+void TstInstaller::configureClient_data()
+{
+    QTest::addColumn<bool>("source");
+    QTest::addColumn<QByteArray>("existing");   // empty: no file at the destination
+    QTest::addColumn<bool>("blockedFolder");    // a file where the folder should be
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("copied") << true << QByteArray() << false << true
+                            << QStringLiteral("已完成自动环境配置，现在可以使用系统了！");
+    QTest::newRow("existing kept") << true << QByteArray("[服务器ip]\r\nip=10.0.0.9\r\n") << false << false
+                                   << QStringLiteral("本机已有设置文件 ");
+    QTest::newRow("no source") << false << QByteArray() << false << false << QStringLiteral("没有找到设置文件 ");
+    QTest::newRow("folder blocked") << true << QByteArray() << true << false << QStringLiteral("无法建立文件夹 ");
+}
+
+void TstInstaller::configureClient()
+{
+    QFETCH(bool, source);
+    QFETCH(QByteArray, existing);
+    QFETCH(bool, blockedFolder);
+    QFETCH(bool, ok);
+    QFETCH(QString, message);
+    InstallerConfig c = baseConfig();
+    InstallerService service(c);
+    const QByteArray serverFile = "[服务器ip]\r\nip=192.168.1.10\r\n";
+    if (source) {
+        QDir().mkpath(c.installerDir);
+        QFile f(service.settingsFilePath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(serverFile);
+    }
+    if (!existing.isEmpty()) {
+        QDir().mkpath(c.clientConfigDir);
+        QFile f(service.clientSettingsFilePath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(existing);
+    }
+    if (blockedFolder) {
+        QDir().mkpath(QFileInfo(c.clientConfigDir).absolutePath());
+        QFile f(c.clientConfigDir);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const StepResult r = service.run(InstallStep::ConfigureClient);
+    QCOMPARE(r.ok, ok);
+    QVERIFY2(r.message.startsWith(message), qPrintable(r.message));
+    QFile target(service.clientSettingsFilePath());
+    if (ok) {
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), serverFile);
+    } else if (!existing.isEmpty()) {
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), existing);
+    } else {
+        QVERIFY(!target.exists());
+    }
+}
+
+void TstInstaller::windowReportsFailureAsError()
+{
+    InstallerService service(baseConfig());
+    test::RecordingPrompter prompter;
+    InstallerWindow window(service, prompter);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tilwen软件安装程序"));
+    QCOMPARE(window.stepButton(4)->text(), QStringLiteral("第二步：自动环境配置"));
+    window.stepButton(4)->click();
+    // The step runs in the background; the buttons wait for it.
+    QVERIFY(!window.quitButton()->isEnabled() || !prompter.errors.isEmpty());
+    QTRY_COMPARE(prompter.errors.size(), 1);
+    QVERIFY(prompter.errors.first().startsWith(QStringLiteral("没有找到设置文件 ")));
+    QVERIFY(prompter.informed.isEmpty());
+    QVERIFY(window.quitButton()->isEnabled());
+    QVERIFY(window.stepButton(0)->isEnabled());
+}
+
+void TstInstaller::defaultFolders()
+{
+    const InstallerConfig installed = installerConfigFor(QStringLiteral("/usr/bin"), {});
+    QCOMPARE(installed.installerDir, QDir::homePath() + QStringLiteral("/arvinst"));
+    QCOMPARE(installed.clientConfigDir,
+             QFileInfo(settingsSearchPaths(QStringLiteral("/usr/bin")).constFirst()).absolutePath());
+    const InstallerConfig copied = installerConfigFor(m_dir->path(), {});
+    QCOMPARE(copied.installerDir, m_dir->path());
+    const InstallerConfig chosen = installerConfigFor(QStringLiteral("/usr/bin"), m_dir->filePath(QStringLiteral("usb")));
+    QCOMPARE(chosen.installerDir, m_dir->filePath(QStringLiteral("usb")));
+}
+
+QTEST_MAIN(TstInstaller)
+#include "tst_installer.moc"
