@@ -169,6 +169,13 @@ void PagedList::forEach(const std::function<void(const RowSet&)>& chunk, int chu
     }
 }
 
+int PagedList::count() const
+{
+    QString sql = QStringLiteral("SELECT count(*) FROM ") + m_query.from;
+    if (!m_query.where.isEmpty()) sql += QStringLiteral(" WHERE (") + m_query.where + QLatin1Char(')');
+    return int(m_db.scalar(sql, m_query.params).toLongLong());
+}
+
 RowSet PagedList::row(qint64 key) const
 {
     QVariantList params = m_query.params;

@@ -64,6 +64,8 @@ public:
     void forEach(const std::function<void(const RowSet&)>& chunk, int chunkSize = 2000) const;
     // The row with this key if the filter selects it (empty result otherwise).
     RowSet row(qint64 key) const;
+    // How many rows the filter selects.
+    int count() const;
 
     // Whether row a comes before row b in the current order (the engine's order).
     bool less(const QVariantList& a, const QVariantList& b) const;

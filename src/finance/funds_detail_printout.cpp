@@ -25,11 +25,6 @@ constexpr double kRemarkPointSize = 8;
 
 }  // namespace
 
-Report fundsDetailPrintout(const FundsView &view, const QDateTime &printedAt)
-{
-    return fundsDetailPrintout(std::make_shared<RowSetSource>(view.rows), view.rangeLine, printedAt);
-}
-
 Report fundsDetailPrintout(std::shared_ptr<const RowSource> rows, const QString &rangeLine,
                            const QDateTime &printedAt)
 {

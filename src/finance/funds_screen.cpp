@@ -17,6 +17,7 @@
 #include "finance/funds_pie_view.h"
 #include "finance/funds_detail_printout.h"
 #include "finance/funds_summary_printout.h"
+#include "reports/paged_list_source.h"
 #include "reports/preview_window.h"
 #include "widgets/fitted_window.h"
 #include "widgets/input_rules.h"
@@ -385,16 +386,13 @@ void FundsScreen::deleteCurrent()
 void FundsScreen::openDetailReport()
 {
     if (!showView()) return;
-    // The report prints every row of the list, not only the fetched ones.
-    RowSet rows;
-    if (!run([&] {
-            const RowSetModel* model = m_grid->rowModel();
-            rows.columns = model->rowSet().columns;
-            model->forEachRow([&](const QVariantList& row) { rows.rows << row; });
-        }))
-        return;
-    m_openReport(report::fundsDetailPrintout(std::make_shared<report::RowSetSource>(std::move(rows)), m_rangeLine,
-                                             session().now()));
+    // The report prints every row of the list, page by page, in the shown
+    // order (its own copy of the list: a later sort on screen does not move it).
+    const std::shared_ptr<const PagedList> shown = m_grid->rowModel()->list();
+    if (!shown) return;
+    std::shared_ptr<report::PagedListSource> rows;
+    if (!run([&] { rows = std::make_shared<report::PagedListSource>(std::make_shared<PagedList>(*shown)); })) return;
+    m_openReport(report::fundsDetailPrintout(rows, m_rangeLine, session().now()));
 }
 
 void FundsScreen::openSummaryReport()

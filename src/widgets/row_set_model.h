@@ -37,6 +37,8 @@ public:
     void setRows(const RowSet& rows);
     // A new paged list: its first page now, the rest on demand.
     void setList(std::shared_ptr<PagedList> list, int pageSize = 200);
+    // The paged list shown (null for a fetched result).
+    std::shared_ptr<const PagedList> list() const { return m_list; }
     void clear();
     bool isOpen() const { return m_open; }
     bool isPaged() const { return bool(m_list); }

@@ -60,10 +60,7 @@ QString pdfText(const PageModel& model, QTemporaryDir& dir, const QString& name)
 
 Report detail(const RowSet& rows, const QString& range = kRange)
 {
-    FundsView view;
-    view.rows = rows;
-    view.rangeLine = range;
-    return fundsDetailPrintout(view, kPrinted);
+    return fundsDetailPrintout(std::make_shared<RowSetSource>(rows), range, kPrinted);
 }
 
 // Where a one-line text item's base line lies on the page, in millimetres.
