@@ -65,7 +65,7 @@ int main(int argc, char* argv[])
         bulkFill(set.db(), rows);
         FundsLedger main(set.db());
         const QDate day(2024, 5, 20);
-        main.bookIncome(QStringLiteral("原始资金"), 200, day, {});
+        main.bookIncome(QStringLiteral("原始资金"), 20, day, {});
         const qint64 firstId = set.db().scalar(QStringLiteral("SELECT MAX(\"ID\") FROM zj")).toLongLong();
         const FundsTotals start = main.totals();
 
