@@ -9,7 +9,7 @@ ARV_PACKAGES=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev
   libqt6sql6-sqlite libqt6sql6-psql libsodium-dev libqrencode-dev
   fonts-wqy-microhei poppler-utils xvfb xauth zbar-tools imagemagick
-  postgresql postgresql-common)
+  postgresql postgresql-common libsqlite3-dev libpq-dev)
 
 arv_install_deps() {
   local missing=() p
