@@ -4,7 +4,9 @@
 // bookings per second and checks that no write was lost (kept totals equal
 // the ledger's sums, every booking reported is a row) and that the running
 // balance never went below 0.
-// Usage: bench_booking_clients [rows=200000] [seconds=3] [clients=1,2,5,10,20]
+// Usage: bench_booking_clients [rows=200000] [seconds=3] [clients=1,2,5,10,20] [scan]
+// "scan" adds the former cost for comparison under the same load: the ledger
+// summed under the lock before each checked expense.
 //        (ARV_BENCH_ENGINE=postgresql with the PG* variables for the server)
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -53,9 +55,11 @@ int main(int argc, char* argv[])
         counts.clear();
         for (const QString& s : args.at(3).split(QLatin1Char(','))) counts << s.toInt();
     }
+    const bool scan = args.size() > 4 && args.at(4) == u"scan";
     const Engine engine = ScratchAccountSet::engineFromEnvironment();
     const QString engineName = engine == Engine::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
-    out << "bench_booking_clients (" << engineName << ", " << rows << " ledger rows, " << seconds << " s per run)\n";
+    out << "bench_booking_clients (" << engineName << ", " << rows << " ledger rows, " << seconds << " s per run"
+        << (scan ? ", former way: the ledger summed for each check" : "") << ")\n";
     out << "| engine | clients | bookings/s | attempts/s | booked | refused | lost updates | lowest running balance (fen) |\n";
     out << "|---|---|---|---|---|---|---|---|\n";
     out.flush();
@@ -65,7 +69,7 @@ int main(int argc, char* argv[])
         bulkFill(set.db(), rows);
         FundsLedger main(set.db());
         const QDate day(2024, 5, 20);
-        main.bookIncome(QStringLiteral("原始资金"), 200, day, {});
+        main.bookIncome(QStringLiteral("原始资金"), 20, day, {});
         const qint64 firstId = set.db().scalar(QStringLiteral("SELECT MAX(\"ID\") FROM zj")).toLongLong();
         const FundsTotals start = main.totals();
 
@@ -85,7 +89,17 @@ int main(int argc, char* argv[])
                             ledger.bookIncome(QStringLiteral("其它"), 8, day, {});
                             incomeFen += 800;
                             ++booked;
-                        } else if (ledger.bookCheckedExpense(QStringLiteral("购买工具"), 1, day, {}).booked) {
+                        } else if ([&] {
+                                       bool ok = false;
+                                       db->transaction([&] {
+                                           if (scan) {
+                                               db->lock(QStringLiteral("funds"));
+                                               ledger.ledgerTotals();
+                                           }
+                                           ok = ledger.bookCheckedExpense(QStringLiteral("购买工具"), 1, day, {}).booked;
+                                       });
+                                       return ok;
+                                   }()) {
                             expenseFen += 100;
                             ++booked;
                         } else {

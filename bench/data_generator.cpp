@@ -63,7 +63,9 @@ Engine ScratchAccountSet::engineFromEnvironment()
 ScratchAccountSet::ScratchAccountSet(Engine engine)
 {
     const DeploySettings deploy = deployFromEnvironment();
-    m_name = QStringLiteral("种植业_bench%1").arg(QCoreApplication::applicationPid());
+    // Unique per instance: a set whose drop was refused must not block the next one.
+    static int made = 0;
+    m_name = QStringLiteral("种植业_bench%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
     if (engine == Engine::Postgres) {
         m_store = makePostgresStore(qEnvironmentVariable("PGHOST", QStringLiteral("127.0.0.1")),
                                     qEnvironmentVariable("PGPORT", QStringLiteral("5432")).toInt(), deploy);

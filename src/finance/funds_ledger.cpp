@@ -4,6 +4,8 @@
 #include "data/state_store.h"
 #include "data/values.h"
 
+#include <optional>
+
 namespace arv {
 
 namespace {
@@ -90,19 +92,27 @@ FundsCheck FundsLedger::check()
 
 FundsTotals FundsLedger::lockedTotals()
 {
-    const auto kept = StateStore(m_db).get(QStringList{kIncomeKey, kExpenseKey});
-    if (kept[0] && kept[1]) return FundsTotals::of(*kept[0], *kept[1]);
+    // Constant text without parameters: one round trip to the server.
+    const RowSet rs = m_db.select(
+        QStringLiteral("SELECT 键, 值 FROM arv_state WHERE 键 IN ('funds.income', 'funds.expense')"));
+    std::optional<Fen> income, expense;
+    for (int r = 0; r < rs.size(); ++r)
+        (rs.value(r, 0).toString() == kIncomeKey ? income : expense) = rs.value(r, 1).toLongLong();
+    if (income && expense) return FundsTotals::of(*income, *expense);
     return recomputeTotals();
 }
 
 void FundsLedger::addToTotals(Fen incomeDelta, Fen expenseDelta)
 {
-    // One statement for the three values; the keys are constants.
+    // One statement for the three values. The deltas are whole numbers made
+    // here, written as literals so the statement needs no parameters (one
+    // round trip instead of prepare, execute and release).
     const int changed = m_db.exec(
-        QStringLiteral("UPDATE arv_state SET 值 = 值 + CASE 键 WHEN 'funds.income' THEN CAST(? AS bigint) "
-                       "WHEN 'funds.expense' THEN CAST(? AS bigint) ELSE 1 END "
-                       "WHERE 键 IN ('funds.income', 'funds.expense', 'funds.writes')"),
-        {incomeDelta, expenseDelta});
+        QStringLiteral("UPDATE arv_state SET 值 = 值 + CASE 键 WHEN 'funds.income' THEN CAST(%1 AS bigint) "
+                       "WHEN 'funds.expense' THEN CAST(%2 AS bigint) ELSE 1 END "
+                       "WHERE 键 IN ('funds.income', 'funds.expense', 'funds.writes')")
+            .arg(qint64(incomeDelta))
+            .arg(qint64(expenseDelta)));
     // Missing (a new or restored account set): the sums already hold this write.
     if (changed != 3) recomputeTotals();
 }
