@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace arv {
 
@@ -55,11 +56,16 @@ int KeyFilteredEdit::maxLengthOf(KeyRule rule)
 
 void KeyFilteredEdit::setRule(KeyRule rule)
 {
-    if (maxLengthOf(m_rule) == 0) m_ownMaxLength = maxLength();
     m_rule = rule;
-    setMaxLength(maxLengthOf(rule) > 0 ? maxLengthOf(rule) : m_ownMaxLength);
     // An input method composes text the key rule never sees.
     setAttribute(Qt::WA_InputMethodEnabled, rule == KeyRule::Any);
+}
+
+int KeyFilteredEdit::inputLimit() const
+{
+    // Not QLineEdit's maximum length: that would also cut a longer value the screen shows.
+    const int own = maxLengthOf(m_rule);
+    return own > 0 ? std::min(own, maxLength()) : maxLength();
 }
 
 bool KeyFilteredEdit::accepts(KeyRule rule, const QString& text)
@@ -92,7 +98,7 @@ bool KeyFilteredEdit::takes(const QString& piece) const
 {
     // Over-long text would be cut short silently: a pasted 1000000 must not become 100000.
     return !isReadOnly() && accepts(m_rule, piece) &&
-           piece.size() + text().size() - selectedText().size() <= maxLength();
+           piece.size() + text().size() - selectedText().size() <= inputLimit();
 }
 
 bool KeyFilteredEdit::insertChecked(const QString& piece)
@@ -115,7 +121,7 @@ void KeyFilteredEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     const bool refused = m_rule == KeyRule::PickOnly ? types(event) || removes(event)
-                                                     : types(event) && !accepts(m_rule, event->text());
+                                                     : types(event) && !takes(event->text());
     if (refused) {
         event->accept();
         return;
@@ -184,7 +190,7 @@ bool KeyFilteredEdit::dropTaken(const QMimeData* mime) const
     if (!mime || !mime->hasText()) return false;
     const QString t = mime->text().trimmed();
     // A drop inserts at the cursor; it replaces nothing.
-    return !t.isEmpty() && !isReadOnly() && accepts(m_rule, t) && t.size() + text().size() <= maxLength();
+    return !t.isEmpty() && !isReadOnly() && accepts(m_rule, t) && t.size() + text().size() <= inputLimit();
 }
 
 void KeyFilteredEdit::dragEnterEvent(QDragEnterEvent* event)

@@ -20,7 +20,7 @@ enum class KeyRule {
 // A line edit under a key rule. Typing, pasting (keys, context menu, middle
 // click), dropping and input methods all follow the rule: text is taken only
 // when every character fits (blanks around pasted or dropped text are dropped
-// first) and it fits the maximum length; otherwise none of it goes in.
+// first) and it fits the input limit; otherwise none of it goes in.
 // Copying out and selecting all always work; under a limiting rule Backspace,
 // Delete, cut and undo still work, except under PickOnly, where only Backspace
 // does. Input methods are off under every rule but Any.
@@ -30,11 +30,13 @@ public:
     explicit KeyFilteredEdit(QWidget* parent = nullptr);
     explicit KeyFilteredEdit(KeyRule rule, QWidget* parent = nullptr);
 
-    // A rule with a length of its own (Number 15: 12 integer digits, the point
-    // and 2 decimals; Date 10; IdCard 18) sets it; leaving such a rule brings
-    // back the length the field had before.
     void setRule(KeyRule rule);
     KeyRule rule() const { return m_rule; }
+    // How long the user can make the text: the rule's own length (Number 15:
+    // 12 integer digits, the point and 2 decimals; Date 10; IdCard 18) or the
+    // field's maximum length, whichever is shorter. Text the program sets is
+    // never cut.
+    int inputLimit() const;
 
     // Whether every character of the text fits the rule.
     static bool accepts(KeyRule rule, const QString& text);
@@ -57,7 +59,6 @@ private:
     bool dropTaken(const QMimeData* mime) const;
 
     KeyRule m_rule = KeyRule::Any;
-    int m_ownMaxLength = 32767;
 };
 
 // A drop-down list the user can only pick from. Typed characters never

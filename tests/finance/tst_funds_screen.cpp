@@ -15,6 +15,7 @@
 #include "recording_prompter.h"
 #include "report_engine.h"
 #include "test_db.h"
+#include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
 
 using namespace arv;
@@ -149,7 +150,7 @@ void TstFundsScreen::amountKeyFilter()
     QTest::keyClick(amount, Qt::Key_Home);
     QTest::keyClick(amount, Qt::Key_Delete);
     QCOMPARE(amount->text(), QStringLiteral("2.5"));
-    QCOMPARE(amount->maxLength(), 15);  // 12 integer digits, the point, 2 decimals
+    QCOMPARE(qobject_cast<KeyFilteredEdit*>(amount)->inputLimit(), 15);  // 12 integer digits, the point, 2 decimals
 }
 
 void TstFundsScreen::pickOnlyLists()

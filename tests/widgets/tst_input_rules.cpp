@@ -87,7 +87,7 @@ private slots:
     void copyAndSelectAllAlwaysWork_data();
     void copyAndSelectAllAlwaysWork();
     void removingKeys();
-    void maxLengthFollowsTheRule();
+    void inputLimitFollowsTheRule();
     void inputMethodsOffWhereKeysAreLimited();
     void closedPickListIgnoresTyping();
     void editablePickListTakesOnlyBackspace();
@@ -221,26 +221,29 @@ void TstInputRules::removingKeys()
     QCOMPARE(pick.text(), QStringLiteral("购买生产资"));
 }
 
-void TstInputRules::maxLengthFollowsTheRule()
+void TstInputRules::inputLimitFollowsTheRule()
 {
-    KeyFilteredEdit edit;
-    edit.setMaxLength(2);
-    edit.setRule(KeyRule::Number);
+    KeyFilteredEdit edit(KeyRule::Number);
     QTest::keyClicks(&edit, QStringLiteral("12345678901234567"));
     QCOMPARE(edit.text(), QStringLiteral("123456789012345"));
-    // Leaving the rule gives the field its own length back.
+    edit.setRule(KeyRule::Date);
+    QCOMPARE(edit.inputLimit(), 10);
+    edit.setRule(KeyRule::IdCard);
+    QCOMPARE(edit.inputLimit(), 18);
+    // The field's own maximum length holds under every rule; the shorter one wins.
+    edit.setMaxLength(2);
+    edit.setRule(KeyRule::Number);
+    QCOMPARE(edit.inputLimit(), 2);
     edit.setRule(KeyRule::Any);
     QCOMPARE(edit.maxLength(), 2);
-    edit.setRule(KeyRule::Date);
-    QCOMPARE(edit.maxLength(), 10);
-    edit.setRule(KeyRule::IdCard);
-    QCOMPARE(edit.maxLength(), 18);
-    edit.setRule(KeyRule::Digits);
-    QCOMPARE(edit.maxLength(), 2);
 
-    // Pasting into a selection counts the selection as gone.
+    // A longer value the screen shows is kept whole, not cut to the limit.
     KeyFilteredEdit amount(KeyRule::Number);
-    amount.setText(QStringLiteral("123456789012345"));
+    amount.setText(QStringLiteral("1234567.123456789"));
+    QCOMPARE(amount.text(), QStringLiteral("1234567.123456789"));
+    QTest::keyClick(&amount, Qt::Key_5);
+    QCOMPARE(amount.text(), QStringLiteral("1234567.123456789"));
+    // Pasting into a selection counts the selection as gone.
     amount.selectAll();
     QGuiApplication::clipboard()->setText(QStringLiteral("99"));
     QTest::keyClick(&amount, Qt::Key_V, Qt::ControlModifier);
