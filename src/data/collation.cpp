@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <algorithm>
 #include <sqlite3.h>
 
 #include "data/errors.h"
@@ -46,6 +47,8 @@ int sqliteCompare(void*, int lengthA, const void* a, int lengthB, const void* b)
 
 int compareChinese(QStringView a, QStringView b)
 {
+    // Sorting a column with few distinct values compares equal texts often.
+    if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin())) return 0;
     const int c = collator().compare(a, b);
     if (c != 0) return c < 0 ? -1 : 1;
     return codePointCompare(a, b);
