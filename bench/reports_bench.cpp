@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace arv;
 using namespace arv::report;
@@ -118,10 +119,18 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot open %s\n", qPrintable(db.lastError().text()));
         return 1;
     }
+    // Wall time and this process's CPU time: on a busy machine the two differ.
     QElapsedTimer t;
     t.start();
+    auto cpuMs = [last = std::clock()]() mutable {
+        const std::clock_t now = std::clock();
+        const long long ms = (now - last) * 1000LL / CLOCKS_PER_SEC;
+        last = now;
+        return ms;
+    };
     fillLedger(db, rows);
     const qint64 fillMs = t.restart();
+    cpuMs();
     const long baseKiB = peakKiB();
 
     // The raw engine reading the same rows once.
@@ -135,6 +144,7 @@ int main(int argc, char **argv)
         Q_UNUSED(sum);
     }
     const qint64 rawMs = t.restart();
+    const long long rawCpu = cpuMs();
 
     std::shared_ptr<const RowSource> source;
     if (stream) {
@@ -150,6 +160,7 @@ int main(int argc, char **argv)
         source = std::make_shared<RowSetSource>(std::move(rs));
     }
     const qint64 fetchMs = t.restart();
+    const long long fetchCpu = cpuMs();
 
     const Report report = fundsDetailPrintout(source, QStringLiteral("时间范围：所有明细   收支类型：全部"),
                                               QDateTime::currentDateTime());
@@ -165,6 +176,7 @@ int main(int argc, char **argv)
         });
     }
     const qint64 countMs = t.restart();
+    const long long countCpu = cpuMs();
     bool written = false;
     {
         ProgressSession session(nullptr, QStringLiteral("正在保存…"), streamed->pageCount());
@@ -174,18 +186,22 @@ int main(int argc, char **argv)
         });
     }
     const qint64 pdfMs = t.restart();
+    const long long pdfCpu = cpuMs();
     // The preview showing a page far into the report.
     const Page last = streamed->page(streamed->pageCount() - 1);
     const qint64 lastPageMs = t.restart();
+    const long long lastPageCpu = cpuMs();
 
     std::printf("rows %d, source %s, pages %d, PDF %s %lld KiB, %d progress steps\n", rows,
                 stream ? "stream" : "rowset", streamed->pageCount(), written ? "ok" : "FAILED",
                 QFileInfo(pdf).size() / 1024, steps);
-    std::printf("  fill ledger %lld ms; raw engine read %lld ms; fetch %lld ms\n", fillMs, rawMs, fetchMs);
-    std::printf("  counting pass %lld ms; layout+paint PDF %lld ms; report total %lld ms (%.1fx raw read)\n",
-                countMs, pdfMs, fetchMs + countMs + pdfMs,
-                rawMs > 0 ? double(fetchMs + countMs + pdfMs) / double(rawMs) : 0.0);
-    std::printf("  preview of the last page %lld ms (%lld items)\n", lastPageMs, last.items.size());
+    std::printf("  (wall ms / CPU ms)\n");
+    std::printf("  fill ledger %lld; raw engine read %lld / %lld; fetch %lld / %lld\n", fillMs, rawMs, rawCpu,
+                fetchMs, fetchCpu);
+    std::printf("  counting pass %lld / %lld; layout+paint PDF %lld / %lld; report total CPU %lld (%.1fx raw read)\n",
+                countMs, countCpu, pdfMs, pdfCpu, fetchCpu + countCpu + pdfCpu,
+                rawCpu > 0 ? double(fetchCpu + countCpu + pdfCpu) / double(rawCpu) : 0.0);
+    std::printf("  preview of the last page %lld / %lld (%lld items)\n", lastPageMs, lastPageCpu, last.items.size());
     std::printf("  peak RSS %ld MiB (%ld MiB before the report)\n", peakKiB() / 1024, baseKiB / 1024);
     return written ? 0 : 1;
 }

@@ -25,8 +25,9 @@ bool isDeferred(ItemKind kind)
     return kind == ItemKind::Sum || kind == ItemKind::Count || kind == ItemKind::PageCount;
 }
 
+// Kept for every page and group of a report: a few bytes each.
 struct Accumulator {
-    QHash<QString, double> sums;
+    std::vector<double> sums;  // by the position of the field in the report's summed fields
     int count = 0;
 };
 
@@ -441,13 +442,17 @@ void Layouter::accumulateRow()
             targets.push_back(g);
     for (int t : targets)
         ++accumulators_[t].count;
-    for (const QString &field : sumFields_) {
-        const int column = rows().columnIndex(field);
+    for (qsizetype f = 0; f < sumFields_.size(); ++f) {
+        const int column = rows().columnIndex(sumFields_.at(f));
         double v = 0;
         if (column < 0 || !toNumber(rows().value(row_, column), &v))
             continue;
-        for (int t : targets)
-            accumulators_[t].sums[field] += v;
+        for (int t : targets) {
+            std::vector<double> &sums = accumulators_[t].sums;
+            if (sums.empty())
+                sums.resize(sumFields_.size());
+            sums[f] += v;
+        }
     }
 }
 
@@ -477,7 +482,8 @@ QVariant Layouter::deferredValue(const Item &item, int accumulator) const
     const Accumulator &acc = known_->accumulators[accumulator];
     if (item.kind == ItemKind::Count)
         return acc.count;
-    return acc.sums.value(item.name, 0.0);
+    const qsizetype f = sumFields_.indexOf(item.name);
+    return f >= 0 && f < qsizetype(acc.sums.size()) ? acc.sums[f] : 0.0;
 }
 
 }  // namespace
