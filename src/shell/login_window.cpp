@@ -227,7 +227,7 @@ void LoginWindow::loadAccountSets()
     }
     m_listingProblem.clear();
     if (!reason.isEmpty())
-        m_listingProblem = QStringLiteral("无法从%1读取帐套列表。\n原因：%2").arg(listingPlace(), reason.trimmed());
+        m_listingProblem = QStringLiteral("无法从%1读取帐套列表。\n原因：%2").arg(listingPlace(), reason.simplified());
     m_listProblem->setText(m_listingProblem);
     m_listProblem->setVisible(!m_listingProblem.isEmpty());
     m_accountSets->clear();

@@ -124,6 +124,7 @@ private slots:
     void loginPresetsTheSelector();
     void payEnabledInSalaryViewWithFunds();
     void highlightGoesWithTheInputs();
+    void withoutRightsNoEmployeeIsListed();
     void transferDepartmentsFollowTheUnit();
     void modifyAfterArrowKeysWritesRowShown();
     void salaryAfterArrowKeysWritesRowShownAndMovesOn();
@@ -409,6 +410,19 @@ void TstPersonnelScreen::highlightGoesWithTheInputs()
     QCOMPARE(f.prompter.informed, (QStringList{none, none}));
     QVERIFY(f.prompter.asked.isEmpty());
     QCOMPARE(PersonnelService(f.session).employees(kFinance).size(), 2);
+}
+
+void TstPersonnelScreen::withoutRightsNoEmployeeIsListed()
+{
+    // The toolbar button opens the screen for everyone; the list needs a right.
+    Fixture f(false);
+    f.session.permissions = Permissions{};
+    f.session.permissions.customers = true;
+    f.screen.afterLogin();
+    f.screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    QCOMPARE(f.prompter.informed, QStringList{PersonnelService::noReadPermissionMessage()});
+    QCOMPARE(f.grid()->rowModel()->rowCount(), 0);
 }
 
 void TstPersonnelScreen::transferDepartmentsFollowTheUnit()

@@ -382,7 +382,7 @@ void TstMainWindow::screenshot()
 {
     registerAll();
     m_window->applyLogin();
-    m_window->resize(1280, 800);
+    m_window->resize(1024, 740);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     const QString out = QDir::tempPath() + QStringLiteral("/arvimo-main-window.png");

@@ -52,9 +52,13 @@ int childMain(int argc, char* argv[])
             if (mode == "login-close") return void(login->close());
             logIn(login);
             out << "main shown: " << main->isVisible() << Qt::endl;
+            // An open screen does not keep the program alive.
+            main->action(screen_id::personnel)->trigger();
             prompter.answers = {false, true};
             main->action(action_id::exit)->trigger();  // Cancel
-            QTimer::singleShot(300, main, [&, main] {
+            // A longer pause leaves time to take a picture of the running program.
+            const int pause = qEnvironmentVariableIntValue("ARV_PROGRAM_END_PAUSE_MS");
+            QTimer::singleShot(std::max(pause, 300), main, [&, main] {
                 out << "shown after cancel: " << main->isVisible() << Qt::endl;
                 main->action(action_id::exit)->trigger();  // OK
             });
@@ -102,7 +106,7 @@ void TstProgramEnd::eachWayOutEndsTheProgram_data()
     QTest::newRow("login window 退出") << QByteArray("login-quit") << QStringList();
     QTest::newRow("login window closed") << QByteArray("login-close") << QStringList();
     const QString ask = QStringLiteral("asked: 退出？|你确定要退出本系统？");
-    QTest::newRow("main window 退出, Cancel then OK")
+    QTest::newRow("main window 退出 with a screen open, Cancel then OK")
         << QByteArray("main-quit")
         << QStringList{QStringLiteral("main shown: 1"), QStringLiteral("shown after cancel: 1"), ask, ask};
 }
@@ -116,7 +120,8 @@ void TstProgramEnd::eachWayOutEndsTheProgram()
     env.insert(QString::fromLatin1(kModeVar), QString::fromLatin1(mode));
     env.insert(QString::fromLatin1(kDirVar), m_dir.path() + QStringLiteral("/bin"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!env.contains(QStringLiteral("ARV_PROGRAM_END_PAUSE_MS")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {});
