@@ -240,7 +240,7 @@ void TstDepartmentService::deleteVanishedRowIsAnError()
 {
     TestAccountSet set;
     Session s = set.session();
-    QVERIFY_THROWS_EXCEPTION(DbError, DepartmentService(s).remove(999999));
+    QCOMPARE(refusal([&] { DepartmentService(s).remove(999999); }), rowGoneMessage());
     QCOMPARE(count(set.db(), QStringLiteral("bm")), 4);
 }
 

@@ -127,8 +127,8 @@ void TstStaffTypeService::deleteWithoutRowOrEmptyTypeRefused()
     QCOMPARE(refusal([&] { service.remove(rs.value(7, QStringLiteral("rid")).toLongLong()); }),
              StaffTypeService::noRowMessage());
     QCOMPARE(typeCount(set.db()), 8);
-    // A row another client deleted meanwhile is a database error, not silence.
-    QVERIFY_THROWS_EXCEPTION(DbError, service.remove(999999));
+    // A row another client deleted meanwhile is refused, not silence.
+    QCOMPARE(refusal([&] { service.remove(999999); }), rowGoneMessage());
 }
 
 void TstStaffTypeService::withoutPersonnelPermissionEverythingRefused()
