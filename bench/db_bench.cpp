@@ -157,26 +157,26 @@ void dbBook(Db& db, int i)
     });
 }
 
-template <class Raw> void fill(Raw& raw, int rows)
+// Bulk data in one statement on the engine.
+void fill(Db& db, int rows)
 {
-    raw.exec("BEGIN");
-    for (int i = 0; i < rows; ++i) {
-        // Bulk data by plain statements in one transaction.
-        const QByteArray sql = QStringLiteral("INSERT INTO zj (类型,金额,时间,备注) VALUES ('%1',%2,'2024-%3-%4 00:00:00','第%5行')")
-                                   .arg(i % 3 ? QStringLiteral("购买生产资料") : QStringLiteral("销售收入"))
-                                   .arg(i % 3 ? -(i % 977) - 0.25 : (i % 1931) + 0.5)
-                                   .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                                   .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
-                                   .arg(i)
-                                   .toUtf8();
-        raw.exec(sql.constData());
-    }
-    raw.exec("COMMIT");
+    const QString n = QString::number(rows);
+    const QString values = QStringLiteral(
+        "CASE WHEN i % 3 <> 0 THEN '购买生产资料' ELSE '销售收入' END, "
+        "CASE WHEN i % 3 <> 0 THEN -(i % 977) - 0.25 ELSE (i % 1931) + 0.5 END, ");
+    if (db.engine() == Engine::Sqlite)
+        db.exec(QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < ") + n +
+                QStringLiteral(") INSERT INTO zj (类型, 金额, 时间, 备注) SELECT ") + values +
+                QStringLiteral("printf('2024-%02d-%02d 00:00:00', 1 + i % 12, 1 + i % 28), '第' || i || '行' FROM s"));
+    else
+        db.exec(QStringLiteral("INSERT INTO zj (类型, 金额, 时间, 备注) SELECT ") + values +
+                QStringLiteral("make_timestamp(2024, 1 + i % 12, 1 + i % 28, 0, 0, 0), '第' || i || '行' "
+                               "FROM generate_series(1, ") + n + QStringLiteral(") AS i"));
 }
 
 template <class Raw> void compare(const char* engine, Db& db, Raw& raw, int rows, int bookings)
 {
-    fill(raw, rows);
+    fill(db, rows);
     size_t sink = 0;
     const Stats listDb = timed([&] { sink += db.select(QString::fromUtf8(kList)).size(); });
     const Stats listRaw = timed([&] { sink += raw.list().size(); });

@@ -33,6 +33,10 @@ private slots:
     void locksInOrder();
     void statementPreparedOncePerConnection();
     void lostConnectionReported();
+    void cleanupTestCase() { m_shared.reset(); }
+
+private:
+    SharedAccountSet m_shared;
 };
 
 void TstDb::tooLongValueNamesTheFieldAndWritesNothing()
@@ -242,8 +246,7 @@ void TstDb::controlCharactersRefused()
     QFETCH(QString, column);
     QFETCH(QString, text);
     QFETCH(QString, message);
-    static SharedAccountSet shared;
-    Db& db = shared.get().db();
+    Db& db = m_shared.get().db();
     const int before = db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
     ARV_COMPARE_REFUSED(db.insert(table, {{column, text}}), message);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), before + (message.isEmpty() ? 1 : 0));
@@ -267,8 +270,7 @@ void TstDb::datesOutOfRangeRefused_data()
 void TstDb::datesOutOfRangeRefused()
 {
     QFETCH(QDate, date);
-    static SharedAccountSet shared;
-    Db& db = shared.get().db();
+    Db& db = m_shared.get().db();
     const QString message = QStringLiteral("日期超出范围，只能是 1753-01-01 至 9999-12-31 之间的日期！");
     // A filter bound: a plain refusal, never the engine's error.
     ARV_COMPARE_REFUSED(db.select(QStringLiteral("SELECT * FROM zj WHERE 时间 >= ?"), {date}), message);
@@ -291,8 +293,7 @@ void TstDb::locksInOrder()
     QVERIFY(Db::lockOrderAllows(Lock::Voucher, Lock::Voucher));
     QVERIFY(!Db::lockOrderAllows(Lock::Funds, Lock::Voucher));
     QVERIFY(!Db::lockOrderAllows(Lock::SalaryPayment, Lock::Stock));
-    static SharedAccountSet shared;
-    Db& db = shared.get().db();
+    Db& db = m_shared.get().db();
     // Every kind in the written order, twice in one action: no deadlock with itself.
     db.transaction([&] {
         db.lock(Lock::BaseData, QStringLiteral("rylx"));

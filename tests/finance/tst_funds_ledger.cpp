@@ -140,8 +140,8 @@ void TstFundsLedger::deleteEntry()
     ledger.deleteEntry(a.id);
     QCOMPARE(set.db().scalar(QStringLiteral("SELECT count(*) FROM zj")).toInt(), 1);
     QCOMPARE(set.db().scalar(QStringLiteral("SELECT \"ID\" FROM zj")).toLongLong(), b.id);
-    // A row another client has already deleted is an error, not a silent success.
-    QVERIFY_THROWS_EXCEPTION(DbError, ledger.deleteEntry(a.id));
+    // A row another client has already deleted is refused, not a silent success.
+    QVERIFY_THROWS_EXCEPTION(Refused, ledger.deleteEntry(a.id));
 }
 
 void TstFundsLedger::bookingJoinsCallersTransaction()

@@ -555,7 +555,7 @@ void TstFundsService::deleteEntry()
     const FundsRefresh r = funds.refresh();
     QCOMPARE(idsOf(listed(set.db(), fundsListQuery())), (QList<qint64>{7, 6, 5, 3, 2, 1}));
     QCOMPARE(r.totalsLine, QStringLiteral("收入：13700   支出：1700"));
-    QVERIFY_THROWS_EXCEPTION(DbError, funds.deleteEntry(4));
+    QVERIFY_THROWS_EXCEPTION(Refused, funds.deleteEntry(4));
 }
 
 void TstFundsService::summaryAll()

@@ -159,7 +159,7 @@ void TstDepartmentService::saveWritesFlagsOfTheGivenRowOnly()
 
     // A row deleted by another client meanwhile is not silently skipped.
     set.db().exec(QStringLiteral("DELETE FROM bm WHERE rid = ?"), {finance});
-    QVERIFY_THROWS_EXCEPTION(DbError, service.saveFlags(finance, p));
+    QCOMPARE(refusal([&] { service.saveFlags(finance, p); }), rowGoneMessage());
 }
 
 void TstDepartmentService::emptyOrNullFlagShownClearedAndSavedAsNo()
@@ -240,7 +240,7 @@ void TstDepartmentService::deleteVanishedRowIsAnError()
 {
     TestAccountSet set;
     Session s = set.session();
-    QVERIFY_THROWS_EXCEPTION(DbError, DepartmentService(s).remove(999999));
+    QCOMPARE(refusal([&] { DepartmentService(s).remove(999999); }), rowGoneMessage());
     QCOMPARE(count(set.db(), QStringLiteral("bm")), 4);
 }
 

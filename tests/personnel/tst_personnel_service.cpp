@@ -287,8 +287,8 @@ void TstPersonnelService::modifyChecksBirthFirstAndNeedsARow()
     // Without a loaded row nothing happens.
     QCOMPARE(refusal([&] { svc.modifyEmployee(-1, person(QStringLiteral("张三"))); }), QStringLiteral("<accepted>"));
     QCOMPARE(svc.employee(1).value(0, QStringLiteral("姓名")).toString(), QStringLiteral("系统管理员"));
-    // A row another client deleted meanwhile is an error, not a silent success.
-    QVERIFY_THROWS_EXCEPTION(DbError, svc.modifyEmployee(99, person(QStringLiteral("张三"))));
+    // A row another client deleted meanwhile is refused, not a silent success.
+    QCOMPARE(refusal([&] { svc.modifyEmployee(99, person(QStringLiteral("张三"))); }), rowGoneMessage());
 }
 
 void TstPersonnelService::modifyTooLongNameWritesNothing()

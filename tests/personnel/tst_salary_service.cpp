@@ -165,7 +165,7 @@ void TstSalaryService::modifyWithoutRowWritesNothing()
     SalaryService svc(s);
     svc.modifySalary(-1, QStringLiteral("系统管理员"), kExample);
     QCOMPARE(svc.salaries().value(0, QStringLiteral("基础工资")).toDouble(), 0.0);
-    QVERIFY_THROWS_EXCEPTION(DbError, svc.modifySalary(999, QStringLiteral("系统管理员"), kExample));
+    QCOMPARE(refusal([&] { svc.modifySalary(999, QStringLiteral("系统管理员"), kExample); }), rowGoneMessage());
 }
 
 void TstSalaryService::untouchedRowKeepsZeroPay()

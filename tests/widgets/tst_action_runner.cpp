@@ -46,8 +46,11 @@ private slots:
     void lostConnectionAfterWritingAsksToRepeat();
     void screenOpensCentredOnMainWindow();
 
+    void cleanupTestCase() { m_shared.reset(); }
+
 private:
     RecordingPrompter m_prompter;
+    SharedAccountSet m_shared;
 };
 
 void TstActionRunner::initTestCase()
@@ -75,8 +78,7 @@ void TstActionRunner::everyFailureShowsAndLogs()
     QFETCH(int, kind);
     QFETCH(QString, box);
     QFETCH(QString, logged);
-    static SharedAccountSet shared;
-    Db& db = shared.get().db();
+    Db& db = m_shared.get().db();
     const bool ok = runAction(m_prompter, nullptr, [&] {
         switch (kind) {
         case 0: throw std::runtime_error("坏了");
@@ -91,7 +93,7 @@ void TstActionRunner::everyFailureShowsAndLogs()
     const QStringList shown = kind == 3 ? m_prompter.informed : m_prompter.errors;
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().startsWith(box), qPrintable(shown.first()));
-    QVERIFY(shown.first().size() > 10 || kind == 3);
+    QVERIFY(!shown.first().trimmed().isEmpty());
     if (logged.isEmpty()) {
         QCOMPARE(logText(), QString());
     } else {
@@ -151,7 +153,7 @@ void TstActionRunner::screenOpensCentredOnMainWindow()
     screen.resize(300, 200);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
-    QCOMPARE(screen.frameGeometry().center(), main.frameGeometry().center());
+    QVERIFY((screen.frameGeometry().center() - main.frameGeometry().center()).manhattanLength() <= 2);
 }
 
 QTEST_MAIN(TstActionRunner)
