@@ -6,6 +6,7 @@
 
 #include "data/account_set_store.h"
 #include "data/db.h"
+#include "data/state_store.h"
 #include "data/errors.h"
 #include "data/ident.h"
 #include "data/schema.h"
@@ -125,7 +126,9 @@ public:
         checkName(name);
         if (!isAccountSetName(name)) throw DbError(QStringLiteral("帐套“%1”不存在！").arg(name));
         try {
-            return connect(name);
+            std::unique_ptr<Db> db = connect(name);
+            StateStore::ensureTable(*db);  // sets made before the internal table existed
+            return db;
         } catch (const DbError& e) {
             if (e.message().contains(QLatin1String("does not exist")))
                 throw DbError(QStringLiteral("帐套“%1”不存在！").arg(name));
