@@ -93,7 +93,7 @@ int main(int argc, char* argv[])
                                        bool ok = false;
                                        db->transaction([&] {
                                            if (scan) {
-                                               db->lock(QStringLiteral("funds"));
+                                               db->lock(Lock::Funds);
                                                ledger.ledgerTotals();
                                            }
                                            ok = ledger.bookCheckedExpense(QStringLiteral("购买工具"), 1, day, {}).booked;

@@ -15,7 +15,7 @@
 #include "generate_personnel.h"
 #include "personnel/personnel_screen.h"
 #include "personnel/personnel_service.h"
-#include "personnel/personnel_widgets.h"
+#include "widgets/input_rules.h"
 #include "personnel/salary_service.h"
 #include "recording_prompter.h"
 #include "widgets/list_grid.h"
@@ -54,7 +54,7 @@ void pick(PickList* list, const QString& text)
     emit list->entered();
     const int i = list->findText(text);
     list->setCurrentIndex(i);
-    emit list->activated(i);
+    emit list->picked();
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ QVariant convertValue(const ColumnDef& c, const QVariant& v)
             return d;
         }
         const QString s = v.toString().trimmed();
-        if (s.isEmpty()) return 0.0;  // the original server stored '' as 0
+        if (s.isEmpty()) return 0.0;  // an empty number counts as 0
         const auto d = parseNumber(s);
         if (!d) throw DbError(QStringLiteral("“%1”不是有效的数字：%2").arg(c.name, s));
         return *d;

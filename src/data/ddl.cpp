@@ -65,7 +65,7 @@ QString createTableSql(const TableDef& table, Engine engine)
     for (const ColumnDef& c : table.columns)
         cols << (engine == Engine::Sqlite ? sqliteColumn(c) : postgresColumn(c));
     QString sql = QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, cols.join(QStringLiteral(", ")));
-    // STRICT refuses text in number columns, as the original server did.
+    // STRICT refuses text in number columns.
     if (engine == Engine::Sqlite) sql += QStringLiteral(" STRICT");
     return sql;
 }

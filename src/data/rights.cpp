@@ -24,19 +24,20 @@ QString rightRefusal(Right right)
     return {};
 }
 
-bool hasRight(const Session& session, Right right)
+bool Permissions::*permissionFlag(Right right)
 {
-    const Permissions& p = session.permissions;
     switch (right) {
-    case Right::Personnel: return p.personnel;
-    case Right::Funds: return p.funds;
-    case Right::ProductionData: return p.productionData;
-    case Right::ProductionManagement: return p.productionManagement;
-    case Right::Inventory: return p.inventory;
-    case Right::Customers: return p.customers;
+    case Right::Personnel: return &Permissions::personnel;
+    case Right::Funds: return &Permissions::funds;
+    case Right::ProductionData: return &Permissions::productionData;
+    case Right::ProductionManagement: return &Permissions::productionManagement;
+    case Right::Inventory: return &Permissions::inventory;
+    case Right::Customers: return &Permissions::customers;
     }
-    return false;
+    return &Permissions::personnel;
 }
+
+bool hasRight(const Session& session, Right right) { return session.permissions.*permissionFlag(right); }
 
 void requireRight(const Session& session, Right right)
 {

@@ -60,7 +60,7 @@ ColumnDef in(const char* n) { return {QString::fromUtf8(n), ColumnType::Int}; }
 ColumnDef dt(const char* n) { return {QString::fromUtf8(n), ColumnType::DateTime}; }
 ColumnDef im(const char* n) { return {QString::fromUtf8(n), ColumnType::Image}; }
 ColumnDef identity(const char* n) { return {QString::fromUtf8(n), ColumnType::Int, 0, true, true}; }
-// Voucher numbers are wider than the original 15 so the sequence can pass 999.
+// Voucher numbers take 20 characters so the sequence can pass 999.
 ColumnDef voucher(const char* n) { return vc(n, 20); }
 
 TableDef table(const char* name, QList<ColumnDef> cols)

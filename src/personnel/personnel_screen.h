@@ -45,7 +45,7 @@ private:
     View selectedView() const;
     StaffPlace filterPlace() const;
 
-    // What the Part's view actions do.
+    // What the view actions do.
     void showAll();
     void filterChanged();
     void viewSwitched();

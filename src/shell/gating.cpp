@@ -23,7 +23,7 @@ QHash<QString, bool> Gating::compute(const Permissions& p)
     both(s::departments, P);
     both(s::staffTypes, P);
     set(s::tempWorkers, P);
-    // The three buttons the original left open are gated like their menu twins.
+    // Toolbar buttons are gated exactly like their menu twins.
     both(s::personnel, P || Z);
     set(QStringLiteral("button.tempWorkers"), Z);
     set(s::tempWages, Z);

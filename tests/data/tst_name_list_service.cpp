@@ -217,7 +217,7 @@ void TstNameListService::withoutTheRightEverythingRefused()
     TestAccountSet& set = shared();
     Session s = set.session();
     const qint64 key = NameListService(s, *c.list).list().value(0, QStringLiteral("rid")).toLongLong();
-    s.permissions.*(c.list->right) = false;
+    s.permissions.*permissionFlag(c.list->right) = false;
     NameListService service(s, *c.list);
     const QString msg = rightRefusal(c.list->right);
     QCOMPARE(refusal([&] { service.list(); }), msg);
@@ -225,7 +225,7 @@ void TstNameListService::withoutTheRightEverythingRefused()
     QCOMPARE(refusal([&] { service.remove(key); }), msg);
     // The other rights do not stand in for it.
     s.permissions = Permissions::all();
-    s.permissions.*(c.list->right) = false;
+    s.permissions.*permissionFlag(c.list->right) = false;
     QCOMPARE(refusal([&] { NameListService(s, *c.list).list(); }), msg);
     QCOMPARE(count(set.db(), *c.list), c.seeds.size());
 }

@@ -29,6 +29,7 @@ QString typeText(const ColumnDef& c)
     case ColumnType::DateTime: t = QStringLiteral("datetime"); break;
     case ColumnType::Image: t = QStringLiteral("image"); break;
     case ColumnType::RowKey: t = QStringLiteral("rowkey"); break;
+    case ColumnType::BigInt: t = QStringLiteral("bigint"); break;
     }
     if (c.notNull) t += QStringLiteral(" NOT NULL");
     if (c.identity) t += QStringLiteral(" IDENTITY");

@@ -71,7 +71,7 @@ void TstGating::toolbarTwins()
 {
     QFETCH(QString, pzjksm);
     const auto on = Gating::compute(flags(pzjksm));
-    // The three buttons the original left open follow their menu entries.
+    // The toolbar buttons follow their menu entries.
     QCOMPARE(on.value(QStringLiteral("button.personnel")), on.value(screen_id::personnel));
     QCOMPARE(on.value(QStringLiteral("button.productReceipts")), on.value(screen_id::productReceipts));
     QCOMPARE(on.value(QStringLiteral("button.productIssues")), on.value(screen_id::productIssues));

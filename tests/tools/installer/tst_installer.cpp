@@ -281,7 +281,7 @@ void TstInstaller::serverStepsWithTheSystemTools()
     c.administrator = true;
     c.readyTimeoutMs = 60000;
     c.accountSetName = QStringLiteral("种植业_安装测试");
-    c.deploy = DeploySettings{QStringLiteral("arv_inst_sa"), QStringLiteral("p'w\\\"; $1"), QStringLiteral("1")};
+    c.deploy = DeploySettings{QStringLiteral("arv_inst_sa"), QStringLiteral("p'w\\\"; $1"), QStringLiteral("1"), {}};
     ProcessRunner runner;
     const ProcessOutcome stop = runner.run(QStringLiteral("/usr/bin/pg_ctlcluster"),
                                            {qEnvironmentVariable("PGVERSION"), QStringLiteral("regress"), QStringLiteral("stop")});
