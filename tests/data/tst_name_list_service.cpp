@@ -206,8 +206,8 @@ void TstNameListService::deleteWithoutRowOrEmptyEntryRefused()
     QCOMPARE(refusal([&] { service.remove(rs.value(0, QStringLiteral("rid")).toLongLong()); }), c.list->noRowMessage);
     QCOMPARE(refusal([&] { service.remove(rs.value(1, QStringLiteral("rid")).toLongLong()); }), c.list->noRowMessage);
     QCOMPARE(count(set.db(), *c.list), 2);
-    // A row another client deleted meanwhile is a database error, not silence.
-    QVERIFY_THROWS_EXCEPTION(DbError, service.remove(999999));
+    // A row another client deleted meanwhile is refused, not passed over in silence.
+    QCOMPARE(refusal([&] { service.remove(999999); }), rowGoneMessage());
 }
 
 void TstNameListService::withoutTheRightEverythingRefused()

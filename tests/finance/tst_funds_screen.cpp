@@ -405,7 +405,7 @@ void TstFundsScreen::bookingUpdatesTheShownList()
     // The detail report prints every row of the list, not only those fetched.
     click("detailReport");
     QCOMPARE(m_reports.size(), 1);
-    QCOMPARE(m_reports.first().sections.first().data.rowCount(), 451);
+    QCOMPARE(m_reports.first().sections.first().source().rowCount(), 451);
 }
 
 void TstFundsScreen::screenshot()

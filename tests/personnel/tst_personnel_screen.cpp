@@ -358,6 +358,10 @@ void TstPersonnelScreen::payEnabledInSalaryViewWithFunds()
     Fixture f(false);
     FundsLedger(f.set.db()).bookIncome(QStringLiteral("其它"), 10000, f.session.today(), {});
     f.addEmployee(QStringLiteral("李梅"));
+    // Something to pay: the administrator earns 3000.
+    const qint64 rid = f.set.db().scalar(QStringLiteral("SELECT rid FROM gzxx ORDER BY rid LIMIT 1")).toLongLong();
+    SalaryService(f.session).modifySalary(rid, QStringLiteral("系统管理员"),
+                                          {QStringLiteral("3000"), "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
     // An employee of the seeded 财务部 logs in: the funds permission only.
     const LoginService::Result clerk = LoginService(f.set.db())
                                            .authenticate(QStringLiteral("财务部"), QStringLiteral("李梅"),

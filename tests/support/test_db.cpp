@@ -58,6 +58,14 @@ DeploySettings testDeploy()
     return d;
 }
 
+namespace {
+
+// On SQLite the template lives in a folder of its own, so that a store of the
+// test data folder (and a login window over it) lists only the test's sets.
+QString templateDir() { return scratchDir() + QStringLiteral("/templates"); }
+
+}  // namespace
+
 std::unique_ptr<AccountSetStore> testStore()
 {
     if (engineUnderTest() == Engine::Sqlite) {
@@ -107,7 +115,10 @@ void dropTemplate()
 {
     if (g_template.isEmpty()) return;
     try {
-        testStore()->drop(g_template);
+        if (engineUnderTest() == Engine::Sqlite)
+            makeSqliteStore(templateDir(), testDeploy())->drop(g_template);
+        else
+            testStore()->drop(g_template);
     } catch (const std::exception& e) {
         qWarning("could not drop the template account set %s: %s", qPrintable(g_template), e.what());
     }
@@ -120,7 +131,12 @@ QString templateAccountSet()
     std::lock_guard<std::mutex> guard(mutex);
     if (g_template.isEmpty()) {
         const QString name = uniqueAccountSetName(QStringLiteral("种植业_模板"));
-        testStore()->create(name);
+        if (engineUnderTest() == Engine::Sqlite) {
+            QDir().mkpath(templateDir());
+            makeSqliteStore(templateDir(), testDeploy())->create(name);
+        } else {
+            testStore()->create(name);
+        }
         g_template = name;
         qAddPostRoutine(dropTemplate);
     }
@@ -132,7 +148,7 @@ void cloneAccountSet(const QString& from, const QString& to)
     if (engineUnderTest() == Engine::Sqlite) {
         const QString dir = scratchDir() + QStringLiteral("/data/");
         for (const char* suffix : {".db", ".db-wal"}) {
-            const QString source = dir + from + QLatin1String(suffix);
+            const QString source = templateDir() + QLatin1Char('/') + from + QLatin1String(suffix);
             if (QFile::exists(source) && !QFile::copy(source, dir + to + QLatin1String(suffix)))
                 throw DbError(QStringLiteral("cannot copy the template account set to ") + to);
         }
