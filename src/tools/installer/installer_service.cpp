@@ -220,9 +220,13 @@ StepResult InstallerService::prepareServerLogin(const Cluster& cluster)
                                       QStringLiteral("SHOW listen_addresses")});
     const bool listening = r.succeeded() && r.output.trimmed() == QLatin1String("*");
     emit output(QStringLiteral("正在建立服务器登录 ") + login + QStringLiteral("……"));
-    // The password goes through standard input, never on a command line.
+    // The password goes through standard input, never on a command line, and
+    // this session logs no statements, so it never reaches the server log.
     const QString sql =
-        QStringLiteral("SELECT 'CREATE ROLE ' || quote_ident(%1) WHERE NOT EXISTS "
+        QStringLiteral("SET log_statement = 'none';\n"
+                       "SET log_min_duration_statement = -1;\n"
+                       "SET log_min_error_statement = 'panic';\n"
+                       "SELECT 'CREATE ROLE ' || quote_ident(%1) WHERE NOT EXISTS "
                        "(SELECT 1 FROM pg_roles WHERE rolname = %1) \\gexec\n"
                        "ALTER ROLE %2 LOGIN CREATEDB PASSWORD %3;\n"
                        "ALTER SYSTEM SET listen_addresses = '*';\n")
