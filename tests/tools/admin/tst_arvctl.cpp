@@ -33,6 +33,7 @@ private:
     QProcess* startArvctl(const QStringList& args, QObject* parent);
     // PostgreSQL: databases still being built (or left by a killed build).
     static int unfinishedBuilds();
+    static void awaitServerSideOfKilledClient();
     struct Result {
         int code;
         QString out, err;
@@ -163,6 +164,33 @@ int TstArvctl::unfinishedBuilds()
     return n;
 }
 
+// A killed client's server process finishes the statement it was running
+// (the final rename among them) before it notices the client is gone.
+void TstArvctl::awaitServerSideOfKilledClient()
+{
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("activity"));
+        raw.setHostName(qEnvironmentVariable("PGHOST"));
+        raw.setPort(qEnvironmentVariable("PGPORT").toInt());
+        raw.setUserName(testDeploy().loginName);
+        raw.setPassword(testDeploy().loginPassword);
+        raw.setDatabaseName(QStringLiteral("postgres"));
+        if (raw.open()) {
+            QSqlQuery q(raw);
+            for (int i = 0; i < 200; ++i) {
+                if (!q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+                                           "AND (datname LIKE 'arv\\_creating\\_%' OR "
+                                           "(state = 'active' AND query LIKE '%arv\\_creating\\_%'))")) ||
+                    !q.next() || q.value(0).toInt() == 0)
+                    break;
+                QThread::msleep(50);
+            }
+        }
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("activity"));
+}
+
 void TstArvctl::otherDatabasesAreLeftAlone()
 {
     // Another program's database on the same server, or its file in the data folder.
@@ -226,6 +254,7 @@ void TstArvctl::killedCreateLeavesNothing()
         p->kill();  // SIGKILL: no clean-up of any kind
         p->waitForFinished();
         delete p;
+        if (engineUnderTest() == arv::Engine::Postgres) awaitServerSideOfKilledClient();
         if (running) {
             const bool leftovers = engineUnderTest() == arv::Engine::Sqlite
                 ? QFileInfo::exists(m_dir + QStringLiteral("/data/") + name + QStringLiteral(".db.part"))
