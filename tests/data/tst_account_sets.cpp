@@ -158,15 +158,8 @@ void TstAccountSets::makeForeign(const QString& name)
         QVERIFY(QSqlQuery(raw).exec(QStringLiteral("CREATE TABLE t(x)")));
         raw.close();
     } else {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("raw"));
-        raw.setHostName(qEnvironmentVariable("PGHOST"));
-        raw.setPort(qEnvironmentVariable("PGPORT").toInt());
-        raw.setUserName(testDeploy().loginName);
-        raw.setPassword(testDeploy().loginPassword);
-        raw.setDatabaseName(QStringLiteral("postgres"));
-        QVERIFY(raw.open());
-        QVERIFY(QSqlQuery(raw).exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name)));
-        raw.close();
+        serverConnection()->exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
+        return;
     }
     QSqlDatabase::removeDatabase(QStringLiteral("raw"));
 }
@@ -174,24 +167,7 @@ void TstAccountSets::makeForeign(const QString& name)
 bool TstAccountSets::foreignExists(const QString& name)
 {
     if (engineUnderTest() == Engine::Sqlite) return QFileInfo::exists(dataDir() + QLatin1Char('/') + name + QStringLiteral(".db"));
-    bool found = false;
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("raw"));
-        raw.setHostName(qEnvironmentVariable("PGHOST"));
-        raw.setPort(qEnvironmentVariable("PGPORT").toInt());
-        raw.setUserName(testDeploy().loginName);
-        raw.setPassword(testDeploy().loginPassword);
-        raw.setDatabaseName(QStringLiteral("postgres"));
-        if (raw.open()) {
-            QSqlQuery q(raw);
-            q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
-            q.addBindValue(name);
-            found = q.exec() && q.next();
-        }
-        raw.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-    return found;
+    return serverConnection()->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).isValid();
 }
 
 void TstAccountSets::dropForeign(const QString& name)
@@ -200,17 +176,7 @@ void TstAccountSets::dropForeign(const QString& name)
         QFile::remove(dataDir() + QLatin1Char('/') + name + QStringLiteral(".db"));
         return;
     }
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("raw"));
-        raw.setHostName(qEnvironmentVariable("PGHOST"));
-        raw.setPort(qEnvironmentVariable("PGPORT").toInt());
-        raw.setUserName(testDeploy().loginName);
-        raw.setPassword(testDeploy().loginPassword);
-        raw.setDatabaseName(QStringLiteral("postgres"));
-        if (raw.open()) QSqlQuery(raw).exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name));
-        raw.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    serverConnection()->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name));
 }
 
 void TstAccountSets::listRule()

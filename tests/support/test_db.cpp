@@ -83,13 +83,6 @@ QString uniqueAccountSetName(const QString& stem)
     return QStringLiteral("%1_%2_%3").arg(stem).arg(QCoreApplication::applicationPid()).arg(++counter);
 }
 
-namespace {
-
-// One account set made by the real creation code per test process; every
-// TestAccountSet is a copy of it (a password hash and the schema cost far
-// more than copying a file or a database).
-QString g_template;
-
 std::unique_ptr<Db> serverConnection()
 {
     static QAtomicInteger<int> counter;
@@ -110,6 +103,14 @@ std::unique_ptr<Db> serverConnection()
     }
     return std::make_unique<Db>(name, Engine::Postgres);
 }
+
+namespace {
+
+// One account set made by the real creation code per test process; every
+// TestAccountSet is a copy of it (a password hash and the schema cost far
+// more than copying a file or a database).
+QString g_template;
+
 
 void dropTemplate()
 {

@@ -24,6 +24,9 @@ bool engineRequired();
 DeploySettings testDeploy();
 // A store of the engine under test (SQLite: a scratch data folder of its own).
 std::unique_ptr<AccountSetStore> testStore();
+// A connection to the server's maintenance database "postgres" (PostgreSQL only),
+// for tests that look at or make databases beside the account sets.
+std::unique_ptr<Db> serverConnection();
 // A fresh unique account-set name.
 QString uniqueAccountSetName(const QString& stem = QStringLiteral("种植业_t"));
 

@@ -145,50 +145,26 @@ QProcess* TstArvctl::startArvctl(const QStringList& args, QObject* parent)
 
 int TstArvctl::unfinishedBuilds()
 {
-    int n = 0;
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("builds"));
-        raw.setHostName(qEnvironmentVariable("PGHOST"));
-        raw.setPort(qEnvironmentVariable("PGPORT").toInt());
-        raw.setUserName(testDeploy().loginName);
-        raw.setPassword(testDeploy().loginPassword);
-        raw.setDatabaseName(QStringLiteral("postgres"));
-        if (raw.open()) {
-            QSqlQuery q(raw);
-            if (q.exec(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'arv\\_creating\\_%'")) && q.next())
-                n = q.value(0).toInt();
-        }
-        raw.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("builds"));
-    return n;
+    return serverConnection()
+        ->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'arv\\_creating\\_%'"))
+        .toInt();
 }
 
 // A killed client's server process finishes the statement it was running
 // (the final rename among them) before it notices the client is gone.
 void TstArvctl::awaitServerSideOfKilledClient()
 {
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("activity"));
-        raw.setHostName(qEnvironmentVariable("PGHOST"));
-        raw.setPort(qEnvironmentVariable("PGPORT").toInt());
-        raw.setUserName(testDeploy().loginName);
-        raw.setPassword(testDeploy().loginPassword);
-        raw.setDatabaseName(QStringLiteral("postgres"));
-        if (raw.open()) {
-            QSqlQuery q(raw);
-            for (int i = 0; i < 200; ++i) {
-                if (!q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
-                                           "AND (datname LIKE 'arv\\_creating\\_%' OR "
-                                           "(state = 'active' AND query LIKE '%arv\\_creating\\_%'))")) ||
-                    !q.next() || q.value(0).toInt() == 0)
-                    break;
-                QThread::msleep(50);
-            }
-        }
-        raw.close();
+    auto server = serverConnection();
+    for (int i = 0; i < 200; ++i) {
+        const int working = server
+                                ->scalar(QStringLiteral(
+                                    "SELECT count(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+                                    "AND (datname LIKE 'arv\\_creating\\_%' OR "
+                                    "(state = 'active' AND query LIKE '%arv\\_creating\\_%'))"))
+                                .toInt();
+        if (working == 0) return;
+        QThread::msleep(50);
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("activity"));
 }
 
 void TstArvctl::otherDatabasesAreLeftAlone()
