@@ -6,7 +6,7 @@
 
 #include "data/account_set_store.h"
 #include "data/db.h"
-#include "data/state_store.h"
+#include "data/schema_upgrade.h"
 #include "data/errors.h"
 #include "data/ident.h"
 #include "data/schema.h"
@@ -127,7 +127,7 @@ public:
         if (!isAccountSetName(name)) throw DbError(QStringLiteral("帐套“%1”不存在！").arg(name));
         try {
             std::unique_ptr<Db> db = connect(name);
-            StateStore::ensureTable(*db);  // sets made before the internal table existed
+            upgradeSchema(*db);  // sets made by an earlier build
             return db;
         } catch (const DbError& e) {
             if (e.message().contains(QLatin1String("does not exist")))

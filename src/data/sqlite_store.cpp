@@ -15,7 +15,7 @@
 #include "data/account_set_store.h"
 #include "data/collation.h"
 #include "data/db.h"
-#include "data/state_store.h"
+#include "data/schema_upgrade.h"
 #include "data/errors.h"
 #include "data/file_reason.h"
 #include "data/ident.h"
@@ -227,7 +227,7 @@ public:
         if (::stat(nativePath(path).constData(), &opened) != 0) throw DbError(QStringLiteral("帐套“%1”不存在！").arg(name));
         std::unique_ptr<Db> db = openFile(path, name, newConnectionName(), true);
         checkIntact(*db, path);
-        StateStore::ensureTable(*db);  // sets made before the internal table existed
+        upgradeSchema(*db);  // sets made by an earlier build
         db->setGuard(lock);
         // A file removed or replaced behind our back would swallow every later write.
         db->setWriteCheck([path, dev = opened.st_dev, ino = opened.st_ino] {
