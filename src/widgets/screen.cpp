@@ -43,7 +43,7 @@ QString connectionLostText()
 QString connectionNotBackText(const QString& detail)
 {
     return QStringLiteral("与数据库服务器的连接已中断，暂时无法重新连接，请确认服务器正常后重新执行刚才的操作。\n") +
-           orNoDetail(detail);
+           orNoDetail(detail.simplified());  // the driver's text comes broken over indented lines
 }
 
 QString internalErrorText(const QString& detail) { return QStringLiteral("程序内部错误：") + orNoDetail(detail); }
