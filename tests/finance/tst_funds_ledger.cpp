@@ -1,13 +1,12 @@
-#include <QThread>
 #include <QtTest>
 #include <atomic>
-#include <barrier>
 
 #include "data/db.h"
 #include "data/errors.h"
 #include "data/money.h"
 #include "data/state_store.h"
 #include "finance/funds_ledger.h"
+#include "clients.h"
 #include "test_db.h"
 
 using namespace arv;
@@ -165,48 +164,24 @@ void TstFundsLedger::raceTwoClientsOnlyOneExpenseFits()
     const QString name = set.name();
     FundsLedger main(set.db());
     constexpr int rounds = 8;
-    std::barrier sync(3);  // the two clients and this thread
     std::atomic<int> bookedThisRound{0};
-    std::atomic<int> failures{0};
-    auto client = [&] {
-        std::unique_ptr<Db> db;
-        try {
-            db = testStore()->open(name);
-        } catch (const std::exception& e) {
-            qWarning("client could not connect: %s", e.what());
-            ++failures;
-        }
+    QList<int> booked(rounds, -1);
+    // Clients 0 and 1 book expenses; client 2 tops the balance up to 100 before each round.
+    const QStringList failures = runClients(name, 3, [&](int who, Db& db, ClientBarrier& sync) {
+        FundsLedger l(db);
         for (int r = 0; r < rounds; ++r) {
-            sync.arrive_and_wait();  // the balance is 100 now
-            try {
-                if (db && FundsLedger(*db).bookCheckedExpense(QStringLiteral("临工计时工资"), 60, QDate(2024, 5, 20), {})
-                              .booked)
-                    ++bookedThisRound;
-            } catch (const std::exception& e) {
-                qWarning("client failed: %s", e.what());
-                ++failures;
+            if (who == 2) {
+                l.bookIncome(QStringLiteral("上级拨款"), 100 - l.totals().balance(), QDate(2024, 5, 20), {});
+                bookedThisRound = 0;
             }
-            sync.arrive_and_wait();  // both have tried
+            sync.arriveAndWait();  // the balance is 100 now
+            if (who != 2 && l.bookCheckedExpense(QStringLiteral("临工计时工资"), 60, QDate(2024, 5, 20), {}).booked)
+                ++bookedThisRound;
+            sync.arriveAndWait();  // both have tried
+            if (who == 2) booked[r] = bookedThisRound.load();
         }
-    };
-    QThread* a = QThread::create(client);
-    QThread* b = QThread::create(client);
-    a->start();
-    b->start();
-    QList<int> booked;
-    for (int r = 0; r < rounds; ++r) {
-        const double missing = 100 - main.totals().balance();
-        main.bookIncome(QStringLiteral("上级拨款"), missing, QDate(2024, 5, 20), {});
-        bookedThisRound = 0;
-        sync.arrive_and_wait();
-        sync.arrive_and_wait();
-        booked << bookedThisRound.load();
-    }
-    a->wait();
-    b->wait();
-    delete a;
-    delete b;
-    QCOMPARE(failures.load(), 0);
+    });
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     QCOMPARE(booked, QList<int>(rounds, 1));
     QCOMPARE(main.totals().balance(), 40.0);
     QCOMPARE(set.db().scalar(QStringLiteral("SELECT count(*) FROM zj WHERE 金额 < 0")).toInt(), rounds);
@@ -361,39 +336,16 @@ void TstFundsLedger::raceManyBookingsNoLostUpdate()
     FundsLedger main(set.db());
     main.bookIncome(QStringLiteral("原始资金"), 500, QDate(2024, 5, 20), {});
     constexpr int rounds = 40;
-    std::barrier sync(2);
-    std::atomic<int> failures{0};
     std::atomic<int> expenses{0};
-    auto client = [&](int who) {
-        std::unique_ptr<Db> db;
-        try {
-            db = testStore()->open(name);
-        } catch (const std::exception& e) {
-            qWarning("client could not connect: %s", e.what());
-            ++failures;
-        }
+    const QStringList failures = runClients(name, 2, [&](int who, Db& db, ClientBarrier& sync) {
+        FundsLedger l(db);
         for (int r = 0; r < rounds; ++r) {
-            sync.arrive_and_wait();
-            try {
-                if (!db) continue;
-                FundsLedger l(*db);
-                if (l.bookCheckedExpense(QStringLiteral("其它"), 13.37, QDate(2024, 5, 20), {}).booked) ++expenses;
-                if (who == 0 && r % 4 == 0) l.bookIncome(QStringLiteral("其它"), 10.01, QDate(2024, 5, 20), {});
-            } catch (const std::exception& e) {
-                qWarning("client failed: %s", e.what());
-                ++failures;
-            }
+            sync.arriveAndWait();
+            if (l.bookCheckedExpense(QStringLiteral("其它"), 13.37, QDate(2024, 5, 20), {}).booked) ++expenses;
+            if (who == 0 && r % 4 == 0) l.bookIncome(QStringLiteral("其它"), 10.01, QDate(2024, 5, 20), {});
         }
-    };
-    QThread* a = QThread::create(client, 0);
-    QThread* b = QThread::create(client, 1);
-    a->start();
-    b->start();
-    a->wait();
-    b->wait();
-    delete a;
-    delete b;
-    QCOMPARE(failures.load(), 0);
+    });
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     verifyKept(main);
     const FundsTotals t = main.totals();
     QVERIFY(t.balanceFen() >= 0);

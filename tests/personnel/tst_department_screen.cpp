@@ -9,6 +9,7 @@
 #include "personnel/department_screen.h"
 #include "personnel/department_service.h"
 #include "recording_prompter.h"
+#include "screen_fixture.h"
 #include "test_db.h"
 #include "widgets/list_grid.h"
 
@@ -49,16 +50,6 @@ void clickRow(ListGrid* grid, int row)
 {
     const QRect r = grid->visualRect(grid->model()->index(row, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
-}
-
-// Pictures for looking at the layout, when asked for.
-void saveShot(QWidget& w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("ARV_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    w.grab();  // paints once, so the grids widen to their texts
-    QTest::qWait(50);
-    w.grab().save(dir + QLatin1Char('/') + name);
 }
 
 struct Fixture {

@@ -1,11 +1,10 @@
-#include <QThread>
 #include <QtTest>
 #include <atomic>
-#include <barrier>
 
 #include "data/errors.h"
 #include "finance/funds_ledger.h"
 #include "personnel/salary_service.h"
+#include "clients.h"
 #include "test_db.h"
 
 using namespace arv;
@@ -33,39 +32,23 @@ struct Outcome {
 // client i pays on days[i].
 void payAtOnce(const QString& accountSet, const QList<QDate>& days, Outcome& out)
 {
-    std::barrier start(2);
-    auto client = [&](int i) {
+    const QStringList failures = arv::test::runClients(accountSet, 2, [&](int i, Db& db, arv::test::ClientBarrier&) {
+        FixedClock clock(QDateTime(days[i], QTime(10, 0)));
+        Session s;
+        s.db = &db;
+        s.permissions = Permissions::all();
+        s.clock = &clock;
         try {
-            auto store = arv::test::testStore();
-            auto db = store->open(accountSet);
-            FixedClock clock(QDateTime(days[i], QTime(10, 0)));
-            Session s;
-            s.db = db.get();
-            s.permissions = Permissions::all();
-            s.clock = &clock;
-            SalaryService svc(s);
-            start.arrive_and_wait();
-            try {
-                svc.paySalaries();
-                ++out.paid;
-            } catch (const Refused& r) {
-                if (r.message() == SalaryService::alreadyPaidMessage()) ++out.alreadyPaid;
-                else if (r.message() == FundsLedger::overBalanceMessage()) ++out.overBalance;
-                else ++out.failed;
-            }
-        } catch (const std::exception& e) {
-            qWarning("client failed: %s", e.what());
-            ++out.failed;
+            SalaryService(s).paySalaries();
+            ++out.paid;
+        } catch (const Refused& r) {
+            if (r.message() == SalaryService::alreadyPaidMessage()) ++out.alreadyPaid;
+            else if (r.message() == FundsLedger::overBalanceMessage()) ++out.overBalance;
+            else throw;
         }
-    };
-    QThread* a = QThread::create(client, 0);
-    QThread* b = QThread::create(client, 1);
-    a->start();
-    b->start();
-    a->wait();
-    b->wait();
-    delete a;
-    delete b;
+    });
+    for (const QString& f : failures) qWarning("client failed: %s", qPrintable(f));
+    out.failed += int(failures.size());
 }
 
 }  // namespace

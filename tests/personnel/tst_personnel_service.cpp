@@ -16,6 +16,7 @@ namespace {
 
 const StaffPlace kOffice{QStringLiteral("Tilwen科技"), QStringLiteral("办公室"), QStringLiteral("在职正式职工")};
 const StaffPlace kFinance{QStringLiteral("Tilwen科技"), QStringLiteral("财务部"), QStringLiteral("在职临时职工")};
+const StaffPlace kBranchFinance{QStringLiteral("分公司"), kFinance.department, kFinance.type};
 
 EmployeeInput person(const QString& name, const QString& birth = QStringLiteral("1990-01-01"))
 {
@@ -30,6 +31,15 @@ void addBranch(Db& db)
         db.insert(QStringLiteral("bm"), {{QStringLiteral("部门名称"), d},
                                           {QStringLiteral("人员管理权限"), QStringLiteral("否")},
                                           {QStringLiteral("单位名称"), QStringLiteral("分公司")}});
+}
+
+// 李梅 in 财务部 of Tilwen科技 and a namesake in 财务部 of 分公司; returns the first.
+qint64 addTwoNamesakes(PersonnelService& svc, Db& db)
+{
+    addBranch(db);
+    const qint64 id = svc.addEmployee(kFinance, person(QStringLiteral("李梅")));
+    svc.addEmployee(kBranchFinance, person(QStringLiteral("李梅")));
+    return id;
 }
 
 int count(Db& db, const QString& table)
@@ -251,11 +261,8 @@ void TstPersonnelService::modifyRenamesSalaryRow()
     TestAccountSet set;
     Session s = set.session();
     PersonnelService svc(s);
-    addBranch(set.db());
-    const qint64 id = svc.addEmployee(kFinance, person(QStringLiteral("李梅")));
     // A namesake in another unit keeps his name.
-    const StaffPlace branch{QStringLiteral("分公司"), kFinance.department, kFinance.type};
-    svc.addEmployee(branch, person(QStringLiteral("李梅")));
+    const qint64 id = addTwoNamesakes(svc, set.db());
 
     EmployeeInput in = person(QStringLiteral("李美丽"), QStringLiteral("1991-02-03"));
     in.post = QStringLiteral("出纳");
@@ -269,7 +276,7 @@ void TstPersonnelService::modifyRenamesSalaryRow()
     QCOMPARE(rec.value(0, QStringLiteral("所属部门")).toString(), kFinance.department);
     QCOMPARE(salaryRows(set.db(), QStringLiteral("李美丽"), kFinance), 1);
     QCOMPARE(salaryRows(set.db(), QStringLiteral("李梅"), kFinance), 0);
-    QCOMPARE(salaryRows(set.db(), QStringLiteral("李梅"), branch), 1);
+    QCOMPARE(salaryRows(set.db(), QStringLiteral("李梅"), kBranchFinance), 1);
     // Still found by the salary view's filters.
     SalaryService pay(s);
     QCOMPARE(pay.salaries(kFinance).value(0, QStringLiteral("姓名")).toString(), QStringLiteral("李美丽"));
@@ -339,15 +346,12 @@ void TstPersonnelService::deleteRemovesMatchingSalaryRowOnly()
     TestAccountSet set;
     Session s = set.session();
     PersonnelService svc(s);
-    addBranch(set.db());
-    const qint64 id = svc.addEmployee(kFinance, person(QStringLiteral("李梅")));
     // Same name, department and type under another unit: his salary row stays.
-    const StaffPlace branch{QStringLiteral("分公司"), kFinance.department, kFinance.type};
-    svc.addEmployee(branch, person(QStringLiteral("李梅")));
+    const qint64 id = addTwoNamesakes(svc, set.db());
     svc.deleteEmployee(id);
     QVERIFY(svc.employee(id).isEmpty());
     QCOMPARE(salaryRows(set.db(), QStringLiteral("李梅"), kFinance), 0);
-    QCOMPARE(salaryRows(set.db(), QStringLiteral("李梅"), branch), 1);
+    QCOMPARE(salaryRows(set.db(), QStringLiteral("李梅"), kBranchFinance), 1);
     QCOMPARE(count(set.db(), QStringLiteral("zgxx")), 2);
     QCOMPARE(count(set.db(), QStringLiteral("gzxx")), 2);
     // Nothing chosen: said at once, nothing deleted.

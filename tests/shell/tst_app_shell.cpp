@@ -6,6 +6,7 @@
 
 #include "data/account_set_store.h"
 #include "recording_prompter.h"
+#include "test_env.h"
 #include "shell/app_shell.h"
 #include "shell/login_window.h"
 #include "shell/main_window.h"
@@ -81,21 +82,8 @@ void TstAppShell::unusableConfigurationStartsArvcfg()
 
 void TstAppShell::loginHandsOverToMainWindow()
 {
-    // A program folder as the build lays it out: settings, deployment file, data.
-    const QString program = m_dir.path() + QStringLiteral("/bin");
-    QVERIFY(QDir().mkpath(program + QStringLiteral("/data")));
+    const QString program = test::makeProgramFolder(m_dir.path(), {QStringLiteral("种植业_测试账套")});
     const QString settings = program + QStringLiteral("/arvcfgpz.ini");
-    {
-        QFile f(settings);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[数据库引擎]\n引擎=sqlite\n数据目录=data\n");
-        QFile d(program + QStringLiteral("/deploy.ini"));
-        QVERIFY(d.open(QIODevice::WriteOnly));
-        d.write("[server]\nlogin=sa\npassword=x\n[account]\ninitial_password=1\n");
-    }
-    DeploySettings deploy;
-    deploy.initialPassword = QStringLiteral("1");
-    makeSqliteStore(program + QStringLiteral("/data"), deploy)->create(QStringLiteral("种植业_测试账套"));
 
     test::RecordingPrompter prompter;
     AppShell shell(program, settings, prompter);

@@ -4,6 +4,7 @@
 
 #include "data/account_set_store.h"
 #include "recording_prompter.h"
+#include "test_env.h"
 #include "shell/app_shell.h"
 #include "shell/desktop_tools.h"
 #include "shell/login_window.h"
@@ -34,20 +35,10 @@ void TstFirstStart::offersTheFirstAccountSet()
     QFETCH(bool, answer);
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toUtf8());
-    const QString program = dir.path() + QStringLiteral("/bin");
-    QVERIFY(QDir().mkpath(program));
+    const QString program = test::makeProgramFolder(dir.path(), {});
     const QString settings = program + QStringLiteral("/arvcfgpz.ini");
-    {
-        QFile f(settings);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[数据库引擎]\n引擎=sqlite\n数据目录=data\n");
-        QFile d(program + QStringLiteral("/deploy.ini"));
-        QVERIFY(d.open(QIODevice::WriteOnly));
-        d.write("[server]\nlogin=sa\npassword=x\n[account]\ninitial_password=1\n");
-    }
     DeploySettings deploy;
     deploy.initialPassword = QStringLiteral("1");
-    QVERIFY(QDir().mkpath(program + QStringLiteral("/data")));
     auto store = makeSqliteStore(program + QStringLiteral("/data"), deploy);
     if (existing) store->create(QStringLiteral("种植业_其他"));
 

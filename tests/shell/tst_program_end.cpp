@@ -13,6 +13,7 @@
 
 #include "data/account_set_store.h"
 #include "recording_prompter.h"
+#include "test_env.h"
 #include "shell/app_shell.h"
 #include "shell/login_window.h"
 #include "shell/main_window.h"
@@ -85,18 +86,8 @@ private:
 void TstProgramEnd::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    const QString program = m_dir.path() + QStringLiteral("/bin");
-    QVERIFY(QDir().mkpath(program + QStringLiteral("/data")));
     QVERIFY(QDir().mkpath(m_dir.path() + QStringLiteral("/config")));
-    QFile settings(program + QStringLiteral("/arvcfgpz.ini"));
-    QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write("[数据库引擎]\n引擎=sqlite\n数据目录=data\n");
-    QFile deploy(program + QStringLiteral("/deploy.ini"));
-    QVERIFY(deploy.open(QIODevice::WriteOnly));
-    deploy.write("[server]\nlogin=sa\npassword=x\n[account]\ninitial_password=1\n");
-    DeploySettings d;
-    d.initialPassword = QStringLiteral("1");
-    makeSqliteStore(program + QStringLiteral("/data"), d)->create(QStringLiteral("种植业_测试账套"));
+    test::makeProgramFolder(m_dir.path(), {QStringLiteral("种植业_测试账套")});
 }
 
 void TstProgramEnd::eachWayOutEndsTheProgram_data()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPushButton>
+#include <QtTest>
 #include <memory>
 
 #include "recording_prompter.h"
@@ -7,6 +8,17 @@
 #include "widgets/screen.h"
 
 namespace arv::test {
+
+// Saves a picture of the widget into $ARV_SCREENSHOT_DIR, when set, for
+// looking at the layout.
+inline void saveShot(QWidget& w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("ARV_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    w.grab();  // paints once, so the grids widen to their texts
+    QTest::qWait(50);
+    w.grab().save(dir + QLatin1Char('/') + name);
+}
 
 // A screen of type S on a fresh account set, with the seeded administrator's
 // session and a recording prompter. Make one per test function (in init()).

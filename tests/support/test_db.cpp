@@ -198,4 +198,23 @@ Session TestAccountSet::session()
     return s;
 }
 
+void writeTestSettings(const QString& dir, const QString& dataDir)
+{
+    QDir().mkpath(dir);
+    const QByteArray ini =
+        engineUnderTest() == Engine::Sqlite
+            ? QStringLiteral("[数据库引擎]\n引擎=sqlite\n数据目录=%1\n").arg(dataDir).toUtf8()
+            : QStringLiteral("[服务器ip]\nip=%1\n[数据库引擎]\n引擎=postgresql\n端口=%2\n")
+                  .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"))
+                  .toUtf8();
+    const QByteArray deploy = QStringLiteral("[server]\nlogin=%1\npassword=%2\n[account]\ninitial_password=1\n")
+                                  .arg(testDeploy().loginName, testDeploy().loginPassword)
+                                  .toUtf8();
+    for (const auto& [name, text] : {std::pair{QStringLiteral("/arvcfgpz.ini"), ini},
+                                     std::pair{QStringLiteral("/deploy.ini"), deploy}}) {
+        QFile f(dir + name);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) qFatal("cannot write %s", qPrintable(f.fileName()));
+    }
+}
+
 }  // namespace arv::test

@@ -27,6 +27,10 @@ std::unique_ptr<AccountSetStore> testStore();
 // A connection to the server's maintenance database "postgres" (PostgreSQL only),
 // for tests that look at or make databases beside the account sets.
 std::unique_ptr<Db> serverConnection();
+// Writes dir/arvcfgpz.ini for the engine under test (SQLite: data folder
+// `dataDir`) and dir/deploy.ini with the test login, for the programs that
+// take --config/--deploy.
+void writeTestSettings(const QString& dir, const QString& dataDir);
 // A fresh unique account-set name.
 QString uniqueAccountSetName(const QString& stem = QStringLiteral("种植业_t"));
 

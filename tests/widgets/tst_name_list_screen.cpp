@@ -8,6 +8,7 @@
 #include "personnel/staff_types.h"
 #include "production/work_types.h"
 #include "recording_prompter.h"
+#include "screen_fixture.h"
 #include "test_db.h"
 #include "widgets/list_grid.h"
 #include "widgets/name_list_screen.h"
@@ -22,15 +23,6 @@ QPushButton* button(QWidget& w, const QString& text)
     for (QPushButton* b : w.findChildren<QPushButton*>())
         if (b->text() == text) return b;
     return nullptr;
-}
-
-void saveShot(QWidget& w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("ARV_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    w.grab();  // paints once, so the grids widen to their texts
-    QTest::qWait(50);
-    w.grab().save(dir + QLatin1Char('/') + name);
 }
 
 const NameList& listNamed(const QString& name) { return name == QLatin1String("staff types") ? staffTypes() : workTypes(); }

@@ -47,22 +47,7 @@ void TstArvctl::initTestCase()
     ARV_REQUIRE_ENGINE();
     // The program reads deploy.ini beside itself; the config names the engine.
     m_dir = scratchDir() + QStringLiteral("/ctl");
-    QDir().mkpath(m_dir);
-    QFile ini(m_dir + QStringLiteral("/arvcfgpz.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    if (engineUnderTest() == arv::Engine::Sqlite)
-        ini.write("[\xe6\x95\xb0\xe6\x8d\xae\xe5\xba\x93\xe5\xbc\x95\xe6\x93\x8e]\n"  // 数据库引擎
-                  "\xe5\xbc\x95\xe6\x93\x8e=sqlite\n"                                // 引擎
-                  "\xe6\x95\xb0\xe6\x8d\xae\xe7\x9b\xae\xe5\xbd\x95=data\n");       // 数据目录
-    else
-        ini.write(QStringLiteral("[服务器ip]\nip=%1\n[数据库引擎]\n引擎=postgresql\n端口=%2\n")
-                      .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"))
-                      .toUtf8());
-    ini.close();
-    QFile deploy(m_dir + QStringLiteral("/deploy.ini"));
-    QVERIFY(deploy.open(QIODevice::WriteOnly));
-    deploy.write(QStringLiteral("[server]\nlogin=%1\npassword=%2\n[account]\ninitial_password=1\n")
-                     .arg(testDeploy().loginName, testDeploy().loginPassword).toUtf8());
+    writeTestSettings(m_dir, QStringLiteral("data"));
 }
 
 TstArvctl::Result TstArvctl::arvctl(const QStringList& args)

@@ -28,21 +28,7 @@ void TstArvctlCheck::initTestCase()
 {
     ARV_REQUIRE_ENGINE();
     m_dir = scratchDir() + QStringLiteral("/check");
-    QDir().mkpath(m_dir);
-    QFile ini(m_dir + QStringLiteral("/arvcfgpz.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    if (engineUnderTest() == Engine::Sqlite)
-        ini.write(QStringLiteral("[数据库引擎]\n引擎=sqlite\n数据目录=%1\n").arg(scratchDir() + QStringLiteral("/data")).toUtf8());
-    else
-        ini.write(QStringLiteral("[服务器ip]\nip=%1\n[数据库引擎]\n引擎=postgresql\n端口=%2\n")
-                      .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"))
-                      .toUtf8());
-    ini.close();
-    QFile deploy(m_dir + QStringLiteral("/deploy.ini"));
-    QVERIFY(deploy.open(QIODevice::WriteOnly));
-    deploy.write(QStringLiteral("[server]\nlogin=%1\npassword=%2\n[account]\ninitial_password=1\n")
-                     .arg(testDeploy().loginName, testDeploy().loginPassword)
-                     .toUtf8());
+    writeTestSettings(m_dir, scratchDir() + QStringLiteral("/data"));
 }
 
 int TstArvctlCheck::check(const QString& name, QString* out)
