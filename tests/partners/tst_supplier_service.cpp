@@ -2,6 +2,7 @@
 
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/rights.h"
 #include "partners/supplier_service.h"
 #include "refusal.h"
 #include "test_db.h"

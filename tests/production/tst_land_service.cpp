@@ -3,6 +3,7 @@
 #include "clients.h"
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/rights.h"
 #include "finance/funds_ledger.h"
 #include "production/land_service.h"
 #include "refusal.h"
