@@ -92,6 +92,7 @@ private slots:
     void deleteWithoutRowRefused();
     void secondClientChangedOrDeletedTheRow();
     void twoClientsAddingTheSameNumber();
+    void twoClientsChangingTheSameRent();
     void withoutProductionDataRightEverythingRefused();
 
 private:
@@ -468,6 +469,29 @@ void TstLandService::twoClientsAddingTheSameNumber()
     });
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     QCOMPARE(count(set.db(), QStringLiteral("td")), 1);
+}
+
+void TstLandService::twoClientsChangingTheSameRent()
+{
+    TestAccountSet set;
+    Session base = set.session();
+    fund(set.db(), 10000);
+    LandService(base).add(plot(kUnitA, QStringLiteral("9"), QStringLiteral("1"), kRentIn, QStringLiteral("500")), true);
+    const qint64 key = keyOf(set.db(), kUnitA, QStringLiteral("9"));
+    // Both screens showed 500; each sets its own rent at the same moment.
+    const QStringList failures = runClients(set.name(), 2, [&](int client, Db& db, ClientBarrier& barrier) {
+        Session s = base;
+        s.db = &db;
+        barrier.arriveAndWait();
+        LandService(s).modify(key, plot(kUnitA, QStringLiteral("9"), QStringLiteral("1"), kRentIn,
+                                        client == 0 ? QStringLiteral("600") : QStringLiteral("700")));
+    });
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    // Whoever came last, the entry carries the rent the row holds.
+    const double rent = set.db().scalar(QStringLiteral("SELECT 每生产周期租金 FROM td WHERE rid = ?"), {key}).toDouble();
+    QVERIFY(rent == 600 || rent == 700);
+    QCOMPARE(amounts(set.db(), LandService::rentRemark(kUnitA, QStringLiteral("9"), true)), QList<double>{-rent});
+    QCOMPARE(FundsLedger(set.db()).check().repaired, false);
 }
 
 void TstLandService::withoutProductionDataRightEverythingRefused()
