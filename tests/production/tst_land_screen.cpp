@@ -9,6 +9,9 @@
 #include "production/land_screen.h"
 #include "production/land_service.h"
 #include "screen_fixture.h"
+#include "shell/screen_catalog.h"
+#include "shell/screen_ids.h"
+#include "shell/screens.h"
 #include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
 
@@ -47,6 +50,7 @@ private slots:
     void addRentOutCancelledBooksNothing();
     void clickLoadsRowAndModifyUsesIt();
     void deleteShowsItsMessage();
+    void bookedRentEmptiesTheFundsEntry();
 };
 
 void TstLandScreen::captionsAndEnabling()
@@ -188,6 +192,34 @@ void TstLandScreen::deleteShowsItsMessage()
     f.prompter().clear();
     QVERIFY(f.click("deleteButton"));
     QCOMPARE(f.prompter().informed, QStringList{LandService::noRowMessage()});
+}
+
+void TstLandScreen::bookedRentEmptiesTheFundsEntry()
+{
+    TestAccountSet set;
+    Session session = set.session();
+    RecordingPrompter prompter;
+    ScreenContext context{&session, &prompter, {}};
+    Screens screens;
+    createScreens(screens, context);
+    QWidget* land = screens.screen(screen_id::landNumbers);
+    QWidget* funds = screens.screen(screen_id::funds);
+    QVERIFY(land && funds && screens.screen(screen_id::suppliers));
+    const auto in = [](QWidget* w, const char* name) { return w->findChild<QLineEdit*>(QLatin1String(name)); };
+    // Half-typed entries on the funds screen.
+    in(funds, "expenseAmount")->setText(QStringLiteral("12"));
+    in(funds, "incomeAmount")->setText(QStringLiteral("34"));
+    screens.open(screen_id::landNumbers);
+    in(land, "numberEdit")->setText(QStringLiteral("6"));
+    in(land, "areaEdit")->setText(QStringLiteral("2"));
+    auto* type = land->findChild<PickList*>(QStringLiteral("typeList"));
+    type->setCurrentIndex(type->findText(QStringLiteral("租出地")));
+    in(land, "rentEdit")->setText(QStringLiteral("300"));
+    land->findChild<QPushButton*>(QStringLiteral("addButton"))->click();
+    QCOMPARE(set.db().scalar(QStringLiteral("SELECT count(*) FROM zj")).toInt(), 1);
+    // An income booking empties the income entry, as 入账 does.
+    QVERIFY(in(funds, "incomeAmount")->text().isEmpty());
+    QCOMPARE(in(funds, "expenseAmount")->text(), QStringLiteral("12"));
 }
 
 QTEST_MAIN(TstLandScreen)
