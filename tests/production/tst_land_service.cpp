@@ -85,6 +85,7 @@ private slots:
     void emptyRentBookingRefusedByFunds();
     void modifyRentChangesThisYearsEntriesOfThatPlotOnly();
     void modifyToOwnLandKeepsRentAndEntries();
+    void inexactSumsMatchTheirRent();
     void modifyEmptyAreaDoesNothing();
     void modifyRefusals_data();
     void modifyRefusals();
@@ -342,6 +343,26 @@ void TstLandService::modifyToOwnLandKeepsRentAndEntries()
     QCOMPARE(stored(db, kUnitA, QStringLiteral("4")),
              (QStringList{QStringLiteral("0"), kOwn, QStringLiteral("300"), QStringLiteral("土地编号")}));
     QCOMPARE(amounts(db, LandService::rentRemark(kUnitA, QStringLiteral("4"), false)), (QList<double>{300}));
+}
+
+void TstLandService::inexactSumsMatchTheirRent()
+{
+    TestAccountSet set;
+    Session s = set.session();
+    Db& db = set.db();
+    fund(db, 1);
+    LandService land(s);
+    land.add(plot(kUnitA, QStringLiteral("3"), QStringLiteral("0.1"), kRentIn, QStringLiteral("0.3")), true);
+    const QString remark = LandService::rentRemark(kUnitA, QStringLiteral("3"), true);
+    // 0.1 + 0.2 is not 0.3 in binary, yet it is the same rent of 30 fen.
+    FundsLedger(db).bookExpense(LandService::rentType(), 0.1 + 0.2, QDate(2024, 3, 1), remark);
+    QCOMPARE(land.modify(keyOf(db, kUnitA, QStringLiteral("3")),
+                         plot(kUnitA, QStringLiteral("3"), QStringLiteral("0.1"), kRentIn, QStringLiteral("0.6")))
+                 .entriesChanged,
+             2);
+    QCOMPARE(amounts(db, remark), (QList<double>{-0.6, -0.6}));
+    QCOMPARE(land.remove(keyOf(db, kUnitA, QStringLiteral("3"))), 2);
+    QCOMPARE(FundsLedger(db).totals().balanceFen(), Fen(100));
 }
 
 void TstLandService::modifyEmptyAreaDoesNothing()
