@@ -177,4 +177,18 @@ void FundsLedger::deleteEntry(qint64 id)
     });
 }
 
+void FundsLedger::changeAmount(qint64 id, double signedAmount)
+{
+    const Fen fen = signedAmount < 0 ? -toFen(-signedAmount) : toFen(signedAmount);
+    m_db.transaction([&] {
+        m_db.lock(Lock::Funds);
+        const QVariant old = m_db.scalar(QStringLiteral("SELECT 金额 FROM zj WHERE \"ID\" = ?"), {id});
+        m_db.updateRow(QStringLiteral("zj"), id, {{QStringLiteral("金额"), toYuan(fen)}});  // refuses a row that is gone
+        const Fen was = storedFen(old.toDouble());
+        const auto income = [](Fen f) { return f > 0 ? f : 0; };
+        const auto expense = [](Fen f) { return f < 0 ? -f : 0; };
+        addToTotals(income(fen) - income(was), expense(fen) - expense(was));
+    });
+}
+
 }  // namespace arv

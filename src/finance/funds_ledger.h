@@ -65,6 +65,9 @@ public:
     Booking bookIncome(const QString& type, double amount, const QDate& day, const QString& remark);
     // Deletes exactly this row (an error when it is gone).
     void deleteEntry(qint64 id);
+    // Sets the signed amount of exactly this row (an error when it is gone);
+    // the amount follows the money rule, its sign is kept as given.
+    void changeAmount(qint64 id, double signedAmount);
 
     // Sets the kept totals from the ledger's rows (after a restore, an import
     // or any write to zj that does not come through here).

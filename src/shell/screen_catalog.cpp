@@ -1,9 +1,11 @@
 #include "shell/screen_catalog.h"
 
 #include "finance/funds_screen.h"
+#include "partners/supplier_screen.h"
 #include "personnel/department_screen.h"
 #include "personnel/personnel_screen.h"
 #include "personnel/staff_types.h"
+#include "production/land_screen.h"
 #include "production/work_types.h"
 #include "shell/calendar_screen.h"
 #include "shell/screen_ids.h"
@@ -23,7 +25,15 @@ void createScreens(Screens& screens, ScreenContext& context)
     screens.add(id::staffTypes, new NameListScreen(context, staffTypes()));
     screens.add(id::personnel, new PersonnelScreen(context));
     screens.add(id::workTypes, new NameListScreen(context, workTypes()));
-    screens.add(id::funds, new FundsScreen(context));
+    auto* funds = new FundsScreen(context);
+    screens.add(id::funds, funds);
+    auto* land = new LandScreen(context);
+    screens.add(id::landNumbers, land);
+    // A booked rent empties the funds screen's entry, as its own 出账 / 入账 does.
+    QObject::connect(land, &LandScreen::rentBooked, funds, [funds](bool expense) {
+        expense ? funds->expenseBookedElsewhere() : funds->incomeBookedElsewhere();
+    });
+    screens.add(id::suppliers, new SupplierScreen(context));
     screens.add(id::calendar, new CalendarScreen(context));
     screens.add(id::userGuide, new UserGuideScreen(context));
 }

@@ -109,6 +109,7 @@ void TstInputRules::textArrives_data()
     QTest::newRow("type digits") << R::Digits << Way::Typing << none << "1a2.3-4 " << "1234";
     QTest::newRow("type number") << R::Number << Way::Typing << none << "12a.5-x 3" << "12.53";
     QTest::newRow("type date") << R::Date << Way::Typing << none << "1990/01-01a" << "199001-01";
+    QTest::newRow("type phone") << R::Phone << Way::Typing << none << "0971-a12 34.5" << "0971-12345";
     QTest::newRow("type id card") << R::IdCard << Way::Typing << none << "11010X1x.a-" << "11010X1x.";
     QTest::newRow("type pick-only") << R::PickOnly << Way::Typing << "办公室" << "abc1." << "办公室";
 
@@ -134,6 +135,8 @@ void TstInputRules::textArrives_data()
         row("digits with point refused") << R::Digits << way << none << "3.5" << none;
         row("date fits") << R::Date << way << none << "2024-01-05" << "2024-01-05";
         row("date with slashes refused") << R::Date << way << none << "2024/01/05" << none;
+        row("phone longer than a date") << R::Phone << way << none << "0971-12345678-123" << "0971-12345678-123";
+        row("phone with letters refused") << R::Phone << way << none << "0971-ABC" << none;
         row("id card 18") << R::IdCard << way << none << "11010519491231002X" << "11010519491231002X";
         row("id card with letters refused") << R::IdCard << way << none << "ID123" << none;
         row("pick-only refused") << R::PickOnly << way << "办公室" << "财务部" << "办公室";
