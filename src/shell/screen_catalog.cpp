@@ -4,6 +4,8 @@
 #include "personnel/department_screen.h"
 #include "personnel/personnel_screen.h"
 #include "personnel/staff_types.h"
+#include "personnel/temp_wage_screen.h"
+#include "personnel/temp_worker_screen.h"
 #include "production/work_types.h"
 #include "shell/calendar_screen.h"
 #include "shell/screen_ids.h"
@@ -23,7 +25,13 @@ void createScreens(Screens& screens, ScreenContext& context)
     screens.add(id::staffTypes, new NameListScreen(context, staffTypes()));
     screens.add(id::personnel, new PersonnelScreen(context));
     screens.add(id::workTypes, new NameListScreen(context, workTypes()));
-    screens.add(id::funds, new FundsScreen(context));
+    auto* funds = new FundsScreen(context);
+    screens.add(id::funds, funds);
+    screens.add(id::tempWorkers, new TempWorkerScreen(context));
+    auto* wages = new TempWageScreen(context);
+    screens.add(id::tempWages, wages);
+    // A wage settlement empties the funds screen's expense entry, as 出账 does.
+    QObject::connect(wages, &TempWageScreen::expenseBooked, funds, &FundsScreen::expenseBookedElsewhere);
     screens.add(id::calendar, new CalendarScreen(context));
     screens.add(id::userGuide, new UserGuideScreen(context));
 }
