@@ -135,5 +135,5 @@ void TstTempWagePrintouts::pdfReadBack()
     QCOMPARE(text.count(QLatin1Char('\f')), m.pageCount());
 }
 
-QTEST_GUILESS_MAIN(TstTempWagePrintouts)
+QTEST_MAIN(TstTempWagePrintouts)
 #include "tst_temp_wage_printouts.moc"

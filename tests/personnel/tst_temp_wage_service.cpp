@@ -3,6 +3,7 @@
 #include "data/errors.h"
 #include "data/money.h"
 #include "data/paged_list.h"
+#include "data/values.h"
 #include "finance/funds_ledger.h"
 #include "personnel/temp_wage_service.h"
 #include "personnel/temp_worker_service.h"
