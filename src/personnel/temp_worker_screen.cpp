@@ -113,14 +113,14 @@ TempWorkerScreen::TempWorkerScreen(ScreenContext& context, QWidget* parent) : Sc
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void TempWorkerScreen::show(const ListQuery& query)
+void TempWorkerScreen::showList(const ListQuery& query)
 {
     m_grid->setList(std::make_shared<PagedList>(*session().db, query));
 }
 
 void TempWorkerScreen::refresh()
 {
-    run([this] { show(TempWorkerService(session()).all()); });
+    run([this] { showList(TempWorkerService(session()).all()); });
 }
 
 void TempWorkerScreen::add()
@@ -134,14 +134,14 @@ void TempWorkerScreen::add()
         return;
     case AddWorkerResult::Duplicate:
         prompter().inform(this, TempWorkerService::duplicateMessage());
-        run([&] { show(svc.search(in.name, {})); });
+        run([&] { showList(svc.search(in.name, {})); });
         return;
     case AddWorkerResult::Added:
         m_name->clear();
         m_sex->clear();
         m_age->clear();
         m_idCard->clear();
-        run([&] { show(svc.all()); });
+        run([&] { showList(svc.all()); });
         return;
     }
 }
@@ -154,7 +154,7 @@ void TempWorkerScreen::removeCurrent()
     run([&] {
         TempWorkerService svc(session());
         svc.remove(number);
-        show(svc.all());
+        showList(svc.all());
     });
 }
 
@@ -165,7 +165,7 @@ void TempWorkerScreen::search()
     m_searchName->clear();
     m_searchNumber->clear();
     // A refused search leaves the list empty.
-    if (!run([&] { show(TempWorkerService(session()).search(name, number)); })) m_grid->clearRows();
+    if (!run([&] { showList(TempWorkerService(session()).search(name, number)); })) m_grid->clearRows();
 }
 
 }  // namespace arv

@@ -19,7 +19,7 @@ protected:
     void refresh() override;
 
 private:
-    void show(const ListQuery& query);
+    void showList(const ListQuery& query);
     void add();
     void removeCurrent();
     void search();

@@ -38,7 +38,7 @@ void keepForPicture(QWidget& w, const QString& file)
     if (dir.isEmpty()) return;
     w.show();
     w.move(10, 10);
-    QTest::qWait(2500);
+    QTest::qWait(6000);
     w.grab().save(dir + QLatin1Char('/') + file);
     w.hide();
 }
