@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "data/paged_list.h"
 #include "data/values.h"
@@ -250,8 +251,11 @@ void TempWageScreen::workerChanged()
         m_name->setText(w.name);
         m_sex->setText(w.sex);
         m_age->setText(w.age);
-        // An unknown number lists nobody's rows.
-        const WageFilter f = number.isEmpty() ? WageFilter::all() : WageFilter::ofWorker(w.found ? w.number : -1);
+        // Entries keep the number of a worker deleted since; a number beyond
+        // the column lists nobody's rows.
+        const std::optional<qint64> n = parseInteger(number);
+        const bool listable = n && *n >= 0 && *n <= std::numeric_limits<qint32>::max();
+        const WageFilter f = number.isEmpty() ? WageFilter::all() : WageFilter::ofWorker(listable ? *n : -1);
         showList(m_piece, f);
         showList(m_time, f);
     });

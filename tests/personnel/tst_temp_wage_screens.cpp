@@ -111,6 +111,16 @@ void TstTempWageScreens::workerScreenSearchEmptiesInputs()
     // Delete the current row after the question.
     f.click("search");
     QCOMPARE(grid->rowModel()->rowCount(), 2);
+    // A title sorts ascending, then descending; a new query shows the engine's order again.
+    grid->rowModel()->clickTitle(1);
+    QCOMPARE(grid->rowModel()->sortText(), QStringLiteral("姓名 ASC"));
+    QCOMPARE(grid->rowModel()->value(0, QStringLiteral("姓名")).toString(), QStringLiteral("李四"));  // pinyin order
+    grid->rowModel()->clickTitle(1);
+    QCOMPARE(grid->rowModel()->sortText(), QStringLiteral("姓名 DESC"));
+    QCOMPARE(grid->rowModel()->value(0, QStringLiteral("姓名")).toString(), QStringLiteral("张三"));
+    f.click("search");
+    QCOMPARE(grid->rowModel()->sortText(), QString());
+    QCOMPARE(grid->rowModel()->value(0, QStringLiteral("姓名")).toString(), QStringLiteral("张三"));
     grid->selectKey(grid->rowModel()->key(0));
     f.click("delete");
     QCOMPARE(f.prompter().asked, QStringList{QStringLiteral("你确定？|确定删除吗？")});
@@ -145,6 +155,16 @@ void TstTempWageScreens::wageScreenFillsListsAndHeader()
     QCOMPARE(f.child<QLineEdit>("age")->text(), QStringLiteral("30"));
     f.child<QLineEdit>("number")->setText(QStringLiteral("999"));
     QCOMPARE(f.child<QLineEdit>("name")->text(), QString());
+    // The entries of a worker deleted since are still listed under his number.
+    TempWageService(s).record(WageKind::Piece, {QString::number(w), QStringLiteral("采摘"), QStringLiteral("1"), QStringLiteral("1"),
+                                                QStringLiteral("0"), QStringLiteral("0"), TempWageService::notLandMessage(), {}, {}});
+    TempWorkerService(s).remove(w);
+    f.child<QLineEdit>("number")->setText(QString::number(w));
+    QCOMPARE(f.child<QLineEdit>("name")->text(), QString());
+    QCOMPARE(f.child<ListGrid>("piece.grid")->rowModel()->rowCount(), 1);
+    QCOMPARE(f.child<ListGrid>("time.grid")->rowModel()->rowCount(), 0);
+    f.child<QLineEdit>("number")->clear();
+    QCOMPARE(f.child<ListGrid>("piece.grid")->rowModel()->rowCount(), 1);
 }
 
 void TstTempWageScreens::recordThroughTheInputs()
