@@ -133,6 +133,13 @@ void TstTempWagePrintouts::pdfReadBack()
                           "上级领导签字：", "制表：系统管理员", "第1页"})
         QVERIFY2(text.contains(QString::fromUtf8(t)), t);
     QCOMPARE(text.count(QLatin1Char('\f')), m.pageCount());
+    // With ARV_SHOT_DIR set, the slips are kept there to look at.
+    const QString dir = qEnvironmentVariable("ARV_SHOT_DIR");
+    if (!dir.isEmpty()) {
+        QVERIFY(writePdf(m, dir + QStringLiteral("/piece-slip.pdf")));
+        QVERIFY(writePdf(layoutReport(tempWageSlip(timeSettlement(), QStringLiteral("王会计"), kPrintedAt)),
+                         dir + QStringLiteral("/time-slip.pdf")));
+    }
 }
 
 QTEST_MAIN(TstTempWagePrintouts)
