@@ -48,6 +48,7 @@ private slots:
     void initTestCase() { ARV_REQUIRE_ENGINE(); }
     void twoSettlementsOfOneDayBookOnce();
     void deleteRacingSettlementNeverDeletesSettledEntry();
+    void entriesDuringSettlementAreBookedOrLeftOpen();
 };
 
 void TstTempWageRace::twoSettlementsOfOneDayBookOnce()
@@ -118,6 +119,38 @@ void TstTempWageRace::deleteRacingSettlementNeverDeletesSettledEntry()
                      -double(settled.rows));
         }
         QCOMPARE(int(deleteOutcomes.count(TempWageService::paidNotDeletableMessage())), settled.rows);
+    }
+}
+
+void TstTempWageRace::entriesDuringSettlementAreBookedOrLeftOpen()
+{
+    for (int round = 0; round < 3; ++round) {
+        TestAccountSet set;
+        FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), 1000, kNow.date(), {});
+        enterWages(set, 10);
+        const QString number = set.db().scalar(QStringLiteral("SELECT 编号 FROM lg")).toString();
+        WageSettlement settled;
+        const QStringList failures = arv::test::runClients(set.name(), 2, [&](int client, Db& db, arv::test::ClientBarrier& barrier) {
+            FixedClock clock(kNow);
+            Session s = clientSession(db, clock);
+            barrier.arriveAndWait();
+            if (client == 0) {
+                settled = TempWageService(s).settle(WageKind::Piece, kNow.date(), WagePeriod::Day);
+                return;
+            }
+            // Entries of 2 yuan typed on the same day while the day is settled.
+            for (int i = 0; i < 30; ++i)
+                TempWageService(s).record(WageKind::Piece, {number, QStringLiteral("采摘"), QStringLiteral("1"), QStringLiteral("2"),
+                                                            QStringLiteral("0"), QStringLiteral("0"), TempWageService::notLandMessage(), {}, {}});
+        });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        Db& db = set.db();
+        // What was marked paid is what was summed and booked; the rest stays open.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM jjgz WHERE 已发否 = '已发'")).toInt(), settled.rows);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT SUM(工资) FROM jjgz WHERE 已发否 = '已发'")).toDouble(), settled.total());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 金额 FROM zj WHERE \"ID\" = ?"), {settled.fundsId}).toDouble(), -settled.total());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM jjgz")).toInt(), 40);
+        QVERIFY(settled.rows >= 10);
     }
 }
 
