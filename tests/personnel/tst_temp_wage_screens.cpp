@@ -16,6 +16,9 @@
 #include "personnel/temp_worker_service.h"
 #include "report_engine.h"
 #include "screen_fixture.h"
+#include "shell/screen_catalog.h"
+#include "shell/screen_ids.h"
+#include "shell/screens.h"
 #include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
 
@@ -55,6 +58,7 @@ private slots:
     void settlementClearsFundsEntryAndOpensSlip();
     void refusedSettlementShowsNoSuccess();
     void deleteOfEntrySettledElsewhereRefused();
+    void programWiresBothScreensAndTheFundsEntry();
 };
 
 void TstTempWageScreens::workerScreenInputsAndAdd()
@@ -276,6 +280,35 @@ void TstTempWageScreens::deleteOfEntrySettledElsewhereRefused()
     f.click("piece.delete");
     QVERIFY(f.prompter().asked.isEmpty());
     QCOMPARE(f.prompter().informed, QStringList{TempWageService::paidNotDeletableMessage()});
+}
+
+void TstTempWageScreens::programWiresBothScreensAndTheFundsEntry()
+{
+    TestAccountSet set;
+    Session s = set.session();
+    RecordingPrompter prompter;
+    ScreenContext context{&s, &prompter, {}};
+    Screens screens;
+    createScreens(screens, context);
+    QVERIFY(qobject_cast<TempWorkerScreen*>(screens.screen(screen_id::tempWorkers)));
+    auto* wages = qobject_cast<TempWageScreen*>(screens.screen(screen_id::tempWages));
+    auto* funds = qobject_cast<FundsScreen*>(screens.screen(screen_id::funds));
+    QVERIFY(wages && funds);
+    FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), 1000, QDate(2024, 5, 1), {});
+    const qint64 w = addWorker(s, QStringLiteral("张三"));
+    TempWageService(s).record(WageKind::Piece, {QString::number(w), QStringLiteral("采摘"), QStringLiteral("2"), QStringLiteral("8"),
+                                                QStringLiteral("0"), QStringLiteral("0"), TempWageService::notLandMessage(), {}, {}});
+    auto* amount = funds->findChild<QLineEdit*>(QStringLiteral("expenseAmount"));
+    auto* remark = funds->findChild<QLineEdit*>(QStringLiteral("expenseRemark"));
+    amount->setText(QStringLiteral("50"));
+    remark->setText(QStringLiteral("未完成的出账"));
+    wages->setReportOpener([](const report::Report&) {});
+    QVERIFY(screens.open(screen_id::tempWages));
+    wages->findChild<QPushButton*>(QStringLiteral("piece.settle"))->click();
+    QCOMPARE(prompter.informed, QStringList{QStringLiteral("已完成结算，并列账！合计：-16元")});
+    // The funds screen's expense entry is emptied, as after 出账.
+    QVERIFY(amount->text().isEmpty());
+    QVERIFY(remark->text().isEmpty());
 }
 
 QTEST_MAIN(TstTempWageScreens)
