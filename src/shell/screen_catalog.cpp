@@ -6,6 +6,8 @@
 #include "personnel/personnel_screen.h"
 #include "personnel/staff_types.h"
 #include "production/land_screen.h"
+#include "personnel/temp_wage_screen.h"
+#include "personnel/temp_worker_screen.h"
 #include "production/work_types.h"
 #include "shell/calendar_screen.h"
 #include "shell/screen_ids.h"
@@ -34,6 +36,11 @@ void createScreens(Screens& screens, ScreenContext& context)
         expense ? funds->expenseBookedElsewhere() : funds->incomeBookedElsewhere();
     });
     screens.add(id::suppliers, new SupplierScreen(context));
+    screens.add(id::tempWorkers, new TempWorkerScreen(context));
+    auto* wages = new TempWageScreen(context);
+    screens.add(id::tempWages, wages);
+    // A wage settlement empties the funds screen's expense entry, as 出账 does.
+    QObject::connect(wages, &TempWageScreen::expenseBooked, funds, &FundsScreen::expenseBookedElsewhere);
     screens.add(id::calendar, new CalendarScreen(context));
     screens.add(id::userGuide, new UserGuideScreen(context));
 }
