@@ -1,5 +1,6 @@
 #include "shell/screen_catalog.h"
 
+#include "finance/fixed_asset_screen.h"
 #include "finance/funds_screen.h"
 #include "personnel/department_screen.h"
 #include "personnel/personnel_screen.h"
@@ -9,6 +10,7 @@
 #include "shell/screen_ids.h"
 #include "shell/screens.h"
 #include "shell/user_guide_screen.h"
+#include "trade/purchase_request_screen.h"
 #include "widgets/name_list_screen.h"
 
 namespace arv {
@@ -26,6 +28,8 @@ void createScreens(Screens& screens, ScreenContext& context)
     screens.add(id::funds, new FundsScreen(context));
     screens.add(id::calendar, new CalendarScreen(context));
     screens.add(id::userGuide, new UserGuideScreen(context));
+    screens.add(id::purchaseRequests, new PurchaseRequestScreen(context));
+    screens.add(id::fixedAssets, new FixedAssetScreen(context));
 }
 
 }  // namespace arv
