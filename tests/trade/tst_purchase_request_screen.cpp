@@ -32,9 +32,10 @@ void screenshot(QWidget& w, const QString& name)
 void type(Fixture& f, const char* name, const QString& text)
 {
     auto* e = f.child<QLineEdit>(name);
+    // Key clicks carry Latin text only; Chinese arrives as an input method would put it.
     e->setFocus();
     e->selectAll();
-    QTest::keyClicks(e, text);
+    e->insert(text);
 }
 
 void enterRequest(Fixture& f, const QString& goods, const QString& quantity)
