@@ -228,13 +228,13 @@ void PurchaseRequestScreen::decide(PurchaseDecision decision)
     const qint64 key = m_grid->currentKey();
     if (key < 0) return;
     QString reminder;
-    if (!run([&] { reminder = PurchaseRequestService(session()).decide(key, decision); })) return;
-    // The list keeps its filter and its place.
+    const bool done = run([&] { reminder = PurchaseRequestService(session()).decide(key, decision); });
+    // The list keeps its filter and its place (a request removed meanwhile drops out).
     run([&] {
         showRows(m_query());
         m_grid->selectKey(key);
     });
-    if (!reminder.isEmpty()) prompter().inform(this, reminder);
+    if (done && !reminder.isEmpty()) prompter().inform(this, reminder);
 }
 
 }  // namespace arv

@@ -58,6 +58,7 @@ private slots:
     void addThenDecideOnTheChosenRow();
     void quantityTakesOnlyDigitsAndPoint();
     void cancelAsksAndRemovesTheChosenRow();
+    void rowRemovedByAnotherClientIsRefusedAndDropsOut();
 };
 
 void TstPurchaseRequestScreen::presetAtLoginAndGating()
@@ -146,6 +147,25 @@ void TstPurchaseRequestScreen::cancelAsksAndRemovesTheChosenRow()
     QVERIFY(f.click("cancelButton"));
     QCOMPARE(grid->rowModel()->rowCount(), 0);
     QVERIFY(!f.child<QPushButton>("cancelButton")->isEnabled());
+}
+
+void TstPurchaseRequestScreen::rowRemovedByAnotherClientIsRefusedAndDropsOut()
+{
+    Fixture f;
+    f.session().user = {QStringLiteral("Tilwen科技"), QStringLiteral("生产部门"), QStringLiteral("王五")};
+    f.screen().afterLogin();
+    f.screen().show();
+    enterRequest(f, QStringLiteral("复合肥"), QStringLiteral("20"));
+    enterRequest(f, QStringLiteral("种子"), QStringLiteral("5"));
+    ListGrid* grid = f.screen().grid();
+    grid->setCurrentIndex(grid->rowModel()->index(1, 0));
+    const qint64 gone = grid->currentKey();
+    std::unique_ptr<Db> second = f.set().secondClient();
+    second->exec(QStringLiteral("DELETE FROM cgsq WHERE rid = ?"), {gone});
+    QVERIFY(f.click("approveButton"));
+    QCOMPARE(f.prompter().informed, QStringList{rowGoneMessage()});
+    QCOMPARE(grid->rowModel()->rowCount(), 1);
+    QCOMPARE(stateOfRow(grid, 0), QStringLiteral("申请中"));
 }
 
 QTEST_MAIN(TstPurchaseRequestScreen)
