@@ -70,16 +70,23 @@ QString createTableSql(const TableDef& table, Engine engine)
     return sql;
 }
 
-QStringList createSchemaSql(Engine engine)
+QStringList createIndexSql()
 {
     QStringList out;
-    for (const TableDef& t : schemaTables()) out << createTableSql(t, engine);
-    for (const TableDef& t : internalTables()) out << createTableSql(t, engine);
     // The funds screen filters and orders the ledger by date (measured in bench_funds).
     out << QStringLiteral("CREATE INDEX zj_时间 ON zj (时间, \"ID\")");
     // Wage settlement takes a day's or a month's entries; the wage screen lists one worker's (bench_temp_wages).
     out << QStringLiteral("CREATE INDEX jjgz_时间 ON jjgz (时间)") << QStringLiteral("CREATE INDEX jsgz_时间 ON jsgz (时间)");
     out << QStringLiteral("CREATE INDEX jjgz_编号 ON jjgz (编号, rid)") << QStringLiteral("CREATE INDEX jsgz_编号 ON jsgz (编号, rid)");
+    return out;
+}
+
+QStringList createSchemaSql(Engine engine)
+{
+    QStringList out;
+    for (const TableDef& t : schemaTables()) out << createTableSql(t, engine);
+    for (const TableDef& t : internalTables()) out << createTableSql(t, engine);
+    out << createIndexSql();
     return out;
 }
 

@@ -6,6 +6,8 @@
 #include "data/schema.h"
 #include "data/state_store.h"
 
+#include <QSet>
+
 namespace arv {
 
 namespace {
@@ -63,6 +65,20 @@ void widenPostgresColumns(Db& db)
     }
 }
 
+// Indexes added since the account set was made.
+void addMissingIndexes(Db& db)
+{
+    const RowSet have = db.select(db.engine() == Engine::Sqlite
+                                      ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
+                                      : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
+    QSet<QString> names;
+    for (int r = 0; r < have.size(); ++r) names.insert(have.value(r, 0).toString());
+    for (const QString& sql : createIndexSql()) {
+        const QString name = sql.section(QLatin1Char(' '), 2, 2);
+        if (!names.contains(name)) db.exec(sql);
+    }
+}
+
 }  // namespace
 
 void upgradeSchema(Db& db)
@@ -74,6 +90,7 @@ void upgradeSchema(Db& db)
             // BEGIN IMMEDIATE: a second client waits here, then finds the work done.
             if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() >= kSchemaVersion) return;
             for (const TableDef& t : schemaTables()) rebuildSqliteTable(db, t);
+            addMissingIndexes(db);
             db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
         });
         return;
@@ -81,6 +98,7 @@ void upgradeSchema(Db& db)
     db.transaction([&] {
         db.lock(Lock::BaseData, QStringLiteral("schema upgrade"));
         widenPostgresColumns(db);
+        addMissingIndexes(db);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "shell/screen_catalog.h"
 
+#include "finance/fixed_asset_screen.h"
 #include "finance/funds_screen.h"
 #include "partners/supplier_screen.h"
 #include "personnel/department_screen.h"
@@ -13,6 +14,7 @@
 #include "shell/screen_ids.h"
 #include "shell/screens.h"
 #include "shell/user_guide_screen.h"
+#include "trade/purchase_request_screen.h"
 #include "widgets/name_list_screen.h"
 
 namespace arv {
@@ -43,6 +45,8 @@ void createScreens(Screens& screens, ScreenContext& context)
     QObject::connect(wages, &TempWageScreen::expenseBooked, funds, &FundsScreen::expenseBookedElsewhere);
     screens.add(id::calendar, new CalendarScreen(context));
     screens.add(id::userGuide, new UserGuideScreen(context));
+    screens.add(id::purchaseRequests, new PurchaseRequestScreen(context));
+    screens.add(id::fixedAssets, new FixedAssetScreen(context));
 }
 
 }  // namespace arv

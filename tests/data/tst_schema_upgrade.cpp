@@ -24,10 +24,12 @@ private:
     static void makeOld(Db& db);
     static qint64 addEmployee(Db& db, const QString& idCard);
     static QString idColumnDefinition(Db& db);
+    static int indexCount(Db& db, const QString& name);
 };
 
 void TstSchemaUpgrade::makeOld(Db& db)
 {
+    db.exec(QStringLiteral("DROP INDEX zj_时间"));
     if (db.engine() == Engine::Postgres) {
         db.exec(QStringLiteral("ALTER TABLE zgxx ALTER COLUMN 身份证 TYPE varchar(15)"));
         return;
@@ -50,6 +52,15 @@ qint64 TstSchemaUpgrade::addEmployee(Db& db, const QString& idCard)
     return db.insert(QStringLiteral("zgxx"), {{QStringLiteral("姓名"), QStringLiteral("张三")},
                                               {QStringLiteral("所属单位"), QStringLiteral("总公司")},
                                               {QStringLiteral("身份证"), idCard}});
+}
+
+int TstSchemaUpgrade::indexCount(Db& db, const QString& name)
+{
+    return db.scalar(db.engine() == Engine::Sqlite
+                         ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?")
+                         : QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = ?"),
+                     {name})
+        .toInt();
 }
 
 QString TstSchemaUpgrade::idColumnDefinition(Db& db)
@@ -88,6 +99,8 @@ void TstSchemaUpgrade::narrowIdColumnIsWidenedAtOpen()
     QVERIFY(next > high);
     QCOMPARE(reopened->scalar(QStringLiteral("SELECT 身份证 FROM zgxx WHERE \"ID\" = ?"), {next}).toString(),
              QStringLiteral("11010119800101001X"));
+
+    QCOMPARE(indexCount(*reopened, QStringLiteral("zj_时间")), 1);
 
     // Opening again changes nothing more.
     const QString definition = idColumnDefinition(*reopened);
