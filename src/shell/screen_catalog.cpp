@@ -1,6 +1,11 @@
 #include "shell/screen_catalog.h"
 
 #include "finance/funds_screen.h"
+#include "office/about_screen.h"
+#include "office/memo_screen.h"
+#include "office/notice_publish_screen.h"
+#include "office/notice_view_screen.h"
+#include "office/password_screen.h"
 #include "personnel/department_screen.h"
 #include "personnel/personnel_screen.h"
 #include "personnel/staff_types.h"
@@ -26,6 +31,11 @@ void createScreens(Screens& screens, ScreenContext& context)
     screens.add(id::funds, new FundsScreen(context));
     screens.add(id::calendar, new CalendarScreen(context));
     screens.add(id::userGuide, new UserGuideScreen(context));
+    screens.add(id::publishNotice, new NoticePublishScreen(context));
+    screens.add(id::viewNotices, new NoticeViewScreen(context));
+    screens.add(id::memo, new MemoScreen(context));
+    screens.add(id::passwordChange, new PasswordScreen(context));
+    screens.add(id::about, new AboutScreen(context));
 }
 
 }  // namespace arv
