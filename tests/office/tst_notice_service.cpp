@@ -34,7 +34,7 @@ private:
     {
         return m_set->db().insert(QStringLiteral("tz"), {{QStringLiteral("时间"), stamp},
                                                          {QStringLiteral("标题"), title},
-                                                         {QStringLiteral("内容"), QStringLiteral("内容") + title}});
+                                                         {QStringLiteral("内容"), QString(QStringLiteral("内容") + title)}});
     }
     static QStringList titles(const RowSet& rows)
     {
@@ -76,7 +76,7 @@ void TstNoticeService::badNoticeRefusedAndNothingStored_data()
     QTest::newRow("control character in title")
         << QStringLiteral("通\x01知") << QStringLiteral("内容")
         << QStringLiteral("“标题”中含有不允许的控制字符（如换行、制表符或空字符）！");
-    QTest::newRow("NUL in text") << QStringLiteral("通知") << (QStringLiteral("内") + QChar(u'\0') + QStringLiteral("容"))
+    QTest::newRow("NUL in text") << QStringLiteral("通知") << QString(QStringLiteral("内") + QChar(u'\0') + QStringLiteral("容"))
                                  << QStringLiteral("“内容”中含有不允许的控制字符（只允许换行和制表符）！");
 }
 

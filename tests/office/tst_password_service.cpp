@@ -19,12 +19,17 @@ class TstPasswordService : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { ARV_REQUIRE_ENGINE(); }
+    // A fresh account set for each case that changes something; the refusals
+    // (which write nothing) share one.
     void init()
     {
-        m_set = std::make_unique<test::TestAccountSet>();
+        const bool refusals = QByteArray(QTest::currentTestFunction()) == "refusedInOrderAndNothingChanged";
+        if (!refusals) m_fresh = std::make_unique<test::TestAccountSet>();
+        m_set = refusals ? &m_shared.get() : m_fresh.get();
         m_session = m_set->session();
     }
-    void cleanup() { m_set.reset(); }
+    void cleanup() { m_fresh.reset(); }
+    void cleanupTestCase() { m_shared.reset(); }
 
     void refusedInOrderAndNothingChanged_data();
     void refusedInOrderAndNothingChanged();
@@ -42,7 +47,9 @@ private:
             .toString();
     }
 
-    std::unique_ptr<test::TestAccountSet> m_set;
+    test::SharedAccountSet m_shared;
+    std::unique_ptr<test::TestAccountSet> m_fresh;
+    test::TestAccountSet* m_set = nullptr;
     Session m_session;
 };
 
@@ -74,7 +81,7 @@ void TstPasswordService::refusedInOrderAndNothingChanged_data()
                                  << QStringLiteral("新密码最多 6 个字符！");
     QTest::newRow("control character") << QStringLiteral("1") << QStringLiteral("a\tb") << QStringLiteral("a\tb")
                                        << QStringLiteral("新密码中含有不允许的控制字符！");
-    QTest::newRow("NUL") << QStringLiteral("1") << (QStringLiteral("a") + QChar(u'\0')) << (QStringLiteral("a") + QChar(u'\0'))
+    QTest::newRow("NUL") << QStringLiteral("1") << QString(QStringLiteral("a") + QChar(u'\0')) << QString(QStringLiteral("a") + QChar(u'\0'))
                          << QStringLiteral("新密码中含有不允许的控制字符！");
 }
 
