@@ -33,10 +33,11 @@ MemoScreen::MemoScreen(ScreenContext& context, QWidget* parent) : Screen(context
     m_grid->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background: yellow; font-weight: bold; }"));
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_grid->setColumnWidth(0, 200);
+    // One column of about 200 pixels: the grid's width.
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     // Odd rows in the light tooltip colour of the system instead of white.
     m_grid->rowModel()->setOddRowColor(QToolTip::palette().color(QPalette::ToolTipBase));
-    m_grid->setFixedWidth(240);
+    m_grid->setFixedWidth(220);
     m_title = new QLineEdit(this);
     m_title->setObjectName(QStringLiteral("titleEdit"));
     m_title->setMaxLength(20);

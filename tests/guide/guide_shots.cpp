@@ -173,6 +173,7 @@ int main(int argc, char* argv[])
     createScreens(screens, context);
     MainWindow main(context, screens);
     main.applyLogin();
+    screens.afterLogin();
     main.showMaximized();
     shoot(&main, QStringLiteral("main-window"));
 
@@ -198,14 +199,14 @@ int main(int argc, char* argv[])
         Screen* s = screens.screen(id);
         shoot(s, file);
         // A print-out of the screen in its print preview.
-        const QString button = id == screen_id::personnel ? QStringLiteral("打印基本信息列表")
+        const QString button = id == screen_id::personnel ? QStringLiteral("打印工资信息列表")
                                : id == screen_id::funds    ? QStringLiteral("汇总报表")
                                                            : QString();
         for (QPushButton* b : s->findChildren<QPushButton*>()) {
             if (button.isEmpty() || b->text() != button) continue;
             b->click();
             settle(1500);
-            if (QWidget* preview = topLevelOf("arv::PreviewWindow")) {
+            if (QWidget* preview = topLevelOf("arv::report::PreviewWindow")) {
                 shoot(preview, QStringLiteral("printout-") + file);
                 preview->close();
             }
@@ -214,13 +215,16 @@ int main(int argc, char* argv[])
         s->close();
     }
 
+    // The two tools as the installed package starts them (nothing is written
+    // unless a button is pressed); the user's own configuration folder.
+    qunsetenv("XDG_CONFIG_HOME");
     {
-        EnvConfigWindow cfg(dir.path() + QStringLiteral("/arvcfgpz.ini"), prompter);
+        EnvConfigWindow cfg(envConfigTarget(QStringLiteral("/usr/bin")), prompter);
         cfg.show();
         shoot(&cfg, QStringLiteral("arvcfg"));
     }
     {
-        InstallerService service(installerConfigFor(dir.path(), dir.path()));
+        InstallerService service(installerConfigFor(QStringLiteral("/usr/bin"), {}));
         InstallerWindow inst(service, prompter);
         inst.show();
         shoot(&inst, QStringLiteral("arvinst"));
