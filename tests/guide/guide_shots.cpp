@@ -74,23 +74,13 @@ QWidget* topLevelOf(const char* className)
 
 void seed(Db& db, Session& session)
 {
-    const QStringList flags = {QStringLiteral("人员管理权限"), QStringLiteral("资金管理权限"),
-                               QStringLiteral("生产数据权限"), QStringLiteral("生产管理权限"),
-                               QStringLiteral("进销存管理权限"), QStringLiteral("客户关系管理权限")};
     const QString unit = QStringLiteral("Tilwen科技");
-    struct Dept { const char* name; const char* flags; };
-    for (const Dept& d : {Dept{"财务部", "010000"}, Dept{"生产部", "001100"}, Dept{"销售部", "000011"}}) {
-        ColumnValues v{{QStringLiteral("部门名称"), QString::fromUtf8(d.name)}, {QStringLiteral("单位名称"), unit},
-                       {QStringLiteral("单位地址"), QStringLiteral("青海省")}};
-        for (int i = 0; i < 6; ++i)
-            v << qMakePair(flags[i], QVariant(d.flags[i] == '1' ? QStringLiteral("是") : QStringLiteral("否")));
-        db.insert(QStringLiteral("bm"), v);
-    }
+    // The departments of a new account set.
     struct Person { const char* name; const char* sex; const char* born; const char* dept; const char* job; double base; };
     for (const Person& p : {Person{"张明", "男", "1980-03-12", "财务部", "会计", 3200},
-                            Person{"李芳", "女", "1986-07-01", "生产部", "技术员", 2800},
-                            Person{"王强", "男", "1975-11-23", "生产部", "组长", 3000},
-                            Person{"赵丽", "女", "1990-02-08", "销售部", "业务员", 2600}}) {
+                            Person{"李芳", "女", "1986-07-01", "生产部门", "技术员", 2800},
+                            Person{"王强", "男", "1975-11-23", "生产部门", "组长", 3000},
+                            Person{"赵丽", "女", "1990-02-08", "运营部", "业务员", 2600}}) {
         const QString name = QString::fromUtf8(p.name), dept = QString::fromUtf8(p.dept);
         db.insert(QStringLiteral("zgxx"), {{QStringLiteral("姓名"), name}, {QStringLiteral("性别"), QString::fromUtf8(p.sex)},
                                            {QStringLiteral("出生年月"), QString::fromUtf8(p.born)},

@@ -1,3 +1,4 @@
+#include <QMutex>
 #include <QtTest>
 
 #include "data/db.h"
@@ -5,6 +6,7 @@
 #include "office/password_service.h"
 #include "refusal.h"
 #include "shell/login_service.h"
+#include "clients.h"
 #include "test_db.h"
 
 using namespace arv;
@@ -38,6 +40,7 @@ private slots:
     void emptyStoredPasswordMatchesEmptyOld();
     void onlyTheUsersLoginRowChanges();
     void userWithoutEmployeeRowRefused();
+    void twoClientsChangingAtOnceOneWins();
 
 private:
     QString stored(const QString& name = kAdmin)
@@ -164,6 +167,32 @@ void TstPasswordService::userWithoutEmployeeRowRefused()
     s.user.name = QStringLiteral("已离职");
     ARV_COMPARE_REFUSED(PasswordService(s).change(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2")),
                         QStringLiteral("原密码不正确！"));
+}
+
+void TstPasswordService::twoClientsChangingAtOnceOneWins()
+{
+    // Both check the same old password; the second write would overwrite the
+    // first client's new password unseen. Exactly one change goes through.
+    QMutex mutex;
+    QStringList outcomes(2);
+    const QStringList chosen = {QStringLiteral("aaa"), QStringLiteral("bbb")};
+    const CurrentUser user = m_session.user;
+    const QStringList failures = test::runClients(m_set->name(), 2, [&](int client, Db& db, test::ClientBarrier&) {
+        Session s;
+        s.db = &db;
+        s.user = user;
+        const QString refused = test::refusal(
+            [&] { PasswordService(s).change(QStringLiteral("1"), chosen[client], chosen[client]); });
+        QMutexLocker lock(&mutex);
+        outcomes[client] = refused;
+    });
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    const int winner = outcomes.indexOf(QString());
+    QVERIFY2(winner >= 0 && outcomes.count(QString()) == 1, qPrintable(outcomes.join(QLatin1Char('|'))));
+    const QString loser = outcomes[1 - winner];
+    QVERIFY2(loser == rowGoneMessage() || loser == QStringLiteral("原密码不正确！"), qPrintable(loser));
+    QVERIFY(verifyPassword(chosen[winner], stored()));
+    QVERIFY(!verifyPassword(chosen[1 - winner], stored()));
 }
 
 QTEST_GUILESS_MAIN(TstPasswordService)
