@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "data/errors.h"
 #include "office/memo_service.h"
 #include "office/office_widgets.h"
 #include "widgets/list_grid.h"
@@ -135,7 +136,19 @@ void MemoScreen::record()
 {
     const QString title = m_title->text();
     const QString content = m_content->toPlainText();
-    if (!run([&] { MemoService(session()).record(m_day->date(), title, content); })) return;
+    // A refused duplicate still shows every entry and empties the fields: the
+    // entry is there already, nothing typed is lost.
+    bool duplicate = false;
+    const bool recorded = run([&] {
+        try {
+            MemoService(session()).record(m_day->date(), title, content);
+        } catch (const Refused& r) {
+            if (r.message() != MemoService::duplicateMessage()) throw;
+            duplicate = true;
+        }
+    });
+    if (duplicate) prompter().inform(this, MemoService::duplicateMessage());
+    if (!recorded) return;
     clearFields();
     run([this] { listAll(); });
 }

@@ -28,6 +28,7 @@ private slots:
     void memoListingLeavesFieldsEmptyAndRowMoveFillsThem();
     void memoModifyChangesTheCurrentRow();
     void memoRefusalKeepsTheInputs();
+    void memoDuplicateListsEverythingAndEmptiesFields();
     void passwordFieldsMaskedAndCleared();
     void passwordChangedClosesAfterSuccess();
     void noticePublishedAndWithdrawnFromTheGrid();
@@ -98,6 +99,23 @@ void TstOfficeScreens::memoRefusalKeepsTheInputs()
     QCOMPARE(f.prompter().informed.last(), QStringLiteral("“内容”的内容太长，最多 200 个字符！"));
     QCOMPARE(f.child<QPlainTextEdit>("contentEdit")->toPlainText().size(), 201);
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(*) FROM bwl")).toInt(), 0);
+}
+
+void TstOfficeScreens::memoDuplicateListsEverythingAndEmptiesFields()
+{
+    test::ScreenFixture<MemoScreen> f;
+    MemoService(f.session()).record(QDate(2024, 5, 20), QStringLiteral("开会"), QStringLiteral("九点"));
+    MemoService(f.session()).record(QDate(2024, 5, 18), QStringLiteral("施肥"), QStringLiteral("东区"));
+    f.screen().show();
+    f.child<QDateEdit>("dayPicker")->setDate(QDate(2024, 5, 18));
+    QCOMPARE(f.screen().grid()->rowModel()->rowCount(), 1);
+    f.child<QLineEdit>("titleEdit")->setText(QStringLiteral("施肥"));
+    f.child<QPlainTextEdit>("contentEdit")->setPlainText(QStringLiteral("东区"));
+    QVERIFY(f.click("recordButton"));
+    QCOMPARE(f.prompter().informed, QStringList{MemoService::duplicateMessage()});
+    QCOMPARE(f.screen().grid()->rowModel()->rowCount(), 2);
+    QVERIFY(f.child<QLineEdit>("titleEdit")->text().isEmpty());
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(*) FROM bwl")).toInt(), 2);
 }
 
 void TstOfficeScreens::passwordFieldsMaskedAndCleared()
