@@ -2,13 +2,18 @@
 
 #include "finance/fixed_asset_screen.h"
 #include "finance/funds_screen.h"
+#include "office/about_screen.h"
+#include "office/memo_screen.h"
+#include "office/notice_publish_screen.h"
+#include "office/notice_view_screen.h"
+#include "office/password_screen.h"
 #include "partners/supplier_screen.h"
 #include "personnel/department_screen.h"
 #include "personnel/personnel_screen.h"
 #include "personnel/staff_types.h"
-#include "production/land_screen.h"
 #include "personnel/temp_wage_screen.h"
 #include "personnel/temp_worker_screen.h"
+#include "production/land_screen.h"
 #include "production/work_types.h"
 #include "shell/calendar_screen.h"
 #include "shell/screen_ids.h"
@@ -47,6 +52,11 @@ void createScreens(Screens& screens, ScreenContext& context)
     screens.add(id::userGuide, new UserGuideScreen(context));
     screens.add(id::purchaseRequests, new PurchaseRequestScreen(context));
     screens.add(id::fixedAssets, new FixedAssetScreen(context));
+    screens.add(id::publishNotice, new NoticePublishScreen(context));
+    screens.add(id::viewNotices, new NoticeViewScreen(context));
+    screens.add(id::memo, new MemoScreen(context));
+    screens.add(id::passwordChange, new PasswordScreen(context));
+    screens.add(id::about, new AboutScreen(context));
 }
 
 }  // namespace arv

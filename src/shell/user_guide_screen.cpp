@@ -1,6 +1,7 @@
 #include "shell/user_guide_screen.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -28,6 +29,8 @@ void UserGuideScreen::refresh()
         m_browser->setPlainText(QStringLiteral("没有找到软件说明书：") + path);
         return;
     }
+    // Pictures are named relative to the guide (images/…).
+    m_browser->setSearchPaths({QFileInfo(path).absolutePath()});
     m_browser->setMarkdown(QString::fromUtf8(file.readAll()));
 }
 

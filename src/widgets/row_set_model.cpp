@@ -221,7 +221,7 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const
         return QVariant(int(m_columns[index.column()].align));
     case Qt::BackgroundRole:
         // Record numbers count from 1 in the current order: even ones are green.
-        return (index.row() + 1) % 2 == 0 ? QVariant(evenRowColor()) : QVariant(QColor(Qt::white));
+        return (index.row() + 1) % 2 == 0 ? QVariant(evenRowColor()) : QVariant(m_oddRowColor);
     case Qt::ForegroundRole:
         return m_foreground ? m_foreground(*this, index.row(), index.column()) : QVariant();
     default:

@@ -78,6 +78,8 @@ public:
     void setForegroundRule(ForegroundRule rule) { m_foreground = std::move(rule); }
 
     static QColor evenRowColor() { return QColor(192, 220, 192); }
+    // The colour of the odd rows (white unless a screen says otherwise).
+    void setOddRowColor(const QColor& color) { m_oddRowColor = color; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -95,6 +97,7 @@ private:
     QList<GridColumn> m_columns;
     QList<int> m_fieldIndex;  // column → field index in the row set
     int m_keyIndex = -1;
+    QColor m_oddRowColor = Qt::white;
     bool m_open = false;
     std::shared_ptr<PagedList> m_list;
     int m_pageSize = 200;

@@ -16,6 +16,10 @@ for p in arvimo arvcfg arvinst; do
   [[ -f "$ROOT/usr/share/icons/hicolor/scalable/apps/$p.svg" ]] || fail "icon $p"
 done
 [[ -f "$ROOT/usr/share/arvimo/docs/user-guide.md" ]] || fail "user guide"
+# Every picture the guide names is installed beside it.
+for pic in $(grep -o '](images/[^)]*)' "$ROOT/usr/share/arvimo/docs/user-guide.md" | sed 's/^](//; s/)$//'); do
+  [[ -f "$ROOT/usr/share/arvimo/docs/$pic" ]] || fail "guide picture $pic"
+done
 [[ "$(stat -c %a "$ROOT/etc/arvimo/deploy.ini")" == 640 ]] || fail "deploy.ini mode $(stat -c %a "$ROOT/etc/arvimo/deploy.ini")"
 grep -q '^引擎=sqlite' "$ROOT/etc/arvimo/arvcfgpz.ini" || fail "embedded engine by default"
 grep -q '^数据目录=~/' "$ROOT/etc/arvimo/arvcfgpz.ini" || fail "data folder in the user's home"

@@ -1,5 +1,7 @@
 #include <QCalendarWidget>
 #include <QDir>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextCharFormat>
@@ -22,6 +24,8 @@ private slots:
     void calendarFollowsTheDay();
     void userGuideShownFromProgramFolder();
     void missingUserGuideSaysWhere();
+    void userGuidePicturesFoundBesideIt();
+    void shippedGuideNamesOnlyShippedPictures();
     void calculatorFoundByAbsolutePath();
     void noCalculatorSaysSo();
 
@@ -67,6 +71,38 @@ void TstOfficeTools::calendarFollowsTheDay()
     QCOMPARE(screen.markedToday(), QDate(2024, 6, 1));
     QCOMPARE(screen.calendar()->dateTextFormat(QDate(2024, 5, 20)).background().style(), Qt::NoBrush);
     QCOMPARE(screen.calendar()->dateTextFormat(QDate(2024, 6, 1)).fontWeight(), int(QFont::Bold));
+}
+
+void TstOfficeTools::userGuidePicturesFoundBesideIt()
+{
+    QVERIFY(QDir().mkpath(m_dir.path() + QStringLiteral("/docs/images")));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(m_dir.path() + QStringLiteral("/docs/images/login.png")));
+    QFile guide(userGuidePath(m_dir.path()));
+    QVERIFY(guide.open(QIODevice::WriteOnly));
+    guide.write("# 使用说明\n\n![登录窗口](images/login.png)\n");
+    guide.close();
+    UserGuideScreen screen(m_context);
+    screen.show();
+    const QVariant image = screen.browser()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/login.png")));
+    QVERIFY(image.isValid());
+    QCOMPARE(QImage::fromData(image.toByteArray()).size(), QSize(40, 30));
+}
+
+void TstOfficeTools::shippedGuideNamesOnlyShippedPictures()
+{
+    const QString docs = qEnvironmentVariable("ARV_SOURCE_DIR") + QStringLiteral("/docs");
+    QFile guide(docs + QStringLiteral("/user-guide.md"));
+    QVERIFY(guide.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(guide.readAll());
+    const QRegularExpression link(QStringLiteral("!\\[[^\\]]*\\]\\(([^)]+)\\)"));
+    int pictures = 0;
+    for (auto it = link.globalMatch(text); it.hasNext(); ++pictures) {
+        const QString file = it.next().captured(1);
+        QVERIFY2(QImage(docs + QLatin1Char('/') + file).width() > 0, qPrintable(file));
+    }
+    QVERIFY(pictures > 0);
 }
 
 void TstOfficeTools::userGuideShownFromProgramFolder()
