@@ -82,6 +82,7 @@ bool KeyFilteredEdit::accepts(KeyRule rule, const QString& text)
             if (!digit && c != QLatin1Char('.')) return false;
             break;
         case KeyRule::Date:
+        case KeyRule::Phone:
             if (!digit && c != QLatin1Char('-')) return false;
             break;
         case KeyRule::IdCard:

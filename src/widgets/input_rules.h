@@ -14,6 +14,7 @@ enum class KeyRule {
     Number,    // 0 to 9 and '.'
     Date,      // 0 to 9 and '-'
     IdCard,    // 0 to 9, '.', 'X' and 'x'
+    Phone,     // 0 to 9 and '-' (telephone, fax and account numbers)
     PickOnly,  // nothing; only Backspace changes the text
 };
 
