@@ -10,6 +10,8 @@
 #include "shell/screens.h"
 #include "shell/user_guide_screen.h"
 #include "widgets/name_list_screen.h"
+#include "partners/customer_screen.h"
+#include "partners/customer_types.h"
 
 namespace arv {
 
@@ -26,6 +28,8 @@ void createScreens(Screens& screens, ScreenContext& context)
     screens.add(id::funds, new FundsScreen(context));
     screens.add(id::calendar, new CalendarScreen(context));
     screens.add(id::userGuide, new UserGuideScreen(context));
+    screens.add(id::customerTypes, new NameListScreen(context, unitTypes()));
+    screens.add(id::customers, new CustomerScreen(context));
 }
 
 }  // namespace arv
