@@ -63,7 +63,7 @@ Report customerPrintout(std::shared_ptr<RowSource> rows, const QString& range, c
         top += kCaptionHeight + row.valueHeight + 1;
     }
     // The last value may need more lines: the closing rule moves down with it.
-    d.add(Item::hline(top + 0.5, 0, width).stretched());
+    d.add(Item::hline(top + 1, 0, width).stretched());
     d.height = top + 1;
     return r;
 }
