@@ -22,6 +22,8 @@ void saveShot(QWidget& w, const QString& name)
     w.grab();
     QTest::qWait(50);
     w.grab().save(dir + QLatin1Char('/') + name);
+    // Time for a screenshot of the whole virtual screen.
+    QTest::qWait(qEnvironmentVariableIntValue("ARV_SHOT_HOLD_MS"));
 }
 
 void addCustomer(Db& db, const QString& name, const QString& type, const QString& unitType, const QString& mobile = {})

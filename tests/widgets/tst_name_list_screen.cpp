@@ -32,6 +32,8 @@ void saveShot(QWidget& w, const QString& name)
     w.grab();  // paints once, so the grids widen to their texts
     QTest::qWait(50);
     w.grab().save(dir + QLatin1Char('/') + name);
+    // Time for a screenshot of the whole virtual screen.
+    QTest::qWait(qEnvironmentVariableIntValue("ARV_SHOT_HOLD_MS"));
 }
 
 const NameList& listNamed(const QString& name)
