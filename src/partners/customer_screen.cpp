@@ -86,6 +86,7 @@ CustomerScreen::CustomerScreen(ScreenContext& context, QWidget* parent)
     connect(m_customers, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { run([&] { rowChosen(index.row()); }); });
     setNewMode(false);
+    m_openReport = [this](const report::Report& r) { report::PreviewWindow::open(r, this); };
 }
 
 QWidget* CustomerScreen::buildQuery()
@@ -370,7 +371,7 @@ void CustomerScreen::print()
     report::Report r = report::customerPrintout(
         rows, CustomerService::rangeText(m_unitQuery->currentText(), m_typeQuery->currentText()), session().now());
     r.setUserName(session().user.name);
-    report::PreviewWindow::open(r, this);
+    m_openReport(r);
 }
 
 }  // namespace arv

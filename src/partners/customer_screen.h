@@ -1,7 +1,9 @@
 #pragma once
 #include <QHash>
+#include <functional>
 
 #include "partners/customer_service.h"
+#include "report_layout.h"
 #include "widgets/screen.h"
 
 class QPushButton;
@@ -21,6 +23,9 @@ public:
 
     ListGrid* customerGrid() const { return m_customers; }
     ListGrid* salesGrid() const { return m_sales; }
+    // Where a print-out goes (the print preview; tests keep it).
+    using ReportOpener = std::function<void(const report::Report&)>;
+    void setReportOpener(ReportOpener opener) { m_openReport = std::move(opener); }
 
 protected:
     void refresh() override;
@@ -59,6 +64,7 @@ private:
     CustomerFilter m_filter;
     qint64 m_key = -1;  // the customer row the inputs were loaded from
     bool m_filling = false;
+    ReportOpener m_openReport;
 
     PickList* m_unitQuery;
     PickList* m_typeQuery;

@@ -6,6 +6,7 @@
 #include "data/db.h"
 #include "data/errors.h"
 #include "partners/customer_screen.h"
+#include "report_engine.h"
 #include "screen_fixture.h"
 #include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
@@ -65,6 +66,7 @@ private slots:
     void modifyWritesTheLoadedRowAndMovesOn();
     void deleteRefusals();
     void keyFilteredInputs();
+    void printsTheListedCustomersWithTheRange();
 
 private:
     CustomerScreen& screen() { return m_f->screen(); }
@@ -257,6 +259,34 @@ void TstCustomerScreen::keyFilteredInputs()
     PickList* type = pick("customerTypeInput");
     QTest::keyClicks(type, QStringLiteral("abc"));
     QVERIFY(type->currentText().isEmpty());
+}
+
+void TstCustomerScreen::printsTheListedCustomersWithTheRange()
+{
+    QList<report::Report> reports;
+    screen().setReportOpener([&](const report::Report& r) { reports << r; });
+    show();
+    m_f->click("printButton");
+    choose(pick("unitQuery"), QStringLiteral("国有企业"));
+    m_f->click("printButton");
+    choose(pick("typeQuery"), QStringLiteral("批发客户"));
+    m_f->click("combinedButton");
+    m_f->click("printButton");
+    // The list holds nobody: the print-out still has its title.
+    choose(pick("typeQuery"), QStringLiteral("零售客户"));
+    m_f->click("combinedButton");
+    m_f->click("printButton");
+    QVERIFY(m_f->prompter().informed.isEmpty());
+    QCOMPARE(reports.size(), 4);
+    const auto page = [&](int i) { return report::layoutReport(reports[i]).pages.first(); };
+    QVERIFY(page(0).containsText(QStringLiteral("所有客户")));
+    QCOMPARE(page(0).texts(report::BandKind::Detail).count(QStringLiteral("张三")), 2);
+    QVERIFY(page(1).containsText(QStringLiteral("单位类型：国有企业")));
+    QVERIFY(page(2).containsText(QStringLiteral("单位类型：国有企业    客户类型：批发客户")));
+    QCOMPARE(page(2).texts(report::BandKind::Detail).count(QStringLiteral("张三")), 1);
+    QVERIFY(!page(2).containsText(QStringLiteral("李四")));
+    QVERIFY(page(3).containsText(QStringLiteral("单位类型：国有企业    客户类型：零售客户")));
+    QVERIFY(!page(3).hasBand(report::BandKind::Detail));
 }
 
 QTEST_MAIN(TstCustomerScreen)
