@@ -34,6 +34,11 @@ struct NameList {
     int gridHeight = 200;
     bool minimizeButton = false;
     bool showListAfterDuplicate = false;    // a refused duplicate shows the whole list again
+    QString addCaption = QStringLiteral("新增");
+    bool onTop = true;                      // the window stays on top of the others
+    // A second list shown right of this one in the same window (each in its
+    // group box); the window then has one exit button below both.
+    const NameList* beside = nullptr;
 };
 
 // Lists, adds and deletes the names of one NameList.

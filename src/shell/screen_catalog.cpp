@@ -7,6 +7,8 @@
 #include "office/notice_publish_screen.h"
 #include "office/notice_view_screen.h"
 #include "office/password_screen.h"
+#include "partners/customer_screen.h"
+#include "partners/customer_types.h"
 #include "partners/supplier_screen.h"
 #include "personnel/department_screen.h"
 #include "personnel/personnel_screen.h"
@@ -57,6 +59,8 @@ void createScreens(Screens& screens, ScreenContext& context)
     screens.add(id::memo, new MemoScreen(context));
     screens.add(id::passwordChange, new PasswordScreen(context));
     screens.add(id::about, new AboutScreen(context));
+    screens.add(id::customerTypes, new NameListScreen(context, unitTypes()));
+    screens.add(id::customers, new CustomerScreen(context));
 }
 
 }  // namespace arv

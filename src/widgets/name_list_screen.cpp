@@ -20,50 +20,75 @@ NameListScreen::NameListScreen(ScreenContext& context, const NameList& list, QWi
     setObjectName(list.objectName);
     setWindowTitle(list.caption);
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                            Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint;
+                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    if (list.onTop) flags |= Qt::WindowStaysOnTopHint;
     if (list.minimizeButton) flags |= Qt::WindowMinimizeButtonHint;
     setWindowFlags(flags);
 
-    // Without a group title the controls sit directly on the window.
-    QWidget* box = list.group.isEmpty() ? static_cast<QWidget*>(this) : new QGroupBox(list.group, this);
-    m_grid = new ListGrid(box);
-    m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setColumns({{list.column, list.column}});
-    m_grid->setFixedSize(list.gridWidth, list.gridHeight);
+    auto* layout = new QVBoxLayout(this);
+    if (!list.heading.isEmpty()) layout->addWidget(buildHeading(), 0, Qt::AlignHCenter);
+    if (!list.beside) {
+        // Without a group title the controls sit directly on the window.
+        QWidget* box = list.group.isEmpty() ? static_cast<QWidget*>(this) : new QGroupBox(list.group, this);
+        QLayout* boxLayout = buildPanel(list, box, true);
+        if (box == this) {
+            layout->addLayout(boxLayout);
+        } else {
+            box->setLayout(boxLayout);
+            layout->addWidget(box);
+        }
+    } else {
+        auto* groups = new QHBoxLayout;
+        for (const NameList* each : {&list, list.beside}) {
+            auto* box = new QGroupBox(each->group, this);
+            box->setLayout(buildPanel(*each, box, false));
+            groups->addWidget(box);
+        }
+        layout->addLayout(groups);
+        auto* exitButton = new QPushButton(list.exitCaption, this);
+        layout->addWidget(exitButton, 0, Qt::AlignHCenter);
+        connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    }
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QLayout* NameListScreen::buildPanel(const NameList& list, QWidget* box, bool withExit)
+{
+    const int panel = int(m_panels.size());
+    Panel p;
+    p.list = &list;
+    p.grid = new ListGrid(box);
+    p.grid->setObjectName(QStringLiteral("grid"));
+    p.grid->setColumns({{list.column, list.column}});
+    p.grid->setFixedSize(list.gridWidth, list.gridHeight);
     auto* label = new QLabel(list.inputLabel, box);
-    m_name = new QLineEdit(box);
-    m_name->setObjectName(QStringLiteral("nameEdit"));
-    auto* addButton = new QPushButton(QStringLiteral("新增"), box);
+    p.name = new QLineEdit(box);
+    p.name->setObjectName(QStringLiteral("nameEdit"));
+    auto* addButton = new QPushButton(list.addCaption, box);
     auto* deleteButton = new QPushButton(QStringLiteral("删除"), box);
-    auto* exitButton = new QPushButton(list.exitCaption, box);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_grid, label, m_name, addButton, deleteButton})
+    for (QWidget* w : std::initializer_list<QWidget*>{p.grid, label, p.name, addButton, deleteButton})
         w->setToolTip(list.hint);
+    m_panels.append(p);
 
     auto* inputRow = new QHBoxLayout;
     inputRow->addWidget(label);
-    inputRow->addWidget(m_name, 1);
+    inputRow->addWidget(p.name, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(addButton);
     buttons->addWidget(deleteButton);
-    buttons->addWidget(exitButton);
+    if (withExit) {
+        auto* exitButton = new QPushButton(list.exitCaption, box);
+        buttons->addWidget(exitButton);
+        connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    }
     auto* boxLayout = new QVBoxLayout;
-    boxLayout->addWidget(m_grid);
+    boxLayout->addWidget(p.grid);
     boxLayout->addLayout(inputRow);
     boxLayout->addLayout(buttons);
 
-    auto* layout = new QVBoxLayout(this);
-    if (!list.heading.isEmpty()) layout->addWidget(buildHeading(), 0, Qt::AlignHCenter);
-    if (box == this) {
-        layout->addLayout(boxLayout);
-    } else {
-        box->setLayout(boxLayout);
-        layout->addWidget(box);
-    }
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(addButton, &QPushButton::clicked, this, &NameListScreen::add);
-    connect(deleteButton, &QPushButton::clicked, this, &NameListScreen::remove);
-    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(addButton, &QPushButton::clicked, this, [this, panel] { add(panel); });
+    connect(deleteButton, &QPushButton::clicked, this, [this, panel] { remove(panel); });
+    return boxLayout;
 }
 
 QWidget* NameListScreen::buildHeading()
@@ -92,33 +117,39 @@ void NameListScreen::showEvent(QShowEvent* event)
     Screen::showEvent(event);
 }
 
-void NameListScreen::refresh() { reload(); }
-
-void NameListScreen::reload(int row)
+void NameListScreen::refresh()
 {
-    m_grid->setRows(service().list());
-    const int count = m_grid->rowModel()->rowCount();
-    if (count > 0) m_grid->setCurrentIndex(m_grid->rowModel()->index(std::clamp(row, 0, count - 1), 0));
+    for (int panel = 0; panel < m_panels.size(); ++panel) reload(panel);
 }
 
-void NameListScreen::add()
+void NameListScreen::reload(int panel, int row)
 {
-    const QString name = m_name->text();
-    if (!run([&] { service().add(name); })) {
-        if (m_list.showListAfterDuplicate && !name.trimmed().isEmpty()) run([this] { reload(); });
+    ListGrid* grid = m_panels[panel].grid;
+    grid->setRows(service(panel).list());
+    const int count = grid->rowModel()->rowCount();
+    if (count > 0) grid->setCurrentIndex(grid->rowModel()->index(std::clamp(row, 0, count - 1), 0));
+}
+
+void NameListScreen::add(int panel)
+{
+    const Panel& p = m_panels[panel];
+    const QString name = p.name->text();
+    if (!run([&] { service(panel).add(name); })) {
+        if (p.list->showListAfterDuplicate && !name.trimmed().isEmpty()) run([&] { reload(panel); });
         return;
     }
-    m_name->clear();
-    run([this] { reload(); });
+    p.name->clear();
+    run([&] { reload(panel); });
 }
 
-void NameListScreen::remove()
+void NameListScreen::remove(int panel)
 {
     // The highlighted row, whichever way the user got there.
-    const qint64 key = m_grid->currentKey();
-    const int row = m_grid->currentRowIndex();
-    if (!run([&] { service().remove(key); })) return;
-    run([&] { reload(row); });
+    ListGrid* grid = m_panels[panel].grid;
+    const qint64 key = grid->currentKey();
+    const int row = grid->currentRowIndex();
+    if (!run([&] { service(panel).remove(key); })) return;
+    run([&] { reload(panel, row); });
 }
 
 }  // namespace arv

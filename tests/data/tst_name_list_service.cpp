@@ -3,6 +3,7 @@
 #include "data/db.h"
 #include "data/errors.h"
 #include "data/name_list_service.h"
+#include "partners/customer_types.h"
 #include "personnel/staff_types.h"
 #include "production/work_types.h"
 #include "test_db.h"
@@ -30,6 +31,7 @@ struct Case {
     int usedEntry;           // a seed some other row names
     QString useSql;          // makes that other row (empty: the seed data has one)
     QString keptSql;         // reads the text that other row keeps
+    bool startsEmpty = false;  // a fresh account set holds none: the tests write the seeds
 };
 
 const QMap<QString, Case>& cases()
@@ -50,6 +52,22 @@ const QMap<QString, Case>& cases()
           0,
           QStringLiteral("INSERT INTO gzjd (工作) VALUES ('种植')"),
           QStringLiteral("SELECT 工作 FROM gzjd")}},
+        {QStringLiteral("customer types"),
+         {&customerTypes(),
+          {QStringLiteral("批发客户"), QStringLiteral("零售客户")},
+          QStringLiteral("“客户类型”的内容太长，最多 20 个字符！"),
+          1,
+          QStringLiteral("INSERT INTO kh (姓名, 客户类型) VALUES ('张三', '零售客户')"),
+          QStringLiteral("SELECT 客户类型 FROM kh"),
+          true}},
+        {QStringLiteral("unit types"),
+         {&unitTypes(),
+          {QStringLiteral("国有企业"), QStringLiteral("私营企业"), QStringLiteral("个体户")},
+          QStringLiteral("“单位类型”的内容太长，最多 20 个字符！"),
+          0,
+          QStringLiteral("INSERT INTO kh (姓名, 单位类型) VALUES ('张三', '国有企业')"),
+          QStringLiteral("SELECT 单位类型 FROM kh"),
+          true}},
     };
     return all;
 }
@@ -57,6 +75,14 @@ const QMap<QString, Case>& cases()
 int count(Db& db, const NameList& list)
 {
     return db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(list.table)).toInt();
+}
+
+// Writes the seeds of a list that starts empty, once per account set.
+TestAccountSet& seeded(TestAccountSet& set, const Case& c)
+{
+    if (c.startsEmpty && count(set.db(), *c.list) == 0)
+        for (const QString& seed : c.seeds) set.db().insert(c.list->table, {{c.list->column, seed}});
+    return set;
 }
 
 QStringList namesOf(const RowSet& rs)
@@ -104,7 +130,7 @@ void TstNameListService::listsSeedRowsInTableOrder()
 {
     QFETCH(QString, name);
     const Case& c = cases()[name];
-    TestAccountSet& set = shared();
+    TestAccountSet& set = seeded(shared(), c);
     Session s = set.session();
     const RowSet rs = NameListService(s, *c.list).list();
     QCOMPARE(rs.columns, (QStringList{c.list->column, QStringLiteral("rid")}));
@@ -116,6 +142,7 @@ void TstNameListService::addAppendsTrimmed()
     QFETCH(QString, name);
     const Case& c = cases()[name];
     TestAccountSet set;
+    seeded(set, c);
     Session s = set.session();
     NameListService service(s, *c.list);
     const qint64 key = service.add(QStringLiteral(" 施钾肥 "));
@@ -149,7 +176,7 @@ void TstNameListService::addRefused()
     QFETCH(QString, input);
     QFETCH(QString, message);
     const Case& c = cases()[name];
-    TestAccountSet& set = shared();
+    TestAccountSet& set = seeded(shared(), c);
     Session s = set.session();
     QCOMPARE(refusal([&] { NameListService(s, *c.list).add(input); }), message);
     QCOMPARE(count(set.db(), *c.list), c.seeds.size());
@@ -162,6 +189,8 @@ void TstNameListService::storedEmptyEntry_data()
     // Staff types look for the name before they refuse an empty one.
     QTest::newRow("staff types") << "staff types" << staffTypes().existsMessage;
     QTest::newRow("work types") << "work types" << workTypes().emptyMessage;
+    QTest::newRow("customer types") << "customer types" << customerTypes().existsMessage;
+    QTest::newRow("unit types") << "unit types" << unitTypes().existsMessage;
 }
 
 void TstNameListService::storedEmptyEntry()
@@ -170,6 +199,7 @@ void TstNameListService::storedEmptyEntry()
     QFETCH(QString, message);
     const Case& c = cases()[name];
     TestAccountSet set;
+    seeded(set, c);
     Session s = set.session();
     set.db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('')").arg(c.list->table, c.list->column));
     QCOMPARE(refusal([&] { NameListService(s, *c.list).add(QString()); }), message);
@@ -181,6 +211,7 @@ void TstNameListService::deleteKeepsTheTextElsewhere()
     QFETCH(QString, name);
     const Case& c = cases()[name];
     TestAccountSet set;
+    seeded(set, c);
     Session s = set.session();
     if (!c.useSql.isEmpty()) set.db().exec(c.useSql);
     NameListService service(s, *c.list);
@@ -196,6 +227,7 @@ void TstNameListService::deleteWithoutRowOrEmptyEntryRefused()
     QFETCH(QString, name);
     const Case& c = cases()[name];
     TestAccountSet set;
+    seeded(set, c);
     Session s = set.session();
     NameListService service(s, *c.list);
     set.db().exec(QStringLiteral("DELETE FROM %1").arg(c.list->table));
@@ -214,7 +246,7 @@ void TstNameListService::withoutTheRightEverythingRefused()
 {
     QFETCH(QString, name);
     const Case& c = cases()[name];
-    TestAccountSet& set = shared();
+    TestAccountSet& set = seeded(shared(), c);
     Session s = set.session();
     const qint64 key = NameListService(s, *c.list).list().value(0, QStringLiteral("rid")).toLongLong();
     s.permissions.*permissionFlag(c.list->right) = false;

@@ -21,16 +21,6 @@ void clickRow(ListGrid* grid, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
 }
 
-void saveShot(QWidget& w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("ARV_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    w.grab();
-    QTest::qWait(50);
-    w.grab().save(dir + QLatin1Char('/') + name);
-    QTest::qWait(qEnvironmentVariableIntValue("ARV_SCREENSHOT_HOLD_MS"));
-}
-
 SupplierInput supplier(const QString& name)
 {
     return {name, QStringLiteral("西宁市"), QStringLiteral("王五"), QStringLiteral("0971-1234567"), {},

@@ -26,18 +26,6 @@ void clickRow(ListGrid* grid, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
 }
 
-// A picture for looking at the layout, when asked for; ARV_SCREENSHOT_HOLD_MS
-// keeps the window up for a capture of the whole display.
-void saveShot(QWidget& w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("ARV_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    w.grab();
-    QTest::qWait(50);
-    w.grab().save(dir + QLatin1Char('/') + name);
-    QTest::qWait(qEnvironmentVariableIntValue("ARV_SCREENSHOT_HOLD_MS"));
-}
-
 int count(Db& db, const QString& table) { return db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
 
 }  // namespace

@@ -18,6 +18,8 @@ inline void saveShot(QWidget& w, const QString& name)
     w.grab();  // paints once, so the grids widen to their texts
     QTest::qWait(50);
     w.grab().save(dir + QLatin1Char('/') + name);
+    // Time for a screenshot of the whole virtual screen.
+    QTest::qWait(qEnvironmentVariableIntValue("ARV_SCREENSHOT_HOLD_MS"));
 }
 
 // A screen of type S on a fresh account set, with the seeded administrator's

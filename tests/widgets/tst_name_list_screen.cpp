@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "data/db.h"
+#include "partners/customer_types.h"
 #include "personnel/staff_types.h"
 #include "production/work_types.h"
 #include "recording_prompter.h"
@@ -25,7 +26,11 @@ QPushButton* button(QWidget& w, const QString& text)
     return nullptr;
 }
 
-const NameList& listNamed(const QString& name) { return name == QLatin1String("staff types") ? staffTypes() : workTypes(); }
+const NameList& listNamed(const QString& name)
+{
+    if (name == QLatin1String("unit types")) return unitTypes();
+    return name == QLatin1String("staff types") ? staffTypes() : workTypes();
+}
 
 struct Fixture {
     explicit Fixture(const QString& name) : list(listNamed(name)) {}
@@ -66,6 +71,7 @@ private slots:
     void deleteAfterArrowKeysTakesTheHighlightedRow();
     void deleteOnEmptyListRefused_data() { addListColumn(); }
     void deleteOnEmptyListRefused();
+    void twoListsSideBySide();
 };
 
 void TstNameListScreen::captionsAndHints_data()
@@ -219,6 +225,60 @@ void TstNameListScreen::deleteOnEmptyListRefused()
     QCOMPARE(f.screen.grid()->rowModel()->rowCount(), 0);
     button(f.screen, QStringLiteral("删除"))->click();
     QCOMPARE(f.prompter.informed, QStringList{f.list.noRowMessage});
+}
+
+void TstNameListScreen::twoListsSideBySide()
+{
+    Fixture f(QStringLiteral("unit types"));
+    f.show();
+    saveShot(f.screen, f.list.objectName + QStringLiteral(".png"));
+    QCOMPARE(f.screen.windowTitle(), QStringLiteral("客户单位类型、客户类型管理"));
+    QVERIFY(!(f.screen.windowFlags() & Qt::WindowStaysOnTopHint));
+    QCOMPARE(f.screen.minimumSize(), f.screen.maximumSize());
+    const QList<QGroupBox*> groups = f.screen.findChildren<QGroupBox*>();
+    QCOMPARE(groups.size(), 2);
+    QCOMPARE(groups[0]->title(), QStringLiteral("编辑客户单位类型"));
+    QCOMPARE(groups[1]->title(), QStringLiteral("编辑客户类型"));
+    QVERIFY(groups[0]->geometry().right() < groups[1]->geometry().left());
+    QCOMPARE(groups[0]->findChild<QLabel*>()->text(), QStringLiteral("请输入单位类型"));
+    QCOMPARE(groups[1]->findChild<QLabel*>()->text(), QStringLiteral("请输入客户类型"));
+    QCOMPARE(f.screen.grid(0)->rowModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("单位类型"));
+    QCOMPARE(f.screen.grid(1)->rowModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("客户类型"));
+    QCOMPARE(f.screen.grid(0)->rowModel()->rowCount(), 0);
+    QCOMPARE(f.screen.grid(1)->rowModel()->rowCount(), 0);
+    QPushButton* exitButton = button(f.screen, QStringLiteral("退     出"));
+    QVERIFY(exitButton);
+    QCOMPARE(exitButton->parentWidget(), &f.screen);
+    QVERIFY(!button(f.screen, QStringLiteral("新增")));
+
+    // Each group works on its own table.
+    auto* typeEdit = groups[1]->findChild<QLineEdit*>();
+    QPushButton* addType = button(*groups[1], QStringLiteral("添加"));
+    addType->click();
+    QCOMPARE(f.prompter.informed, QStringList{QStringLiteral("请输入客户类型！")});
+    typeEdit->insert(QStringLiteral(" 批发客户 "));
+    addType->click();
+    QVERIFY(typeEdit->text().isEmpty());
+    typeEdit->insert(QStringLiteral("批发客户  "));
+    addType->click();
+    QCOMPARE(f.prompter.informed.last(), QStringLiteral("要增加的类型已经存在，请重新输入！"));
+    QCOMPARE(f.screen.grid(1)->rowModel()->value(0, QStringLiteral("客户类型")).toString(), QStringLiteral("批发客户"));
+    groups[0]->findChild<QLineEdit*>()->insert(QStringLiteral("国有企业"));
+    button(*groups[0], QStringLiteral("添加"))->click();
+    QCOMPARE(f.screen.grid(0)->rowModel()->rowCount(), 1);
+    QCOMPARE(f.set.db().scalar(QStringLiteral("SELECT count(*) FROM dwlx")).toInt(), 1);
+    QCOMPARE(f.set.db().scalar(QStringLiteral("SELECT count(*) FROM khlx")).toInt(), 1);
+
+    button(*groups[1], QStringLiteral("删除"))->click();
+    QCOMPARE(f.set.db().scalar(QStringLiteral("SELECT count(*) FROM khlx")).toInt(), 0);
+    QCOMPARE(f.set.db().scalar(QStringLiteral("SELECT count(*) FROM dwlx")).toInt(), 1);
+    button(*groups[1], QStringLiteral("删除"))->click();
+    QCOMPARE(f.prompter.informed.last(), QStringLiteral("请选择一条记录了！"));
+
+    exitButton->click();
+    QVERIFY(!f.screen.isVisible());
 }
 
 QTEST_MAIN(TstNameListScreen)
