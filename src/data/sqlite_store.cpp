@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "data/account_set_store.h"
+#include "data/backup_file.h"
 #include "data/collation.h"
 #include "data/db.h"
 #include "data/state_store.h"
@@ -238,6 +239,31 @@ public:
         return db;
     }
 
+    void backup(const QString& name, const QString& file, const CopyProgress& progress) override
+    {
+        const std::unique_ptr<Db> db = open(name);
+        if (progress) progress(0, 1);
+        writeBackupByVacuum(*db, file);
+        if (progress) progress(1, 1);
+    }
+
+    void replaceContents(const QString& name, const Db& source, const CopyFinish& finish,
+                         const CopyProgress& progress) override
+    {
+        checkName(name);
+        if (!exists(name)) throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
+        // Held until the new contents are committed: no client opens the set meanwhile.
+        LockFile lock(lockPath(name), true);
+        if (lock.error())
+            throw DbError(QStringLiteral("无法恢复帐套“%1”：数据目录“%2”%3！").arg(name, m_dir, fileErrorReason(lock.error())));
+        if (lock.busy()) throw Refused(inUseForRestoreMessage());
+        refuseWhileWriting(name, inUseForRestoreMessage());
+        std::unique_ptr<Db> db = openFile(dbPath(name), name, newConnectionName(), true);
+        registerChineseCollation(db->database());
+        StateStore::ensureTable(*db);
+        replaceAllTables(source, *db, progress, finish);
+    }
+
 private:
     QString dbPath(const QString& name) const { return m_dir + QLatin1Char('/') + name + QStringLiteral(".db"); }
     QString lockPath(const QString& name) const { return m_dir + QLatin1Char('/') + name + QStringLiteral(".lock"); }
@@ -263,7 +289,7 @@ private:
 
     // Another program may write the file without our lock file: take the
     // database's own write lock too, without waiting.
-    void refuseWhileWriting(const QString& name)
+    void refuseWhileWriting(const QString& name, const QString& inUse = kInUse)
     {
         std::unique_ptr<Db> db;
         try {
@@ -273,7 +299,7 @@ private:
         }
         QSqlQuery q(db->database());
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            if (isBusy(q.lastError())) throw Refused(kInUse);
+            if (isBusy(q.lastError())) throw Refused(inUse);
             return;  // a damaged file may still be dropped
         }
         q.exec(QStringLiteral("ROLLBACK"));
