@@ -81,9 +81,9 @@ void continueNumbering(Db& db, const TableDef& table)
                 {table.name});
         return;
     }
-    db.scalar(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), coalesce((SELECT max(%1) FROM %2), 0) + 1, false)")
-                  .arg(sqlName(key), table.name),
-              {table.name, key});
+    // RESTART, unlike setval(), is undone with the transaction.
+    const qint64 next = db.scalar(QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(sqlName(key), table.name)).toLongLong();
+    db.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH %3").arg(table.name, sqlName(key)).arg(next));
 }
 
 void replaceAllTables(const Db& from, Db& to, const CopyProgress& progress, const CopyFinish& finish)

@@ -479,11 +479,22 @@ private:
         case kDate:
             return QVariant(QString::fromLatin1(v, qMin(len, 10)) + QLatin1String(" 00:00:00"));
         case kBytea:
-            return QVariant(len >= 2 && v[0] == '\\' && v[1] == 'x' ? QByteArray::fromHex(QByteArray(v + 2, len - 2))
-                                                                      : QByteArray(v, len));
+            if (len >= 2 && v[0] == '\\' && v[1] == 'x') return QVariant(QByteArray::fromHex(QByteArray(v + 2, len - 2)));
+            // QPSQL sets bytea_output to escape on every connection it opens.
+            return QVariant(unescapedBytea(v));
         default:
             return QVariant(pool.text(column, v, len));
         }
+    }
+
+    static QByteArray unescapedBytea(const char* v)
+    {
+        size_t n = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
+        if (!raw) throw DbError(QStringLiteral("无法读取二进制数据"));
+        QByteArray out(reinterpret_cast<const char*>(raw), qsizetype(n));
+        PQfreemem(raw);
+        return out;
     }
 
     [[noreturn]] void fail(PGresult* res, const QString& sql)
