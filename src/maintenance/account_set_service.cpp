@@ -27,7 +27,7 @@ QString AccountSetService::create(const QString& typed)
     return QStringLiteral("成功创建新帐套：%1！初始用户'系统管理员'密码为'%2'").arg(name, m_session.deploy.initialPassword);
 }
 
-QString AccountSetService::drop(const QString& name, int listed)
+void AccountSetService::checkDrop(const QString& name, int listed)
 {
     requireRight(m_session, Right::Personnel);
     if (listed == 1)
@@ -35,6 +35,11 @@ QString AccountSetService::drop(const QString& name, int listed)
     if (name.trimmed().isEmpty()) throw Refused(QStringLiteral("请先选择帐套，然后删除帐套！"));
     // Every screen works through the current account set's connection.
     if (name == m_session.accountSet) throw Refused(currentSetMessage());
+}
+
+QString AccountSetService::drop(const QString& name, int listed)
+{
+    checkDrop(name, listed);
     m_store.drop(name);
     return QStringLiteral("删除帐套") + name + QStringLiteral("成功！");
 }

@@ -22,6 +22,8 @@ public:
     QStringList list();
     // Creates "种植业_" + the typed text; returns the message to show.
     QString create(const QString& typed);
+    // The refusals of a deletion, before its question is asked.
+    void checkDrop(const QString& name, int listed);
     // Deletes the chosen account set (`listed`: how many the list shows); returns the message to show.
     QString drop(const QString& name, int listed);
 

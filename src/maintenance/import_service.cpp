@@ -21,6 +21,17 @@ const QList<ImportItem>& ImportService::items()
     return list;
 }
 
+void ImportService::checkChoice(const QString& source, const QString& target, const QStringList& tables)
+{
+    if (source == target) throw Refused(QStringLiteral("请选择不同的帐套！"));
+    for (const QString& t : tables) {
+        bool known = false;
+        for (const ImportItem& item : items()) known = known || item.table == t;
+        if (!known) throw Refused(QStringLiteral("“%1”不是可以导入的项目！").arg(t));
+    }
+    if (tables.isEmpty()) throw Refused(QStringLiteral("请选择要导入的项目！"));
+}
+
 QString ImportService::importItems(const QString& source, const QString& target, const QStringList& tables,
                                    const CopyProgress& progress)
 {
@@ -31,16 +42,10 @@ QString ImportService::importItems(const QString& source, const QString& target,
 QString importBaseData(AccountSetStore& store, const QString& source, const QString& target, const QStringList& tables,
                        const CopyProgress& progress)
 {
-    if (source == target) throw Refused(QStringLiteral("请选择不同的帐套！"));
+    ImportService::checkChoice(source, target, tables);
     QList<const TableDef*> chosen;
     for (const ImportItem& item : ImportService::items())
         if (tables.contains(item.table)) chosen << findTable(item.table);
-    for (const QString& t : tables) {
-        bool known = false;
-        for (const ImportItem& item : ImportService::items()) known = known || item.table == t;
-        if (!known) throw Refused(QStringLiteral("“%1”不是可以导入的项目！").arg(t));
-    }
-    if (chosen.isEmpty()) throw Refused(QStringLiteral("请选择要导入的项目！"));
     const std::unique_ptr<Db> from = store.open(source);
     const std::unique_ptr<Db> to = store.open(target);
     const qint64 total = progress ? countRows(*from, chosen) : 0;

@@ -27,6 +27,8 @@ public:
     // The nine items in the order they are copied.
     static const QList<ImportItem>& items();
     static QString doneMessage() { return QStringLiteral("导入完成！"); }
+    // The refusals of a choice, before its question is asked.
+    static void checkChoice(const QString& source, const QString& target, const QStringList& tables);
 
     // `tables`: the chosen items' tables, in any order. Returns the done message after the commit.
     QString importItems(const QString& source, const QString& target, const QStringList& tables,

@@ -138,7 +138,10 @@ QList<SummaryTab> SummaryService::summarize(const QStringList& names, const std:
 
     const QStringList titles = tabTitles();
     QList<SummaryTab> tabs;
-    const auto tab = [&](int q, QList<QVariantList> rows, QString totals = {}) {
+    // Sums are shown as plain numbers; a sum over no values as empty text.
+    const auto tab = [&](int q, QList<QVariantList> rows, QString totals = {}, const QList<int>& sums = {}) {
+        for (QVariantList& r : rows)
+            for (int c : sums) r[c] = r.at(c).isNull() ? QString() : formatGeneral(r.at(c).toDouble());
         SummaryTab t{titles.at(q), parts[q].isEmpty() ? QStringList() : parts[q].first().columns, std::move(rows), std::move(totals)};
         tabs << t;
     };
@@ -161,21 +164,23 @@ QList<SummaryTab> SummaryService::summarize(const QStringList& names, const std:
     tab(2, land,
         QStringLiteral("合计土地面积：%1亩    合计租金支出：%2元    合计租金收入：%3元")
             .arg(columnSum(land, 1), columnSum(land, 2, ofType(QStringLiteral("租入地"))),
-                 columnSum(land, 2, ofType(QStringLiteral("租出地")))));
-    tab(3, mergeGroups(parts[3], {0, 1, 2, 3, 4, 5}, {6}));
-    tab(4, mergeGroups(parts[4], {0, 1, 2, 3, 4, 5, 6, 7}, {8}));
+                 columnSum(land, 2, ofType(QStringLiteral("租出地")))),
+        {1, 2});
+    tab(3, mergeGroups(parts[3], {0, 1, 2, 3, 4, 5}, {6}), {}, {6});
+    tab(4, mergeGroups(parts[4], {0, 1, 2, 3, 4, 5, 6, 7}, {8}), {}, {8});
     const Fen in = income.value_or(0), out = expense.value_or(0);
     tab(5, mergeGroups(parts[5], {0}, {1}),
         QStringLiteral("合计收入：%1元    合计支出：%2元      资金结余：%3元")
-            .arg(income ? moneyText(in) : QString(), expense ? moneyText(out) : QString(), moneyText(in + out)));
+            .arg(income ? moneyText(in) : QString(), expense ? moneyText(out) : QString(), moneyText(in + out)),
+        {1});
     const QList<QVariantList> planted = mergeGroups(parts[6], {1, 2, 3, 4, 5, 6}, {0, 7});
-    tab(6, planted, QStringLiteral("合计种植面积：%1亩       合计种植数量：%2").arg(columnSum(planted, 0), columnSum(planted, 7)));
+    tab(6, planted, QStringLiteral("合计种植面积：%1亩       合计种植数量：%2").arg(columnSum(planted, 0), columnSum(planted, 7)), {0, 7});
     const QList<QVariantList> surveyed = mergeGroups(parts[7], {1, 2, 3, 4, 5, 6}, {0, 7});
-    tab(7, surveyed, QStringLiteral("合计调查面积：%1亩       合计实际产量：%2").arg(columnSum(surveyed, 0), columnSum(surveyed, 7)));
+    tab(7, surveyed, QStringLiteral("合计调查面积：%1亩       合计实际产量：%2").arg(columnSum(surveyed, 0), columnSum(surveyed, 7)), {0, 7});
     const QList<QVariantList> single = mergeGroups(parts[8], {0, 1, 2, 4, 5, 6}, {3});
-    tab(8, single, QStringLiteral("合计实际产量：%1").arg(columnSum(single, 3)));
-    tab(9, mergeGroups(parts[9], {0, 1, 2, 3, 4, 5}, {6}));
-    tab(10, mergeGroups(parts[10], {0, 1, 2, 3, 4, 5, 6}, {7}));
+    tab(8, single, QStringLiteral("合计实际产量：%1").arg(columnSum(single, 3)), {3});
+    tab(9, mergeGroups(parts[9], {0, 1, 2, 3, 4, 5}, {6}), {}, {6});
+    tab(10, mergeGroups(parts[10], {0, 1, 2, 3, 4, 5, 6}, {7}), {}, {7});
     return tabs;
 }
 

@@ -1,6 +1,10 @@
 #include "shell/screen_catalog.h"
 
 #include "finance/funds_screen.h"
+#include "maintenance/account_set_screen.h"
+#include "maintenance/backup_actions.h"
+#include "maintenance/import_screen.h"
+#include "maintenance/summary_screen.h"
 #include "personnel/department_screen.h"
 #include "personnel/personnel_screen.h"
 #include "personnel/staff_types.h"
@@ -26,6 +30,11 @@ void createScreens(Screens& screens, ScreenContext& context)
     screens.add(id::funds, new FundsScreen(context));
     screens.add(id::calendar, new CalendarScreen(context));
     screens.add(id::userGuide, new UserGuideScreen(context));
+    screens.add(id::accountSets, new AccountSetScreen(context));
+    screens.add(id::baseDataImport, new ImportScreen(context));
+    screens.add(id::summary, new SummaryScreen(context));
+    screens.addAction(id::backup, [&context] { backupCurrentSet(context, nullptr); });
+    screens.addAction(id::restore, [&context] { restoreCurrentSet(context, nullptr); });
 }
 
 }  // namespace arv
