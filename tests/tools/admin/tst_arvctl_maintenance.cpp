@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
@@ -20,6 +22,7 @@ private slots:
     void backupAndRestore();
     void importItems();
     void copyToAnotherEngine();
+    void killedRestoreLeavesOldOrNew();
 
 private:
     struct Result {
@@ -203,6 +206,70 @@ void TstArvctlMaintenance::copyToAnotherEngine()
     }
     QCOMPARE(arvctl({QStringLiteral("drop"), name}).code, 0);
     otherStore->drop(name);
+}
+
+void TstArvctlMaintenance::killedRestoreLeavesOldOrNew()
+{
+    const QString name = uniqueAccountSetName(QStringLiteral("种植业_ctlk"));
+    QCOMPARE(arvctl({QStringLiteral("create"), name}).code, 0);
+    auto s = store();
+    QStringList backedUp, later;
+    {
+        auto db = s->open(name);
+        fillEveryTable(*db, 2, 1);
+        fillTable(*db, *findTable(QStringLiteral("jjgz")), 30000, 2);
+        backedUp = contentsOfEveryTable(*db);
+    }
+    const QString file = m_dir + QStringLiteral("/kill.bak");
+    const auto noFunds = [](QStringList& l) {
+        l.removeIf([](const QString& x) { return x.startsWith(QStringLiteral("arv_state:t:funds.")); });
+    };
+    noFunds(backedUp);
+    QCOMPARE(arvctl({QStringLiteral("backup"), name, file}).code, 0);
+    {
+        auto db = s->open(name);
+        db->exec(QStringLiteral("DELETE FROM jjgz WHERE rid % 2 = 0"));
+        later = contentsOfEveryTable(*db);
+        noFunds(later);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(arvctl({QStringLiteral("restore"), name, file}).code, 0);
+    const qint64 full = timer.elapsed();
+    {
+        auto db = s->open(name);
+        db->exec(QStringLiteral("DELETE FROM jjgz WHERE rid % 2 = 0"));
+    }
+    int killedMidway = 0;
+    for (const double at : {0.3, 0.5, 0.7, 0.9}) {
+        QProcess p;
+        p.start(QStringLiteral(ARVCTL_PATH), {QStringLiteral("--config"), m_dir + QStringLiteral("/arvcfgpz.ini"), QStringLiteral("--deploy"),
+                                              m_dir + QStringLiteral("/deploy.ini"), QStringLiteral("restore"), name, file});
+        QVERIFY(p.waitForStarted());
+        QThread::msleep(qMax<qint64>(1, qint64(full * at)));
+        if (p.state() == QProcess::Running) ++killedMidway;
+        p.kill();  // no clean-up of any kind
+        p.waitForFinished();
+        // The server finishes (rolls back) the killed client's transaction on its own.
+        for (int i = 0; i < 100; ++i) {
+            try {
+                auto probe = s->open(name);
+                QStringList now = contentsOfEveryTable(*probe);
+                now.removeIf([](const QString& x) { return x.startsWith(QStringLiteral("arv_state:t:funds.")); });
+                QVERIFY2(now == backedUp || now == later, "a killed restore left a mixture");
+                if (now == backedUp) probe->exec(QStringLiteral("DELETE FROM jjgz WHERE rid % 2 = 0"));
+                break;
+            } catch (const std::exception&) {
+                QThread::msleep(50);
+            }
+        }
+    }
+    qInfo("%d of 4 kills landed while the restore ran", killedMidway);
+    // Nothing stays locked: a full restore goes through.
+    QThread::msleep(500);
+    const Result r = arvctl({QStringLiteral("restore"), name, file});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(arvctl({QStringLiteral("drop"), name}).code, 0);
 }
 
 QTEST_GUILESS_MAIN(TstArvctlMaintenance)
