@@ -29,7 +29,8 @@ QVariant benchValue(const ColumnDef& c, qint64 n)
     case ColumnType::Char:
     case ColumnType::Varchar:
     case ColumnType::NVarchar:
-        return QStringLiteral("值%1").arg(n % 997).left(c.length);
+        // A farm's vocabulary: a few dozen products, suppliers, types.
+        return QStringLiteral("值%1").arg(n % 13).left(c.length);
     case ColumnType::Float: return double(n % 10000) / 100.0 + 0.1;
     case ColumnType::Int:
     case ColumnType::BigInt: return qlonglong(n % 1000);

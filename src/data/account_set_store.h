@@ -40,8 +40,8 @@ public:
                                  const CopyProgress& progress = {}) = 0;
     // Checks the backup file before anything is touched (Refused with the
     // reason), then replaces the contents with it.
-    void restore(const QString& name, const QString& file, const CopyFinish& finish = {},
-                 const CopyProgress& progress = {});
+    virtual void restore(const QString& name, const QString& file, const CopyFinish& finish = {},
+                         const CopyProgress& progress = {});
     static QString inUseForRestoreMessage() { return QStringLiteral("帐套正在被其他用户使用，无法恢复！"); }
 
     // The store the settings describe; throws DbError when they are unusable.

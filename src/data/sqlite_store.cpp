@@ -250,21 +250,64 @@ public:
     void replaceContents(const QString& name, const Db& source, const CopyFinish& finish,
                          const CopyProgress& progress) override
     {
+        Exclusive target = exclusive(name);
+        replaceAllTables(source, *target.db, progress, finish);
+    }
+
+    // A backup file is read by the engine itself (attached), far faster than row by row.
+    void restore(const QString& name, const QString& file, const CopyFinish& finish,
+                 const CopyProgress& progress) override
+    {
+        checkName(name);
+        if (!exists(name)) throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
+        if (const QString why = backupFileProblem(file); !why.isEmpty()) throw Refused(why);
+        Exclusive target = exclusive(name);
+        Db& db = *target.db;
+        db.exec(QStringLiteral("ATTACH DATABASE ? AS backup"),
+                {QVariant(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"))});
+        const QList<const TableDef*> tables = accountSetTables();
+        try {
+            int done = 0;
+            if (progress) progress(0, tables.size());
+            db.transaction([&] {
+                for (const TableDef* t : tables) db.exec(QStringLiteral("DELETE FROM main.") + t->name);
+                for (const TableDef* t : tables) {
+                    const QString cols = t->columnList(true);
+                    db.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1").arg(t->name, cols));
+                    continueNumbering(db, *t);
+                    if (progress) progress(++done, tables.size());
+                }
+                if (finish) finish(db);
+            });
+        } catch (...) {
+            db.exec(QStringLiteral("DETACH DATABASE backup"));
+            throw;
+        }
+        db.exec(QStringLiteral("DETACH DATABASE backup"));
+    }
+
+private:
+    // The account set to this process alone: the exclusive lock, held as long as the connection.
+    struct Exclusive {
+        std::unique_ptr<LockFile> lock;
+        std::unique_ptr<Db> db;
+    };
+    Exclusive exclusive(const QString& name)
+    {
         checkName(name);
         if (!exists(name)) throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
         // Held until the new contents are committed: no client opens the set meanwhile.
-        LockFile lock(lockPath(name), true);
-        if (lock.error())
-            throw DbError(QStringLiteral("无法恢复帐套“%1”：数据目录“%2”%3！").arg(name, m_dir, fileErrorReason(lock.error())));
-        if (lock.busy()) throw Refused(inUseForRestoreMessage());
+        auto lock = std::make_unique<LockFile>(lockPath(name), true);
+        if (lock->error())
+            throw DbError(QStringLiteral("无法恢复帐套“%1”：数据目录“%2”%3！").arg(name, m_dir, fileErrorReason(lock->error())));
+        if (lock->busy()) throw Refused(inUseForRestoreMessage());
         refuseWhileWriting(name, inUseForRestoreMessage());
         std::unique_ptr<Db> db = openFile(dbPath(name), name, newConnectionName(), true);
         registerChineseCollation(db->database());
         StateStore::ensureTable(*db);
-        replaceAllTables(source, *db, progress, finish);
+        return {std::move(lock), std::move(db)};
     }
 
-private:
     QString dbPath(const QString& name) const { return m_dir + QLatin1Char('/') + name + QStringLiteral(".db"); }
     QString lockPath(const QString& name) const { return m_dir + QLatin1Char('/') + name + QStringLiteral(".lock"); }
 
