@@ -14,6 +14,7 @@
 
 #include "data/account_set_copy.h"
 #include "data/account_set_store.h"
+#include "data/backup_file.h"
 #include "data/db.h"
 #include "data/schema.h"
 #include "data_generator.h"
@@ -114,6 +115,10 @@ int main(int argc, char* argv[])
             out << "pg_dump -Fc: " << own << " s   ratio backup/pg_dump " << backup / own << "\n";
         }
     }
+
+    t.restart();
+    const QString problem = backupFileProblem(file);
+    out << "file check (integrity, tables, version): " << seconds(t) << " s " << problem << "\n";
 
     // Restore needs the account set to itself.
     const QString name = set.name();

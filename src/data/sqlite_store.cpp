@@ -263,6 +263,9 @@ public:
         if (const QString why = backupFileProblem(file); !why.isEmpty()) throw Refused(why);
         Exclusive target = exclusive(name);
         Db& db = *target.db;
+        // The whole copy is one transaction: a larger page cache keeps index
+        // inserts from spilling to and re-reading the log (measured in bench_maintenance).
+        db.exec(QStringLiteral("PRAGMA cache_size = -131072"));
         db.exec(QStringLiteral("ATTACH DATABASE ? AS backup"),
                 {QVariant(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"))});
         const QList<const TableDef*> tables = accountSetTables();
