@@ -241,6 +241,10 @@ public:
 
     void backup(const QString& name, const QString& file, const CopyProgress& progress) override
     {
+        // A file renamed over an account set there would silently take its place.
+        const QString folder = QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath();
+        if (!folder.isEmpty() && folder == QFileInfo(m_dir).canonicalFilePath())
+            throw Refused(QStringLiteral("备份文件不能放在帐套数据目录“%1”中，请选择其他位置！").arg(m_dir));
         const std::unique_ptr<Db> db = open(name);
         if (progress) progress(0, 1);
         writeBackupByVacuum(*db, file);

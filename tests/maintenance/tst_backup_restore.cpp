@@ -229,6 +229,17 @@ void TstBackupRestore::backupReplacesAnOlderFileAndFailsCleanly()
     }
     set.store().backup(set.name(), file);
     QVERIFY(backupFileProblem(file).isEmpty());
+    if (engineUnderTest() == Engine::Sqlite) {
+        // Never over an account set: the data folder is refused.
+        const QString own = scratchDir() + QStringLiteral("/data/") + set.name() + QStringLiteral(".db");
+        try {
+            set.store().backup(set.name(), own);
+            QFAIL("backed up over the account set");
+        } catch (const Refused& r) {
+            QVERIFY2(r.message().startsWith(QStringLiteral("备份文件不能放在帐套数据目录")), qPrintable(r.message()));
+        }
+        QCOMPARE(set.db().scalar(QStringLiteral("SELECT count(*) FROM bm")).toInt(), 4);
+    }
     // A folder that does not exist: an error, nothing written anywhere.
     const QString nowhere = scratchDir() + QStringLiteral("/no/such\x01folder/x.bak");
     QVERIFY_THROWS_EXCEPTION(DbError, set.store().backup(set.name(), nowhere));
