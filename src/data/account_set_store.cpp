@@ -2,6 +2,7 @@
 
 #include <QAtomicInteger>
 
+#include "data/backup_file.h"
 #include "data/db.h"
 #include "data/ddl.h"
 #include "data/errors.h"
@@ -18,6 +19,16 @@ std::unique_ptr<AccountSetStore> AccountSetStore::fromSettings(const AppSettings
     if (!why.isEmpty()) throw DbError(why);
     if (*settings.engine() == Engine::Sqlite) return makeSqliteStore(settings.resolvedDataDir(), deploy);
     return makePostgresStore(settings.serverAddress, settings.port, deploy);
+}
+
+void AccountSetStore::restore(const QString& name, const QString& file, const CopyFinish& finish,
+                              const CopyProgress& progress)
+{
+    checkName(name);
+    if (!exists(name)) throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
+    if (const QString why = backupFileProblem(file); !why.isEmpty()) throw Refused(why);
+    const std::unique_ptr<Db> source = openBackupFile(file);
+    replaceContents(name, *source, finish, progress);
 }
 
 void AccountSetStore::checkName(const QString& name)

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "data/account_set_copy.h"
 #include "data/engine.h"
 #include "data/settings.h"
 
@@ -28,6 +29,20 @@ public:
     virtual void drop(const QString& name) = 0;
     // An open connection to the account set (an error when it does not exist).
     virtual std::unique_ptr<Db> open(const QString& name) = 0;
+
+    // Writes a backup file of the account set at `file` (see backup_file.h);
+    // a failure leaves no file behind and an older file there untouched.
+    virtual void backup(const QString& name, const QString& file, const CopyProgress& progress = {}) = 0;
+    // Replaces every table of the account set with the contents of `source`
+    // in one transaction, `finish` running inside it. Refused while another
+    // client, this process included, has the account set open.
+    virtual void replaceContents(const QString& name, const Db& source, const CopyFinish& finish = {},
+                                 const CopyProgress& progress = {}) = 0;
+    // Checks the backup file before anything is touched (Refused with the
+    // reason), then replaces the contents with it.
+    virtual void restore(const QString& name, const QString& file, const CopyFinish& finish = {},
+                         const CopyProgress& progress = {});
+    static QString inUseForRestoreMessage() { return QStringLiteral("帐套正在被其他用户使用，无法恢复！"); }
 
     // The store the settings describe; throws DbError when they are unusable.
     static std::unique_ptr<AccountSetStore> fromSettings(const AppSettings& settings,

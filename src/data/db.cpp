@@ -226,6 +226,29 @@ int Db::exec(const QString& sql, const QVariantList& params)
     return run(sql, bindValues(params), nullptr, 0, Use::Write);
 }
 
+int Db::execExact(const QString& sql, const QVariantList& values)
+{
+    return run(sql, values, nullptr, 0, Use::Write);
+}
+
+void Db::appendRows(const QString& tableName, const QStringList& columns, const QList<QVariantList>& rows)
+{
+    if (rows.isEmpty()) return;
+    const QString target = QStringLiteral("%1 (%2)").arg(tableName, columns.join(QLatin1Char(',')));
+    if (m_depth > 0 && m_failure) std::rethrow_exception(m_failure);
+    m_wroteInAction = true;
+    try {
+        if (backend().copyIn(target, rows)) return;
+    } catch (...) {
+        if (m_depth > 0) m_failure = std::current_exception();
+        throw;
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(target, marks.join(QLatin1Char(',')));
+    for (const QVariantList& row : rows) run(sql, row, nullptr, 0, Use::Write);
+}
+
 const TableDef& Db::table(const QString& name) const
 {
     const TableDef* t = findTable(name);

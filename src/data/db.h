@@ -50,6 +50,13 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
     // Runs a statement; returns the number of rows it affected.
     int exec(const QString& sql, const QVariantList& params = {});
+    // Runs a statement with the values bound exactly as given, untrimmed and
+    // unconverted: for copying stored rows (text, qlonglong, double,
+    // QByteArray, or an invalid QVariant for NULL).
+    int execExact(const QString& sql, const QVariantList& values);
+    // Appends rows (values as for execExact, in the order of `columns`) to a
+    // table: in bulk where the engine allows, else one prepared insert a row.
+    void appendRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
 
     // Inserts one row; returns its row key.
     qint64 insert(const QString& table, const ColumnValues& values);

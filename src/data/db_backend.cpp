@@ -327,6 +327,54 @@ public:
         return rows;
     }
 
+    bool copyIn(const QString& target, const QList<QVariantList>& rows) override
+    {
+        const QString sql = QStringLiteral("COPY %1 FROM STDIN").arg(target);
+        {
+            PGresult* res = PQexec(m_conn, sql.toUtf8().constData());
+            std::unique_ptr<PGresult, void (*)(PGresult*)> guard(res, PQclear);
+            if (!res || PQresultStatus(res) != PGRES_COPY_IN) fail(res, sql);
+        }
+        QByteArray buf;
+        bool sent = true;
+        try {
+            for (const QVariantList& row : rows) {
+                for (qsizetype c = 0; c < row.size(); ++c) {
+                    if (c) buf += '\t';
+                    appendCopyValue(buf, row.at(c));
+                }
+                buf += '\n';
+                if (buf.size() >= (1 << 20)) {
+                    sent = sent && PQputCopyData(m_conn, buf.constData(), int(buf.size())) == 1;
+                    buf.clear();
+                }
+            }
+        } catch (...) {
+            // Leave the connection out of the copy state before reporting.
+            PQputCopyEnd(m_conn, "value refused");
+            while (PGresult* res = PQgetResult(m_conn)) PQclear(res);
+            throw;
+        }
+        if (!buf.isEmpty()) sent = sent && PQputCopyData(m_conn, buf.constData(), int(buf.size())) == 1;
+        PQputCopyEnd(m_conn, sent ? nullptr : "client failed to send");
+        PGresult* last = nullptr;
+        bool ok = true;
+        while (PGresult* res = PQgetResult(m_conn)) {
+            if (PQresultStatus(res) != PGRES_COMMAND_OK) {
+                ok = false;
+                if (last) PQclear(last);
+                last = res;
+            } else {
+                PQclear(res);
+            }
+        }
+        if (!ok || !sent) {
+            std::unique_ptr<PGresult, void (*)(PGresult*)> guard(last, PQclear);
+            fail(last, sql);
+        }
+        return true;
+    }
+
 private:
     QByteArray prepared(const QString& sql, const QByteArray& signature, const Oid* types, int n)
     {
@@ -345,6 +393,48 @@ private:
         if (!res || PQresultStatus(res) != PGRES_COMMAND_OK) fail(res, sql);
         m_names.insert(key, name);
         return name;
+    }
+
+    // One value in COPY's text format: \N for NULL, backslash escapes in text.
+    static void appendCopyValue(QByteArray& buf, const QVariant& v)
+    {
+        if (v.isNull()) {
+            buf += "\\N";
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            buf += QByteArray::number(v.toLongLong());
+            return;
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            if (std::isnan(d)) buf += "NaN";
+            else if (std::isinf(d)) buf += d > 0 ? "Infinity" : "-Infinity";
+            else buf += doubleText(d);
+            return;
+        }
+        case QMetaType::Bool:
+            buf += v.toBool() ? "t" : "f";
+            return;
+        case QMetaType::QByteArray:
+            buf += "\\\\x";
+            buf += v.toByteArray().toHex();
+            return;
+        default:
+            break;
+        }
+        const QByteArray text = v.toString().toUtf8();
+        if (text.contains('\0')) throw Refused(QStringLiteral("文本中不能含有空字符！"));
+        for (char ch : text) {
+            switch (ch) {
+            case '\\': buf += "\\\\"; break;
+            case '\n': buf += "\\n"; break;
+            case '\r': buf += "\\r"; break;
+            case '\t': buf += "\\t"; break;
+            default: buf += ch;
+            }
+        }
     }
 
     static QByteArray doubleText(double d)
@@ -389,11 +479,22 @@ private:
         case kDate:
             return QVariant(QString::fromLatin1(v, qMin(len, 10)) + QLatin1String(" 00:00:00"));
         case kBytea:
-            return QVariant(len >= 2 && v[0] == '\\' && v[1] == 'x' ? QByteArray::fromHex(QByteArray(v + 2, len - 2))
-                                                                      : QByteArray(v, len));
+            if (len >= 2 && v[0] == '\\' && v[1] == 'x') return QVariant(QByteArray::fromHex(QByteArray(v + 2, len - 2)));
+            // QPSQL sets bytea_output to escape on every connection it opens.
+            return QVariant(unescapedBytea(v));
         default:
             return QVariant(pool.text(column, v, len));
         }
+    }
+
+    static QByteArray unescapedBytea(const char* v)
+    {
+        size_t n = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
+        if (!raw) throw DbError(QStringLiteral("无法读取二进制数据"));
+        QByteArray out(reinterpret_cast<const char*>(raw), qsizetype(n));
+        PQfreemem(raw);
+        return out;
     }
 
     [[noreturn]] void fail(PGresult* res, const QString& sql)

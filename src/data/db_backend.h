@@ -19,6 +19,14 @@ public:
     // text, qint64, double, bool, QByteArray or invalid for NULL). Fills `out`
     // when given (at most maxRows rows; -1 for all); returns the rows changed.
     virtual int run(const QString& sql, const QVariantList& params, RowSet* out, int maxRows) = 0;
+    // Appends rows to `target` ("table (col, ...)") in bulk (PostgreSQL COPY);
+    // false when the engine has no bulk path and the caller inserts row by row.
+    virtual bool copyIn(const QString& target, const QList<QVariantList>& rows)
+    {
+        Q_UNUSED(target);
+        Q_UNUSED(rows);
+        return false;
+    }
     // Whether the connection itself is gone (server restarted, backend ended).
     virtual bool broken() const = 0;
 

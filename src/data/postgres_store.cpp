@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "data/account_set_store.h"
+#include "data/backup_file.h"
 #include "data/db.h"
 #include "data/schema_upgrade.h"
 #include "data/errors.h"
@@ -132,6 +133,32 @@ public:
         } catch (const DbError& e) {
             if (e.message().contains(QLatin1String("does not exist")))
                 throw DbError(QStringLiteral("帐套“%1”不存在！").arg(name));
+            throw;
+        }
+    }
+
+    void backup(const QString& name, const QString& file, const CopyProgress& progress) override
+    {
+        const std::unique_ptr<Db> db = open(name);
+        writeBackupByCopy(*db, file, progress);
+    }
+
+    void replaceContents(const QString& name, const Db& source, const CopyFinish& finish,
+                         const CopyProgress& progress) override
+    {
+        checkName(name);
+        if (!exists(name)) throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
+        std::unique_ptr<Db> db = connect(name);
+        const int others = db->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? "
+                                                     "AND pid <> pg_backend_pid()"),
+                                      {name}).toInt();
+        if (others > 0) throw Refused(inUseForRestoreMessage());
+        StateStore::ensureTable(*db);
+        try {
+            replaceAllTables(source, *db, progress, finish);
+        } catch (const DbError& e) {
+            // 55P03: a client that connected meanwhile holds a table.
+            if (e.sqlState() == QLatin1String("55P03")) throw Refused(inUseForRestoreMessage());
             throw;
         }
     }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "data/account_set_store.h"
+#include "data/backup_file.h"
 #include "data/collation.h"
 #include "data/db.h"
 #include "data/schema_upgrade.h"
@@ -238,7 +239,82 @@ public:
         return db;
     }
 
+    void backup(const QString& name, const QString& file, const CopyProgress& progress) override
+    {
+        // A file renamed over an account set there would silently take its place.
+        const QString folder = QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath();
+        if (!folder.isEmpty() && folder == QFileInfo(m_dir).canonicalFilePath())
+            throw Refused(QStringLiteral("备份文件不能放在帐套数据目录“%1”中，请选择其他位置！").arg(m_dir));
+        const std::unique_ptr<Db> db = open(name);
+        if (progress) progress(0, 1);
+        writeBackupByVacuum(*db, file);
+        if (progress) progress(1, 1);
+    }
+
+    void replaceContents(const QString& name, const Db& source, const CopyFinish& finish,
+                         const CopyProgress& progress) override
+    {
+        Exclusive target = exclusive(name);
+        replaceAllTables(source, *target.db, progress, finish);
+    }
+
+    // A backup file is read by the engine itself (attached), far faster than row by row.
+    void restore(const QString& name, const QString& file, const CopyFinish& finish,
+                 const CopyProgress& progress) override
+    {
+        checkName(name);
+        if (!exists(name)) throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
+        if (const QString why = backupFileProblem(file); !why.isEmpty()) throw Refused(why);
+        Exclusive target = exclusive(name);
+        Db& db = *target.db;
+        // The whole copy is one transaction: a larger page cache keeps index
+        // inserts from spilling to and re-reading the log (measured in bench_maintenance).
+        db.exec(QStringLiteral("PRAGMA cache_size = -131072"));
+        db.exec(QStringLiteral("ATTACH DATABASE ? AS backup"),
+                {QVariant(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"))});
+        const QList<const TableDef*> tables = accountSetTables();
+        try {
+            int done = 0;
+            if (progress) progress(0, tables.size());
+            db.transaction([&] {
+                for (const TableDef* t : tables) db.exec(QStringLiteral("DELETE FROM main.") + t->name);
+                for (const TableDef* t : tables) {
+                    const QString cols = t->columnList(true);
+                    db.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1").arg(t->name, cols));
+                    continueNumbering(db, *t);
+                    if (progress) progress(++done, tables.size());
+                }
+                if (finish) finish(db);
+            });
+        } catch (...) {
+            db.exec(QStringLiteral("DETACH DATABASE backup"));
+            throw;
+        }
+        db.exec(QStringLiteral("DETACH DATABASE backup"));
+    }
+
 private:
+    // The account set to this process alone: the exclusive lock, held as long as the connection.
+    struct Exclusive {
+        std::unique_ptr<LockFile> lock;
+        std::unique_ptr<Db> db;
+    };
+    Exclusive exclusive(const QString& name)
+    {
+        checkName(name);
+        if (!exists(name)) throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
+        // Held until the new contents are committed: no client opens the set meanwhile.
+        auto lock = std::make_unique<LockFile>(lockPath(name), true);
+        if (lock->error())
+            throw DbError(QStringLiteral("无法恢复帐套“%1”：数据目录“%2”%3！").arg(name, m_dir, fileErrorReason(lock->error())));
+        if (lock->busy()) throw Refused(inUseForRestoreMessage());
+        refuseWhileWriting(name, inUseForRestoreMessage());
+        std::unique_ptr<Db> db = openFile(dbPath(name), name, newConnectionName(), true);
+        registerChineseCollation(db->database());
+        StateStore::ensureTable(*db);
+        return {std::move(lock), std::move(db)};
+    }
+
     QString dbPath(const QString& name) const { return m_dir + QLatin1Char('/') + name + QStringLiteral(".db"); }
     QString lockPath(const QString& name) const { return m_dir + QLatin1Char('/') + name + QStringLiteral(".lock"); }
 
@@ -263,7 +339,7 @@ private:
 
     // Another program may write the file without our lock file: take the
     // database's own write lock too, without waiting.
-    void refuseWhileWriting(const QString& name)
+    void refuseWhileWriting(const QString& name, const QString& inUse = kInUse)
     {
         std::unique_ptr<Db> db;
         try {
@@ -273,7 +349,7 @@ private:
         }
         QSqlQuery q(db->database());
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            if (isBusy(q.lastError())) throw Refused(kInUse);
+            if (isBusy(q.lastError())) throw Refused(inUse);
             return;  // a damaged file may still be dropped
         }
         q.exec(QStringLiteral("ROLLBACK"));

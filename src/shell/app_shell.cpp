@@ -72,6 +72,8 @@ AppShell::Start AppShell::start()
 
     m_login = std::make_unique<LoginWindow>(m_context, *m_store);
     m_main = std::make_unique<MainWindow>(m_context, *m_screens);
+    m_context.releaseMainConnection = [this] { m_login->releaseConnection(); };
+    m_context.endProgram = [this] { emit quitRequested(); };
     createScreens(*m_screens, m_context);
 
     connect(m_login.get(), &LoginWindow::loggedIn, this, &AppShell::handOver);

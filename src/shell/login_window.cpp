@@ -173,6 +173,13 @@ void LoginWindow::showEvent(QShowEvent* event)
     m_accountSets->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+void LoginWindow::releaseConnection()
+{
+    if (m_context.session->db == m_db.get()) m_context.session->db = nullptr;
+    m_db.reset();
+    m_dbName.clear();
+}
+
 void LoginWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();

@@ -38,6 +38,8 @@ public:
     // cannot be read, the window says where it looked and why it failed.
     void loadAccountSets();
     QString listingProblem() const { return m_listingProblem; }
+    // Closes the connection to the account set (the session is left without one).
+    void releaseConnection();
     // Closes the connection and opens one to the account set in the box.
     bool connectAccountSet();
     void loadDepartments();

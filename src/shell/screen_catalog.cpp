@@ -2,6 +2,10 @@
 
 #include "finance/fixed_asset_screen.h"
 #include "finance/funds_screen.h"
+#include "maintenance/account_set_screen.h"
+#include "maintenance/backup_actions.h"
+#include "maintenance/import_screen.h"
+#include "maintenance/summary_screen.h"
 #include "office/about_screen.h"
 #include "office/memo_screen.h"
 #include "office/notice_publish_screen.h"
@@ -61,6 +65,11 @@ void createScreens(Screens& screens, ScreenContext& context)
     screens.add(id::about, new AboutScreen(context));
     screens.add(id::customerTypes, new NameListScreen(context, unitTypes()));
     screens.add(id::customers, new CustomerScreen(context));
+    screens.add(id::accountSets, new AccountSetScreen(context));
+    screens.add(id::baseDataImport, new ImportScreen(context));
+    screens.add(id::summary, new SummaryScreen(context));
+    screens.addAction(id::backup, [&context] { backupCurrentSet(context, nullptr); });
+    screens.addAction(id::restore, [&context] { restoreCurrentSet(context, nullptr); });
 }
 
 }  // namespace arv

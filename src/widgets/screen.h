@@ -15,6 +15,10 @@ struct ScreenContext {
     Session* session = nullptr;
     Prompter* prompter = nullptr;
     QString programDir;  // folder of the running program
+    // Lets go of the main connection (before a restore of the current account set).
+    std::function<void()> releaseMainConnection;
+    // Ends the program (after a restore).
+    std::function<void()> endProgram;
 };
 
 // Base of every business screen: exists once, shown non-modally, hidden on

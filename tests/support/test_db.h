@@ -43,6 +43,14 @@ public:
     Db& db() { return *m_db; }
     const QString& name() const { return m_name; }
     AccountSetStore& store() { return *m_store; }
+    // Lets go of the fixture's own connection (for actions that need the
+    // account set to themselves) and takes a new one.
+    void closeConnection() { m_db.reset(); }
+    Db& reconnect()
+    {
+        m_db = m_store->open(m_name);
+        return *m_db;
+    }
     // Another client's connection to the same account set.
     std::unique_ptr<Db> secondClient() { return m_store->open(m_name); }
     // A session of the seeded administrator (办公室, all six permissions) at a fixed time.

@@ -1,5 +1,8 @@
 #include "tools/admin/admin_commands.h"
 
+#include <QElapsedTimer>
+#include <memory>
+
 #include "data/account_set_store.h"
 #include "data/db.h"
 #include "data/money.h"
@@ -7,6 +10,7 @@
 #include "data/errors.h"
 #include "data/settings.h"
 #include "finance/funds_ledger.h"
+#include "maintenance/import_service.h"
 
 namespace arv {
 
@@ -20,6 +24,15 @@ const char* kUsage =
     "  create 名称  建立帐套（完整名称，例如 种植业_测试账套）\n"
     "  drop 名称    删除帐套（有其他用户使用时拒绝）\n"
     "  check 名称   核对帐套的资金结余（与资金明细不符时修复）\n"
+    "  backup 名称 文件    把帐套备份到文件（已有的文件被替换）\n"
+    "  restore 名称 文件   用备份文件恢复帐套（有其他用户使用时拒绝）\n"
+    "  import --from 源帐套 --to 目的帐套 [项目…]\n"
+    "               导入基础数据，目的帐套原数据将丢失；项目为表名或名称\n"
+    "               （bm 部门及权限设置、rylx 职工类型、zgxx 职工信息、gzxx 职工工资信息、\n"
+    "               lg 零工信息、lggz 工作种类、td 土地信息、gys 供应商信息、kh 客户信息），\n"
+    "               不写时导入全部九项\n"
+    "  copy 名称 --to-config 设置文件\n"
+    "               把帐套复制到另一个设置文件所指的数据库（那里还没有同名帐套）\n"
     "  --help       显示本说明\n"
     "\n"
     "默认使用程序目录旁的 arvcfgpz.ini 和 deploy.ini。\n";
@@ -51,6 +64,55 @@ int checkAccountSet(AccountSetStore& store, const QString& name, QTextStream& ou
     return 0;
 }
 
+// Progress of long work on standard error, at most once a second.
+CopyProgress progressTo(QTextStream& err)
+{
+    auto last = std::make_shared<QElapsedTimer>();
+    return [&err, last](qint64 done, qint64 total) {
+        if (last->isValid() && last->elapsed() < 1000 && done < total) return;
+        last->start();
+        err << QStringLiteral("已处理 %1 / %2 行").arg(done).arg(total) << Qt::endl;
+    };
+}
+
+const CopyFinish kRecomputeFunds = [](Db& db) { FundsLedger(db).recomputeTotals(); };
+
+// import: items named by table or by caption; none means all nine.
+QStringList importTables(const QStringList& named)
+{
+    QStringList tables;
+    for (const QString& n : named) {
+        QString table;
+        for (const ImportItem& item : ImportService::items())
+            if (item.table == n || item.caption == n) table = item.table;
+        if (table.isEmpty()) throw Refused(QStringLiteral("“%1”不是可以导入的项目！").arg(n));
+        tables << table;
+    }
+    if (named.isEmpty())
+        for (const ImportItem& item : ImportService::items()) tables << item.table;
+    return tables;
+}
+
+int copyAccountSet(AccountSetStore& from, const QString& name, const QString& otherConfig, const DeploySettings& deploy,
+                   QTextStream& out, QTextStream& err)
+{
+    const std::unique_ptr<Db> source = from.open(name);
+    const auto to = AccountSetStore::fromSettings(AppSettings::load(otherConfig), deploy);
+    to->create(name);
+    try {
+        to->replaceContents(name, *source, kRecomputeFunds, progressTo(err));
+    } catch (...) {
+        // A copy that did not finish leaves nothing behind.
+        try {
+            to->drop(name);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    out << QStringLiteral("已把帐套“%1”复制到“%2”所指的数据库。").arg(name, otherConfig) << Qt::endl;
+    return 0;
+}
+
 }  // namespace
 
 int runAdminCommand(const QStringList& argsIn, const QString& programDir, QTextStream& out, QTextStream& err)
@@ -72,8 +134,30 @@ int runAdminCommand(const QStringList& argsIn, const QString& programDir, QTextS
     }
     const bool needsName = command == QLatin1String("create") || command == QLatin1String("drop") ||
                            command == QLatin1String("check");
-    if (command != QLatin1String("list") && !needsName) return fail(err, QStringLiteral("未知的命令：") + command);
-    if ((needsName && args.size() != 2) || (!needsName && args.size() != 1)) {
+    const bool withFile = command == QLatin1String("backup") || command == QLatin1String("restore");
+    const bool isImport = command == QLatin1String("import");
+    const bool isCopy = command == QLatin1String("copy");
+    if (command != QLatin1String("list") && !needsName && !withFile && !isImport && !isCopy)
+        return fail(err, QStringLiteral("未知的命令：") + command);
+    QString from, to, otherConfig;
+    QStringList items;
+    if (isImport) {
+        for (int i = 1; i < args.size(); ++i) {
+            if ((args.at(i) == QLatin1String("--from") || args.at(i) == QLatin1String("--to")) && i + 1 < args.size()) {
+                (args.at(i) == QLatin1String("--from") ? from : to) = args.at(i + 1);
+                ++i;
+            } else {
+                items << args.at(i);
+            }
+        }
+    }
+    if (isCopy && args.size() == 4 && args.at(2) == QLatin1String("--to-config")) otherConfig = args.at(3);
+    const bool wellFormed = isImport ? !from.isEmpty() && !to.isEmpty()
+                            : isCopy  ? !otherConfig.isEmpty()
+                            : withFile ? args.size() == 3
+                            : needsName ? args.size() == 2
+                                        : args.size() == 1;
+    if (!wellFormed) {
         err << kUsage;
         return 2;
     }
@@ -91,7 +175,22 @@ int runAdminCommand(const QStringList& argsIn, const QString& programDir, QTextS
             out.flush();
             return 0;
         }
+        if (isImport) {
+            out << importBaseData(*store, from, to, importTables(items), progressTo(err)) << Qt::endl;
+            return 0;
+        }
         const QString name = args.at(1);
+        if (isCopy) return copyAccountSet(*store, name, otherConfig, *deploy, out, err);
+        if (command == QLatin1String("backup")) {
+            store->backup(name, args.at(2), progressTo(err));
+            out << QStringLiteral("已把帐套“%1”备份到“%2”。").arg(name, args.at(2)) << Qt::endl;
+            return 0;
+        }
+        if (command == QLatin1String("restore")) {
+            store->restore(name, args.at(2), kRecomputeFunds, progressTo(err));
+            out << QStringLiteral("已用“%2”恢复帐套“%1”。").arg(name, args.at(2)) << Qt::endl;
+            return 0;
+        }
         if (command == QLatin1String("check")) return checkAccountSet(*store, name, out);
         if (command == QLatin1String("create")) {
             store->create(name);

@@ -1,0 +1,65 @@
+#include "maintenance/account_set_service.h"
+
+#include "data/account_set_store.h"
+#include "data/backup_file.h"
+#include "data/db.h"
+#include "data/errors.h"
+#include "data/rights.h"
+#include "data/session.h"
+#include "finance/funds_ledger.h"
+
+namespace arv {
+
+QStringList AccountSetService::list()
+{
+    requireRight(m_session, Right::Personnel);
+    return m_store.list();
+}
+
+QString AccountSetService::create(const QString& typed)
+{
+    requireRight(m_session, Right::Personnel);
+    const QString text = typed.trimmed();
+    if (text.isEmpty()) throw Refused(QStringLiteral("请输入帐套名称！"));
+    const QString name = prefix() + text;
+    if (m_store.exists(name)) throw Refused(QStringLiteral("要增加的帐套已经存在，请重新输入'帐套名称'！"));
+    m_store.create(name);
+    return QStringLiteral("成功创建新帐套：%1！初始用户'系统管理员'密码为'%2'").arg(name, m_session.deploy.initialPassword);
+}
+
+void AccountSetService::checkDrop(const QString& name, int listed)
+{
+    requireRight(m_session, Right::Personnel);
+    if (listed == 1)
+        throw Refused(QStringLiteral("现在是最后一个帐套了，请先增加一个有效帐套后再删除，否则将无法登陆系统！"));
+    if (name.trimmed().isEmpty()) throw Refused(QStringLiteral("请先选择帐套，然后删除帐套！"));
+    // Every screen works through the current account set's connection.
+    if (name == m_session.accountSet) throw Refused(currentSetMessage());
+}
+
+QString AccountSetService::drop(const QString& name, int listed)
+{
+    checkDrop(name, listed);
+    m_store.drop(name);
+    return QStringLiteral("删除帐套") + name + QStringLiteral("成功！");
+}
+
+void AccountSetService::backup(const QString& file, const CopyProgress& progress)
+{
+    requireRight(m_session, Right::Personnel);
+    m_store.backup(m_session.accountSet, file, progress);
+}
+
+void AccountSetService::checkBackup(const QString& file)
+{
+    requireRight(m_session, Right::Personnel);
+    if (const QString why = backupFileProblem(file); !why.isEmpty()) throw Refused(why);
+}
+
+void AccountSetService::restore(const QString& name, const QString& file, const CopyProgress& progress)
+{
+    requireRight(m_session, Right::Personnel);
+    m_store.restore(name, file, [](Db& db) { FundsLedger(db).recomputeTotals(); }, progress);
+}
+
+}  // namespace arv

@@ -1,0 +1,187 @@
+#include "maintenance/summary_service.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <optional>
+
+#include "data/account_set_store.h"
+#include "data/db.h"
+#include "data/errors.h"
+#include "data/money.h"
+#include "data/values.h"
+
+namespace arv {
+
+namespace {
+
+// A group's identity: its grouping values, type-tagged so NULL, "" and 0 differ.
+QString groupKey(const QVariantList& row, const QList<int>& groupBy)
+{
+    QString key;
+    for (int c : groupBy) {
+        const QVariant& v = row.at(c);
+        key += v.isNull() ? QStringLiteral("\x01N") : QStringLiteral("\x01V") + v.toString();
+        key += QChar(0x02);
+    }
+    return key;
+}
+
+// The sum of one column over merged rows; empty text when all are NULL.
+QString columnSum(const QList<QVariantList>& rows, int column, const std::function<bool(const QVariantList&)>& keep = {})
+{
+    bool any = false;
+    double sum = 0;
+    for (const QVariantList& r : rows) {
+        if (keep && !keep(r)) continue;
+        if (r.at(column).isNull()) continue;
+        any = true;
+        sum += r.at(column).toDouble();
+    }
+    return any ? formatGeneral(sum) : QString();
+}
+
+const QString kPlantingGroup = QStringLiteral("类型, 名称, 规格, 单位, 种植时间, 采收时间");
+
+}  // namespace
+
+QList<QVariantList> mergeGroups(const QList<RowSet>& parts, const QList<int>& groupBy, const QList<int>& sumOf)
+{
+    QList<QVariantList> out;
+    QHash<QString, int> index;
+    for (const RowSet& part : parts) {
+        for (const QVariantList& row : part.rows) {
+            const QString key = groupKey(row, groupBy);
+            const auto it = index.constFind(key);
+            if (it == index.constEnd()) {
+                index.insert(key, int(out.size()));
+                out << row;
+                continue;
+            }
+            QVariantList& merged = out[*it];
+            for (int c : sumOf) {
+                if (row.at(c).isNull()) continue;
+                merged[c] = merged.at(c).isNull() ? QVariant(row.at(c).toDouble())
+                                                  : QVariant(merged.at(c).toDouble() + row.at(c).toDouble());
+            }
+        }
+    }
+    return out;
+}
+
+QList<QVariantList> mergeDistinct(const QList<RowSet>& parts)
+{
+    QList<int> all;
+    if (!parts.isEmpty())
+        for (int c = 0; c < parts.first().columns.size(); ++c) all << c;
+    QList<QVariantList> out;
+    QSet<QString> seen;
+    for (const RowSet& part : parts)
+        for (const QVariantList& row : part.rows)
+            if (!seen.contains(groupKey(row, all))) {
+                seen.insert(groupKey(row, all));
+                out << row;
+            }
+    return out;
+}
+
+QStringList SummaryService::tabTitles()
+{
+    return {QStringLiteral("人员信息"),       QStringLiteral("临工信息"),     QStringLiteral("土地信息"),
+            QStringLiteral("生产资料库存信息"), QStringLiteral("产品库存信息"), QStringLiteral("资金信息"),
+            QStringLiteral("原始种植信息"),   QStringLiteral("实际调查信息"), QStringLiteral("单株实际信息"),
+            QStringLiteral("生产资料损耗"),   QStringLiteral("产品损耗")};
+}
+
+QList<SummaryTab> SummaryService::summarize(const QStringList& names, const std::function<void(int, int)>& progress)
+{
+    if (names.isEmpty()) throw Refused(noChoiceMessage());
+    const QStringList queries{
+        QStringLiteral("SELECT 姓名, 性别, 出生年月, 所属类型, 所属部门, 职务, 职称, 学历 FROM zgxx"),
+        QStringLiteral("SELECT 姓名, 性别, 年龄 FROM lg"),
+        QStringLiteral("SELECT 土地类型, sum(面积) AS 面积, sum(每生产周期租金) AS 每生产周期租金 FROM td GROUP BY 土地类型"),
+        QStringLiteral("SELECT 商品类型, 商品名称, 商品规格, 商品单位, 入库时间, 备注, sum(商品数量) AS 商品数量 FROM sprk "
+                       "GROUP BY 商品类型, 商品名称, 商品规格, 商品单位, 入库时间, 备注"),
+        QStringLiteral("SELECT 产品类型, 名称, 加工后名称, 单位, 等级, 规格, 入库时间, 保质期至, sum(数量) AS 数量 FROM cprk "
+                       "GROUP BY 产品类型, 名称, 加工后名称, 单位, 等级, 规格, 入库时间, 保质期至"),
+        QStringLiteral("SELECT 类型, sum(金额) AS 金额 FROM zj GROUP BY 类型"),
+        QStringLiteral("SELECT sum(土地面积) AS 土地面积, %1, sum(数量) AS 数量 FROM cpzz "
+                       "WHERE 备注 = '原始种植信息' AND 土地面积 <> 0 GROUP BY %1").arg(kPlantingGroup),
+        QStringLiteral("SELECT sum(土地面积) AS 土地面积, %1, sum(数量) AS 数量 FROM cpzz "
+                       "WHERE 备注 = '实际信息' AND 土地面积 <> 0 GROUP BY %1").arg(kPlantingGroup),
+        QStringLiteral("SELECT 类型, 名称, 规格, sum(数量) AS 数量, 单位, 种植时间, 采收时间 FROM cpzz "
+                       "WHERE 备注 = '实际信息' AND 土地面积 = 0 GROUP BY %1").arg(kPlantingGroup),
+        QStringLiteral("SELECT 商品类型, 商品名称, 商品单位, 商品单价, 商品规格, 入库时间, sum(商品数量) AS 商品数量 FROM spps "
+                       "GROUP BY 商品类型, 商品名称, 商品单位, 商品单价, 商品规格, 入库时间"),
+        QStringLiteral("SELECT 产品类型, 名称, 单位, 等级, 规格, 土地, 入库时间, sum(数量) AS 数量 FROM psdj "
+                       "GROUP BY 产品类型, 名称, 单位, 等级, 规格, 土地, 入库时间"),
+    };
+    // Income and expense from the single rows: a type booked both ways does not cancel out.
+    const QString fen = fenSql(QStringLiteral("金额"));
+    const QString fundsSql = QStringLiteral("SELECT CAST(SUM(CASE WHEN 金额 > 0 THEN %1 END) AS bigint), "
+                                            "CAST(SUM(CASE WHEN 金额 < 0 THEN %1 END) AS bigint) FROM zj").arg(fen);
+    QList<QList<RowSet>> parts(queries.size());
+    std::optional<Fen> income, expense;
+    for (int i = 0; i < names.size(); ++i) {
+        const std::unique_ptr<Db> db = m_store.open(names.at(i));
+        const bool last = i == names.size() - 1;
+        for (int q = 0; q < queries.size(); ++q) {
+            // The damage tabs show the last chosen account set only.
+            if (q >= 9 && !last) continue;
+            parts[q] << db->select(queries.at(q));
+        }
+        const RowSet f = db->select(fundsSql);
+        if (!f.value(0, 0).isNull()) income = income.value_or(0) + f.value(0, 0).toLongLong();
+        if (!f.value(0, 1).isNull()) expense = expense.value_or(0) + f.value(0, 1).toLongLong();
+        if (progress) progress(i + 1, int(names.size()));
+    }
+
+    const QStringList titles = tabTitles();
+    QList<SummaryTab> tabs;
+    // Sums are shown as plain numbers; a sum over no values as empty text.
+    const auto tab = [&](int q, QList<QVariantList> rows, QString totals = {}, const QList<int>& sums = {}) {
+        for (QVariantList& r : rows)
+            for (int c : sums) r[c] = r.at(c).isNull() ? QString() : formatGeneral(r.at(c).toDouble());
+        SummaryTab t{titles.at(q), parts[q].isEmpty() ? QStringList() : parts[q].first().columns, std::move(rows), std::move(totals)};
+        tabs << t;
+    };
+    // Staff: 所属类型, then 性别 descending.
+    QList<QVariantList> staff = mergeDistinct(parts[0]);
+    std::stable_sort(staff.begin(), staff.end(), [](const QVariantList& a, const QVariantList& b) {
+        const int t = QString::compare(a.at(3).toString(), b.at(3).toString());
+        return t != 0 ? t < 0 : QString::compare(a.at(1).toString(), b.at(1).toString()) > 0;
+    });
+    tab(0, staff, QStringLiteral("合计人数：%1人").arg(staff.size()));
+    QList<QVariantList> workers = mergeDistinct(parts[1]);
+    std::stable_sort(workers.begin(), workers.end(), [](const QVariantList& a, const QVariantList& b) {
+        return QString::compare(a.at(1).toString(), b.at(1).toString()) > 0;
+    });
+    tab(1, workers, QStringLiteral("合计人数：%1人").arg(workers.size()));
+    const QList<QVariantList> land = mergeGroups(parts[2], {0}, {1, 2});
+    const auto ofType = [](const QString& type) {
+        return [type](const QVariantList& r) { return r.at(0).toString() == type; };
+    };
+    tab(2, land,
+        QStringLiteral("合计土地面积：%1亩    合计租金支出：%2元    合计租金收入：%3元")
+            .arg(columnSum(land, 1), columnSum(land, 2, ofType(QStringLiteral("租入地"))),
+                 columnSum(land, 2, ofType(QStringLiteral("租出地")))),
+        {1, 2});
+    tab(3, mergeGroups(parts[3], {0, 1, 2, 3, 4, 5}, {6}), {}, {6});
+    tab(4, mergeGroups(parts[4], {0, 1, 2, 3, 4, 5, 6, 7}, {8}), {}, {8});
+    const Fen in = income.value_or(0), out = expense.value_or(0);
+    tab(5, mergeGroups(parts[5], {0}, {1}),
+        QStringLiteral("合计收入：%1元    合计支出：%2元      资金结余：%3元")
+            .arg(income ? moneyText(in) : QString(), expense ? moneyText(out) : QString(), moneyText(in + out)),
+        {1});
+    const QList<QVariantList> planted = mergeGroups(parts[6], {1, 2, 3, 4, 5, 6}, {0, 7});
+    tab(6, planted, QStringLiteral("合计种植面积：%1亩       合计种植数量：%2").arg(columnSum(planted, 0), columnSum(planted, 7)), {0, 7});
+    const QList<QVariantList> surveyed = mergeGroups(parts[7], {1, 2, 3, 4, 5, 6}, {0, 7});
+    tab(7, surveyed, QStringLiteral("合计调查面积：%1亩       合计实际产量：%2").arg(columnSum(surveyed, 0), columnSum(surveyed, 7)), {0, 7});
+    const QList<QVariantList> single = mergeGroups(parts[8], {0, 1, 2, 4, 5, 6}, {3});
+    tab(8, single, QStringLiteral("合计实际产量：%1").arg(columnSum(single, 3)), {3});
+    tab(9, mergeGroups(parts[9], {0, 1, 2, 3, 4, 5}, {6}), {}, {6});
+    tab(10, mergeGroups(parts[10], {0, 1, 2, 3, 4, 5, 6}, {7}), {}, {7});
+    return tabs;
+}
+
+}  // namespace arv

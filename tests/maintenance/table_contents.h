@@ -1,0 +1,23 @@
+#pragma once
+#include <QStringList>
+
+namespace arv {
+class Db;
+struct TableDef;
+}
+
+namespace arv::test {
+
+// Writes `rows` rows into `table`, a value in every column (keys included,
+// with gaps), drawn from hostile values: control characters, quotes and
+// backslashes in texts as long as the column allows, inexact and extreme
+// numbers, NULLs, binary pictures with zero bytes.
+void fillTable(Db& db, const TableDef& table, int rows, int seed);
+// The same for every table of an account set.
+void fillEveryTable(Db& db, int rows, int seed);
+// Every row of the table, every column, as comparable text, in key order.
+QStringList contents(const Db& db, const TableDef& table);
+// contents() of every table, each line prefixed with its table.
+QStringList contentsOfEveryTable(const Db& db);
+
+}  // namespace arv::test
