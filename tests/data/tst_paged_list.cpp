@@ -134,11 +134,13 @@ void TstPagedList::pagedOrderEqualsFullSort()
     QCOMPARE(chunked, keysOf(all));
 
     // The client's order (used to place a changed row) is the engine's.
-    RowSet resorted = all;
-    std::reverse(resorted.rows.begin(), resorted.rows.end());
-    std::stable_sort(resorted.rows.begin(), resorted.rows.end(),
+    QList<QVariantList> resorted(all.rows.begin(), all.rows.end());
+    std::reverse(resorted.begin(), resorted.end());
+    std::stable_sort(resorted.begin(), resorted.end(),
                      [&](const QVariantList& a, const QVariantList& b) { return list.less(a, b); });
-    QCOMPARE(keysOf(resorted), keysOf(all));
+    QList<qint64> resortedKeys;
+    for (const QVariantList& r : resorted) resortedKeys << r.at(0).toLongLong();
+    QCOMPARE(resortedKeys, keysOf(all));
 }
 
 void TstPagedList::filterAndRowByKey()
