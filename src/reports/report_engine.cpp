@@ -33,7 +33,13 @@ struct Accumulator {
     int count = 0;
 };
 
-}  // namespace
+// A value known only at the end, placed on the page being laid out.
+struct DeferredText {
+    qsizetype index = 0;  // in the page's items
+    const Item *item = nullptr;
+    int accumulator = -1;
+    QRectF rect;  // before it was fitted to its text
+};
 
 // Where a pass stood at the top of a row (the first row begun on a page):
 // enough to go on from there as if laid out from the first row.
@@ -42,7 +48,8 @@ struct Checkpoint {
     int row = 0;
     QStringList previousKeys;
     int pageIndex = 0;
-    Page page;  // what the page holds so far
+    Page page;  // what the page holds so far (its deferred values still blank)
+    std::vector<DeferredText> deferred;
     double y = 0;
     double bodyStart = 0;
     double limit = 0;
@@ -72,8 +79,6 @@ struct StreamedReport::Totals {
 
 namespace {
 
-namespace {
-
 using Totals = StreamedReport::Totals;
 
 // Lays a report out once from its first row. Without `known` it counts
@@ -100,6 +105,7 @@ private:
     void placeBand(const Band &band, BandKind kind);
     void emitBand(const Band &band, BandKind kind, double top, double height);
     void emitText(const Item &item, BandKind kind, const QRectF &rect);
+    void fitText(PageItem &out);
     double bandHeight(const Band &band);
     QRectF textRect(const Item &item, const QRectF &rect);
     QString immediateText(const Item &item) const;
@@ -140,6 +146,7 @@ private:
     std::vector<int> groupAccs_;
     const Section *section_ = nullptr;  // where field values come from
     int row_ = 0;
+    std::vector<DeferredText> pageDeferred_;  // on page_
     int checkpointEvery_ = 0;  // 0: none kept
     std::vector<Checkpoint> checkpoints_;
 };
@@ -221,6 +228,7 @@ void Layouter::keepCheckpoint(int section, int row, const QStringList &previousK
     c.previousKeys = previousKeys;
     c.pageIndex = pageIndex_;
     c.page = page_;
+    c.deferred = pageDeferred_;
     c.y = y_;
     c.bodyStart = bodyStart_;
     c.limit = limit_;
@@ -245,6 +253,7 @@ void Layouter::restore(const Checkpoint &c)
     row_ = c.row;
     pageIndex_ = c.pageIndex;
     page_ = c.page;
+    pageDeferred_ = c.deferred;
     y_ = c.y;
     bodyStart_ = c.bodyStart;
     limit_ = c.limit;
@@ -257,6 +266,16 @@ void Layouter::restore(const Checkpoint &c)
     sectionAcc_ = c.sectionAcc;
     pageAcc_ = c.pageAcc;
     groupAccs_ = c.groupAccs;
+    if (!known_)
+        return;
+    // The values the counting pass left blank on this page.
+    for (const DeferredText &d : pageDeferred_) {
+        PageItem &out = page_.items[d.index];
+        out.text = d.item->text + valueText(*d.item, deferredValue(*d.item, d.accumulator)) + d.item->suffix;
+        out.rect = d.rect;
+        out.clip = false;
+        fitText(out);
+    }
 }
 
 void Layouter::collectSumFields()
@@ -286,6 +305,7 @@ void Layouter::startPage()
     const qsizetype previousItems = page_.items.size();
     ++pageIndex_;
     page_ = Page{};
+    pageDeferred_.clear();
     page_.items.reserve(previousItems + 32);  // pages of one report hold about as many items
     pageAcc_ = newAccumulator();
     y_ = body_.top();
@@ -425,9 +445,17 @@ void Layouter::emitText(const Item &item, BandKind kind, const QRectF &rect)
         const int acc = item.kind == ItemKind::PageCount ? -1 : accumulatorFor(item);
         const QString value = known_ ? valueText(item, deferredValue(item, acc)) : QString();
         out.text = item.text + value + item.suffix;
+        if (checkpointEvery_ > 0)
+            pageDeferred_.push_back({page_.items.size(), &item, acc, out.rect});
     } else {
         out.text = immediateText(item);
     }
+    fitText(out);
+    page_.items.append(std::move(out));
+}
+
+void Layouter::fitText(PageItem &out)
+{
     if (out.wrap) {
         const double needed = measurer_.wrappedHeightMm(out.text, out.font, out.rect.width());
         if (out.rect.height() < needed)
@@ -435,7 +463,6 @@ void Layouter::emitText(const Item &item, BandKind kind, const QRectF &rect)
     } else if (!out.text.isEmpty()) {
         out.clip = !measurer_.fits(out.text, out.font, out.rect.width() + kEpsilonMm);
     }
-    page_.items.append(std::move(out));
 }
 
 QString Layouter::immediateText(const Item &item) const
