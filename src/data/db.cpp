@@ -218,7 +218,7 @@ QVariant Db::scalar(const QString& sql, const QVariantList& params) const
 {
     RowSet rs;
     run(sql, bindValues(params), &rs, 1, Use::Read);
-    return rs.rows.isEmpty() ? QVariant() : rs.rows.first().value(0);
+    return rs.isEmpty() || rs.columns.isEmpty() ? QVariant() : rs.value(0, 0);
 }
 
 int Db::exec(const QString& sql, const QVariantList& params)
@@ -286,7 +286,7 @@ qint64 Db::insert(const QString& tableName, const ColumnValues& values)
     RowSet rs;
     run(sql, converted, &rs, 1, Use::Write);
     if (rs.rows.isEmpty()) throw DbError(QStringLiteral("插入 %1 后没有得到行号").arg(t.name), sql);
-    return rs.rows.first().value(0).toLongLong();
+    return rs.value(0, 0).toLongLong();
 }
 
 int Db::update(const QString& tableName, const ColumnValues& values, const QString& where,

@@ -8,10 +8,8 @@
 #include <QVarLengthArray>
 #include <charconv>
 #include <cmath>
-#include <deque>
+#include <cstring>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "data/errors.h"
@@ -30,40 +28,6 @@ void* rawHandle(const QSqlDatabase& db, std::initializer_list<const char*> typeN
         throw DbError(QStringLiteral("数据库连接不可用（%1）").arg(QLatin1String(h.typeName())));
     return *static_cast<void* const*>(h.constData());
 }
-
-// Texts of one result: a value seen before in the same column is shared, not
-// allocated again (types, dates and names repeat across a list's rows).
-class TextPool {
-public:
-    explicit TextPool(int columns) : m_columns(size_t(columns)) {}
-
-    QString text(int column, const char* data, int size)
-    {
-        if (size == 0) return QString(QLatin1String(""));
-        Column& c = m_columns[size_t(column)];
-        if (c.misses > 4 * kPerColumn) return QString::fromUtf8(data, size);
-        const std::string_view key(data, size_t(size));
-        if (const auto it = c.seen.find(key); it != c.seen.end()) return it->second;
-        QString s = QString::fromUtf8(data, size);
-        // A column of distinct values (remarks) stops being pooled.
-        if (c.seen.size() < kPerColumn) {
-            c.keys.emplace_back(key);
-            c.seen.emplace(std::string_view(c.keys.back()), s);
-        } else {
-            ++c.misses;
-        }
-        return s;
-    }
-
-private:
-    static constexpr size_t kPerColumn = 512;
-    struct Column {
-        std::deque<std::string> keys;
-        std::unordered_map<std::string_view, QString> seen;
-        size_t misses = 0;
-    };
-    std::vector<Column> m_columns;
-};
 
 // Prepared statements kept per connection; a runaway number of distinct
 // texts (generated SQL) starts the cache afresh.
@@ -102,9 +66,9 @@ public:
             out->columns.clear();
             out->columns.reserve(n);
             for (int c = 0; c < n; ++c) out->columns << QString::fromUtf8(sqlite3_column_name(st, c));
+            out->rows.start(n);
         }
         int rows = 0;
-        TextPool pool(n);
         for (;;) {
             const int rc = sqlite3_step(st);
             if (rc == SQLITE_DONE) break;
@@ -113,10 +77,7 @@ public:
                 if (!out) continue;  // a statement run for its effect
                 break;
             }
-            QVariantList row;
-            row.reserve(n);
-            for (int c = 0; c < n; ++c) row.append(column(st, c, pool));
-            out->rows.append(std::move(row));
+            for (int c = 0; c < n; ++c) column(st, c, out->rows);
             ++rows;
         }
         return n == 0 ? sqlite3_changes(m_db) : rows;
@@ -180,21 +141,31 @@ private:
         if (rc != SQLITE_OK) fail(sql);
     }
 
-    static QVariant column(sqlite3_stmt* st, int c, TextPool& pool)
+    // One engine call per cell: the value is read through the column's value
+    // object, which skips the connection mutex. That is sound because a
+    // connection is only ever used from the thread that opened it.
+    static void column(sqlite3_stmt* st, int c, RowList& into)
     {
-        switch (sqlite3_column_type(st, c)) {
+        sqlite3_value* v = sqlite3_column_value(st, c);
+        switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
-            return QVariant(qint64(sqlite3_column_int64(st, c)));
+            into.addInteger(sqlite3_value_int64(v));
+            break;
         case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(st, c));
-        case SQLITE_TEXT:
-            return QVariant(pool.text(c, reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                      sqlite3_column_bytes(st, c)));
-        case SQLITE_BLOB:
-            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)),
-                                       sqlite3_column_bytes(st, c)));
+            into.addReal(sqlite3_value_double(v));
+            break;
+        case SQLITE_TEXT: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            into.addText(text, sqlite3_value_bytes(v));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const char* blob = static_cast<const char*>(sqlite3_value_blob(v));
+            into.addBytes(blob, sqlite3_value_bytes(v));
+            break;
+        }
         default:
-            return QVariant();
+            into.addNull();
         }
     }
 
@@ -299,7 +270,10 @@ public:
         std::unique_ptr<PGresult, void (*)(PGresult*)> guard(res, PQclear);
         const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
         if (status == PGRES_COMMAND_OK) {
-            if (out) out->columns.clear();
+            if (out) {
+                out->columns.clear();
+                out->rows.start(0);
+            }
             return std::atoi(PQcmdTuples(res));
         }
         if (status != PGRES_TUPLES_OK) fail(res, sql);
@@ -314,15 +288,12 @@ public:
             out->columns << QString::fromUtf8(PQfname(res, c));
             oids[c] = PQftype(res, c);
         }
-        out->rows.reserve(out->rows.size() + rows);
-        TextPool pool(cols);
+        out->rows.start(cols);
         for (int r = 0; r < rows; ++r) {
-            QVariantList row;
-            row.reserve(cols);
-            for (int c = 0; c < cols; ++c)
-                row.append(PQgetisnull(res, r, c) ? QVariant()
-                                                  : value(oids[c], c, PQgetvalue(res, r, c), PQgetlength(res, r, c), pool));
-            out->rows.append(std::move(row));
+            for (int c = 0; c < cols; ++c) {
+                if (PQgetisnull(res, r, c)) out->rows.addNull();
+                else value(oids[c], PQgetvalue(res, r, c), PQgetlength(res, r, c), out->rows);
+            }
         }
         return rows;
     }
@@ -446,7 +417,7 @@ private:
         return QByteArray(buf, int(r.ptr - buf));
     }
 
-    static QVariant value(Oid type, int column, const char* v, int len, TextPool& pool)
+    static void value(Oid type, const char* v, int len, RowList& into)
     {
         switch (type) {
         case kInt2:
@@ -455,7 +426,8 @@ private:
         case kOid: {
             qint64 i = 0;
             std::from_chars(v, v + len, i);
-            return QVariant(i);
+            into.addInteger(i);
+            break;
         }
         case kFloat4:
         case kFloat8:
@@ -468,22 +440,38 @@ private:
                 else if (v[0] == '-') d = -qInf();
                 else d = qInf();
             }
-            return QVariant(d);
+            into.addReal(d);
+            break;
         }
         case kBool:
-            return QVariant(v[0] == 't');
+            into.addBool(v[0] == 't');
+            break;
         case kTimestamp:
         case kTimestampTz:
             // Stored to the second: the wall-clock text as it stands.
-            return QVariant(pool.text(column, v, qMin(len, 19)));
-        case kDate:
-            return QVariant(QString::fromLatin1(v, qMin(len, 10)) + QLatin1String(" 00:00:00"));
-        case kBytea:
-            if (len >= 2 && v[0] == '\\' && v[1] == 'x') return QVariant(QByteArray::fromHex(QByteArray(v + 2, len - 2)));
-            // QPSQL sets bytea_output to escape on every connection it opens.
-            return QVariant(unescapedBytea(v));
+            into.addText(v, qMin(len, 19));
+            break;
+        case kDate: {
+            char text[19];
+            const int n = qMin(len, 10);
+            std::memcpy(text, v, size_t(n));
+            std::memcpy(text + n, " 00:00:00", 9);
+            into.addText(text, n + 9);
+            break;
+        }
+        case kBytea: {
+            if (len >= 2 && v[0] == '\\' && v[1] == 'x') {
+                const QByteArray b = QByteArray::fromHex(QByteArray::fromRawData(v + 2, len - 2));
+                into.addBytes(b.constData(), b.size());
+            } else {
+                // QPSQL sets bytea_output to escape on every connection it opens.
+                const QByteArray b = unescapedBytea(v);
+                into.addBytes(b.constData(), b.size());
+            }
+            break;
+        }
         default:
-            return QVariant(pool.text(column, v, len));
+            into.addText(v, len);
         }
     }
 

@@ -164,7 +164,7 @@ void PagedList::forEach(const std::function<void(const RowSet&)>& chunk, int chu
     while (!rows.isEmpty()) {
         chunk(rows);
         if (rows.size() < chunkSize) break;
-        const QVariantList last = rows.rows.last();
+        const QVariantList last = rows.row(rows.size() - 1);
         rows = page(&last, chunkSize);
     }
 }

@@ -153,7 +153,7 @@ public:
                                                      "AND pid <> pg_backend_pid()"),
                                       {name}).toInt();
         if (others > 0) throw Refused(inUseForRestoreMessage());
-        StateStore::ensureTable(*db);
+        upgradeSchema(*db);  // the target takes today's columns and indexes
         try {
             replaceAllTables(source, *db, progress, finish);
         } catch (const DbError& e) {

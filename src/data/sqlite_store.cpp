@@ -311,7 +311,7 @@ private:
         refuseWhileWriting(name, inUseForRestoreMessage());
         std::unique_ptr<Db> db = openFile(dbPath(name), name, newConnectionName(), true);
         registerChineseCollation(db->database());
-        StateStore::ensureTable(*db);
+        upgradeSchema(*db);  // the target takes today's columns and indexes
         return {std::move(lock), std::move(db)};
     }
 

@@ -109,7 +109,7 @@ void PersonnelScreen::printRecords()
 {
     // The rows the list holds, in its order, under the filter it was queried
     // with (not the filter lists' current texts). A later query cannot reach
-    // an open print-out: the rows are shared copy-on-write.
+    // an open print-out: it holds its own copy of the rows.
     report::Report r = report::personnelPrintout(m_grid->rowModel()->rowSet(), report::staffRange(m_listPlace),
                                                  session().now());
     r.setUserName(session().user.name);

@@ -40,11 +40,12 @@ DataTable DataTable::fromRowSet(const arv::RowSet &rows, const QStringList &colu
     for (const QString &c : table.columns())
         source.append(rows.columnIndex(c));
     table.reserve(rows.size());
-    for (const QVariantList &row : rows.rows) {
+    const int width = rows.rows.width();
+    for (int r = 0; r < rows.size(); ++r) {
         QVariantList values;
         values.reserve(source.size());
         for (int i : source)
-            values.append(i >= 0 && i < row.size() ? row.at(i) : QVariant());
+            values.append(i >= 0 && i < width ? rows.value(r, i) : QVariant());
         table.addRow(std::move(values));
     }
     return table;

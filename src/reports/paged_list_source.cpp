@@ -12,15 +12,26 @@ PagedListSource::PagedListSource(std::shared_ptr<const PagedList> list, int page
 
 bool PagedListSource::reach(int row) const
 {
-    if (row < m_first) {
-        m_page = m_list->page(nullptr, m_pageSize);
-        m_first = 0;
+    if (row < m_first || row >= m_first + 2 * m_pageSize) {
+        // The nearest page start at or before the row, when it is not the page held.
+        auto it = m_starts.upper_bound(row);
+        if (it != m_starts.begin()) {
+            --it;
+            if (it->first != m_first && (row < m_first || it->first > m_first)) {
+                m_page = m_list->page(&it->second, m_pageSize);
+                m_first = it->first;
+            }
+        } else if (row < m_first) {
+            m_page = m_list->page(nullptr, m_pageSize);
+            m_first = 0;
+        }
     }
     while (row >= m_first + m_page.size()) {
         if (m_page.size() < m_pageSize) return false;  // past the last row
-        const QVariantList last = m_page.rows.last();
+        QVariantList last = m_page.row(m_page.size() - 1);
         m_first += m_page.size();
         m_page = m_list->page(&last, m_pageSize);
+        m_starts.emplace(m_first, std::move(last));
     }
     return true;
 }

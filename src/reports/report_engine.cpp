@@ -5,6 +5,8 @@
 
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace arv::report {
 
 namespace {
@@ -31,13 +33,48 @@ struct Accumulator {
     int count = 0;
 };
 
+// A value known only at the end, placed on the page being laid out.
+struct DeferredText {
+    qsizetype index = 0;  // in the page's items
+    const Item *item = nullptr;
+    int accumulator = -1;
+    QRectF rect;  // before it was fitted to its text
+};
+
+// Where a pass stood at the top of a row (the first row begun on a page):
+// enough to go on from there as if laid out from the first row.
+struct Checkpoint {
+    int section = 0;
+    int row = 0;
+    QStringList previousKeys;
+    int pageIndex = 0;
+    Page page;  // what the page holds so far (its deferred values still blank)
+    std::vector<DeferredText> deferred;
+    double y = 0;
+    double bodyStart = 0;
+    double limit = 0;
+    int rowsDone = 0;
+    int accumulatorCount = 0;
+    int reportAcc = -1;
+    int sectionAcc = -1;
+    int pageAcc = -1;
+    std::vector<int> groupAccs;
+    std::vector<std::pair<int, Accumulator>> open;  // the accumulators still counting
+};
+
+// A checkpoint every this many pages: reaching any page lays out at most
+// about this many pages before it.
+constexpr int kCheckpointPages = 20;
+
 }  // namespace
 
 // What the counting pass learns: every sum and count by the order in which
-// it was opened (the same in every pass), and the number of pages.
+// it was opened (the same in every pass), the number of pages, and where
+// to start laying out a far page.
 struct StreamedReport::Totals {
     std::vector<Accumulator> accumulators;
     int pageCount = 0;
+    std::vector<Checkpoint> checkpoints;  // by page
 };
 
 namespace {
@@ -53,17 +90,22 @@ public:
         : report_(report), progress_(progress), known_(known), sink_(sink), from_(from), to_(to)
     {
     }
-    // False when cancelled or stopped by the sink.
-    bool run();
-    Totals totals() const { return Totals{accumulators_, pageIndex_ + 1}; }
+    // False when cancelled or stopped by the sink. From the first row, or
+    // from a checkpoint the counting pass kept.
+    bool run(const Checkpoint *resume = nullptr);
+    Totals totals() const { return Totals{accumulators_, pageIndex_ + 1, checkpoints_}; }
+    void keepCheckpoints(int everyPages) { checkpointEvery_ = everyPages; }
 
 private:
     void collectSumFields();
+    void keepCheckpoint(int section, int row, const QStringList &previousKeys);
+    void restore(const Checkpoint &c);
     void startPage();
     void finishPage();
     void placeBand(const Band &band, BandKind kind);
     void emitBand(const Band &band, BandKind kind, double top, double height);
     void emitText(const Item &item, BandKind kind, const QRectF &rect);
+    void fitText(PageItem &out);
     double bandHeight(const Band &band);
     QRectF textRect(const Item &item, const QRectF &rect);
     QString immediateText(const Item &item) const;
@@ -104,33 +146,47 @@ private:
     std::vector<int> groupAccs_;
     const Section *section_ = nullptr;  // where field values come from
     int row_ = 0;
+    std::vector<DeferredText> pageDeferred_;  // on page_
+    int checkpointEvery_ = 0;  // 0: none kept
+    std::vector<Checkpoint> checkpoints_;
 };
 
-bool Layouter::run()
+bool Layouter::run(const Checkpoint *resume)
 {
     body_ = report_.page.bodyRectMm();
     now_ = report_.printedAt.isValid() ? report_.printedAt : QDateTime::currentDateTime();
     rowsTotal_ = report_.rowCount();
     collectSumFields();
-    reportAcc_ = newAccumulator();
-    // The title takes its fields from the first row.
-    section_ = report_.sections.isEmpty() ? nullptr : &report_.sections.first();
-    row_ = 0;
-    startPage();
-
-    for (const Section &section : report_.sections) {
-        section_ = &section;
+    if (resume) {
+        restore(*resume);
+    } else {
+        reportAcc_ = newAccumulator();
+        // The title takes its fields from the first row.
+        section_ = report_.sections.isEmpty() ? nullptr : &report_.sections.first();
         row_ = 0;
-        sectionAcc_ = newAccumulator();
-        groupAccs_.assign(section.groups.size(), -1);
-        placeBand(section.header, BandKind::SectionHeader);
+        startPage();
+    }
+
+    for (int s = resume ? resume->section : 0; s < report_.sections.size(); ++s) {
+        const Section &section = report_.sections.at(s);
+        const bool resumed = resume && s == resume->section;
+        section_ = &section;
+        if (!resumed) {
+            row_ = 0;
+            sectionAcc_ = newAccumulator();
+            groupAccs_.assign(section.groups.size(), -1);
+            placeBand(section.header, BandKind::SectionHeader);
+        }
         const RowSource &source = section.source();
         const int rowTotal = source.rowCount();
         QList<int> groupColumns;
         for (const Group &g : section.groups)
             groupColumns.append(source.columnIndex(g.field));
-        QStringList previousKeys;
-        for (int r = 0; r < rowTotal && !cancelled_ && !done_; ++r) {
+        QStringList previousKeys = resumed ? resume->previousKeys : QStringList();
+        for (int r = resumed ? resume->row : 0; r < rowTotal && !cancelled_ && !done_; ++r) {
+            if (checkpointEvery_ > 0 &&
+                (checkpoints_.empty() || pageIndex_ >= checkpoints_.back().pageIndex + checkpointEvery_))
+                keepCheckpoint(s, r, previousKeys);
             QStringList keys;
             for (int column : groupColumns)
                 keys.append(source.value(r, column).toString());
@@ -164,6 +220,64 @@ bool Layouter::run()
     return !cancelled_;
 }
 
+void Layouter::keepCheckpoint(int section, int row, const QStringList &previousKeys)
+{
+    Checkpoint c;
+    c.section = section;
+    c.row = row;
+    c.previousKeys = previousKeys;
+    c.pageIndex = pageIndex_;
+    c.page = page_;
+    c.deferred = pageDeferred_;
+    c.y = y_;
+    c.bodyStart = bodyStart_;
+    c.limit = limit_;
+    c.rowsDone = rowsDone_;
+    c.accumulatorCount = int(accumulators_.size());
+    c.reportAcc = reportAcc_;
+    c.sectionAcc = sectionAcc_;
+    c.pageAcc = pageAcc_;
+    c.groupAccs = groupAccs_;
+    for (int a : {reportAcc_, sectionAcc_, pageAcc_})
+        if (a >= 0)
+            c.open.emplace_back(a, accumulators_[a]);
+    for (int a : groupAccs_)
+        if (a >= 0)
+            c.open.emplace_back(a, accumulators_[a]);
+    checkpoints_.push_back(std::move(c));
+}
+
+void Layouter::restore(const Checkpoint &c)
+{
+    section_ = &report_.sections.at(c.section);
+    row_ = c.row;
+    pageIndex_ = c.pageIndex;
+    page_ = c.page;
+    pageDeferred_ = c.deferred;
+    y_ = c.y;
+    bodyStart_ = c.bodyStart;
+    limit_ = c.limit;
+    rowsDone_ = c.rowsDone;
+    // Closed accumulators are never read again: only the open ones are carried.
+    accumulators_.assign(size_t(c.accumulatorCount), Accumulator{});
+    for (const auto &[index, acc] : c.open)
+        accumulators_[index] = acc;
+    reportAcc_ = c.reportAcc;
+    sectionAcc_ = c.sectionAcc;
+    pageAcc_ = c.pageAcc;
+    groupAccs_ = c.groupAccs;
+    if (!known_)
+        return;
+    // The values the counting pass left blank on this page.
+    for (const DeferredText &d : pageDeferred_) {
+        PageItem &out = page_.items[d.index];
+        out.text = d.item->text + valueText(*d.item, deferredValue(*d.item, d.accumulator)) + d.item->suffix;
+        out.rect = d.rect;
+        out.clip = false;
+        fitText(out);
+    }
+}
+
 void Layouter::collectSumFields()
 {
     auto scan = [this](const Band &band) {
@@ -191,6 +305,7 @@ void Layouter::startPage()
     const qsizetype previousItems = page_.items.size();
     ++pageIndex_;
     page_ = Page{};
+    pageDeferred_.clear();
     page_.items.reserve(previousItems + 32);  // pages of one report hold about as many items
     pageAcc_ = newAccumulator();
     y_ = body_.top();
@@ -330,9 +445,17 @@ void Layouter::emitText(const Item &item, BandKind kind, const QRectF &rect)
         const int acc = item.kind == ItemKind::PageCount ? -1 : accumulatorFor(item);
         const QString value = known_ ? valueText(item, deferredValue(item, acc)) : QString();
         out.text = item.text + value + item.suffix;
+        if (checkpointEvery_ > 0)
+            pageDeferred_.push_back({page_.items.size(), &item, acc, out.rect});
     } else {
         out.text = immediateText(item);
     }
+    fitText(out);
+    page_.items.append(std::move(out));
+}
+
+void Layouter::fitText(PageItem &out)
+{
     if (out.wrap) {
         const double needed = measurer_.wrappedHeightMm(out.text, out.font, out.rect.width());
         if (out.rect.height() < needed)
@@ -340,7 +463,6 @@ void Layouter::emitText(const Item &item, BandKind kind, const QRectF &rect)
     } else if (!out.text.isEmpty()) {
         out.clip = !measurer_.fits(out.text, out.font, out.rect.width() + kEpsilonMm);
     }
-    page_.items.append(std::move(out));
 }
 
 QString Layouter::immediateText(const Item &item) const
@@ -503,6 +625,7 @@ std::optional<StreamedReport> StreamedReport::prepare(const Report &report, cons
     StreamedReport out;
     auto copy = std::make_shared<const Report>(report);
     Layouter counter(*copy, progress, nullptr, PageSink{}, 0, -1);
+    counter.keepCheckpoints(kCheckpointPages);
     if (!counter.run())
         return std::nullopt;
     out.report_ = std::move(copy);
@@ -520,7 +643,12 @@ bool StreamedReport::forEachPage(int from, int to, const PageSink &sink, const L
     to = std::min(to, pageCount() - 1);
     if (from > to)
         return true;
-    return Layouter(*report_, progress, totals_.get(), sink, from, to).run();
+    // The last checkpoint at or before the first page asked for.
+    const std::vector<Checkpoint> &kept = totals_->checkpoints;
+    auto after = std::upper_bound(kept.begin(), kept.end(), from,
+                                  [](int page, const Checkpoint &c) { return page < c.pageIndex; });
+    const Checkpoint *resume = after == kept.begin() ? nullptr : &*std::prev(after);
+    return Layouter(*report_, progress, totals_.get(), sink, from, to).run(resume);
 }
 
 bool PageModelSource::forEachPage(int from, int to, const PageSink &sink, const LayoutProgress &) const

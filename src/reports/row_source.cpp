@@ -6,8 +6,7 @@ QVariant RowSetSource::value(int row, int column) const
 {
     if (row < 0 || row >= rows_.size() || column < 0)
         return {};
-    const QVariantList &values = rows_.rows.at(row);
-    return column < values.size() ? values.at(column) : QVariant();
+    return column < rows_.rows.width() ? rows_.value(row, column) : QVariant();
 }
 
 }  // namespace arv::report

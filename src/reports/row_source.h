@@ -17,7 +17,7 @@ public:
     virtual QVariant value(int row, int column) const = 0;    // null outside the rows
 };
 
-// A fetched query result, shared with its owner rather than copied.
+// A fetched query result (its own copy, or moved in by its owner).
 class RowSetSource : public RowSource {
 public:
     explicit RowSetSource(RowSet rows) : rows_(std::move(rows)) {}

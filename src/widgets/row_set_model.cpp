@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <algorithm>
+#include <numeric>
 
 #include "data/collation.h"
 #include "data/paged_list.h"
@@ -86,13 +87,13 @@ QVariant RowSetModel::value(int row, const QString& field) const
 {
     const int c = m_rows.columnIndex(field);
     if (row < 0 || row >= m_rows.size() || c < 0) return {};
-    return m_rows.rows.at(row).at(c);
+    return m_rows.value(row, c);
 }
 
 qint64 RowSetModel::key(int row) const
 {
     if (row < 0 || row >= m_rows.size() || m_keyIndex < 0) return -1;
-    const QVariant v = m_rows.rows.at(row).at(m_keyIndex);
+    const QVariant v = m_rows.value(row, m_keyIndex);
     return v.isNull() ? -1 : v.toLongLong();
 }
 
@@ -127,12 +128,20 @@ bool RowSetModel::updateKey(qint64 k)
     }
     const RowSet fresh = m_list->row(k);
     if (fresh.isEmpty()) return true;
-    const QVariantList& row = fresh.rows.first();
-    auto place = std::lower_bound(m_rows.rows.begin(), m_rows.rows.end(), row,
-                                  [this](const QVariantList& a, const QVariantList& b) { return m_list->less(a, b); });
+    const QVariantList row = fresh.row(0);
+    // The first fetched row not before the booked one.
+    int at = 0, n = m_rows.size();
+    while (n > 0) {
+        const int half = n / 2;
+        if (m_list->less(m_rows.row(at + half), row)) {
+            at += half + 1;
+            n -= half + 1;
+        } else {
+            n = half;
+        }
+    }
     // A row after the last fetched one comes with a later page.
-    if (place == m_rows.rows.end() && m_more) return true;
-    const int at = int(place - m_rows.rows.begin());
+    if (at == m_rows.size() && m_more) return true;
     beginInsertRows({}, at, at);
     m_rows.rows.insert(at, row);
     endInsertRows();
@@ -142,11 +151,11 @@ bool RowSetModel::updateKey(qint64 k)
 void RowSetModel::forEachRow(const std::function<void(const QVariantList& row)>& fn) const
 {
     if (!m_list) {
-        for (const QVariantList& row : m_rows.rows) fn(row);
+        for (int r = 0; r < m_rows.size(); ++r) fn(m_rows.row(r));
         return;
     }
     m_list->forEach([&](const RowSet& chunk) {
-        for (const QVariantList& row : chunk.rows) fn(row);
+        for (int r = 0; r < chunk.size(); ++r) fn(chunk.row(r));
     });
 }
 
@@ -155,7 +164,7 @@ bool RowSetModel::canFetchMore(const QModelIndex& parent) const { return !parent
 void RowSetModel::fetchMore(const QModelIndex& parent)
 {
     if (!canFetchMore(parent) || m_rows.isEmpty()) return;
-    const QVariantList last = m_rows.rows.last();
+    const QVariantList last = m_rows.row(m_rows.size() - 1);
     const RowSet next = m_list->page(&last, m_pageSize);
     m_more = next.size() == m_pageSize;
     if (next.isEmpty()) return;
@@ -188,9 +197,13 @@ void RowSetModel::clickTitle(int column)
 
 void RowSetModel::sortRows(int fieldIndex, bool ascending)
 {
-    auto less = [&](const QVariantList& a, const QVariantList& b) {
-        const QVariant& x = a.at(fieldIndex);
-        const QVariant& y = b.at(fieldIndex);
+    // One conversion per row, not one per comparison.
+    QVariantList keys;
+    keys.reserve(m_rows.size());
+    for (int r = 0; r < m_rows.size(); ++r) keys << m_rows.value(r, fieldIndex);
+    auto less = [&](int a, int b) {
+        const QVariant& x = keys.at(a);
+        const QVariant& y = keys.at(b);
         // Empty values come first ascending.
         if (x.isNull() || y.isNull()) return x.isNull() && !y.isNull();
         const int tx = x.typeId(), ty = y.typeId();
@@ -199,11 +212,13 @@ void RowSetModel::sortRows(int fieldIndex, bool ascending)
         if (numbers) return x.toDouble() < y.toDouble();
         return compareChinese(x.toString(), y.toString()) < 0;
     };
+    std::vector<int> order(size_t(m_rows.size()));
+    std::iota(order.begin(), order.end(), 0);
     if (ascending)
-        std::stable_sort(m_rows.rows.begin(), m_rows.rows.end(), less);
+        std::stable_sort(order.begin(), order.end(), less);
     else
-        std::stable_sort(m_rows.rows.begin(), m_rows.rows.end(),
-                         [&](const QVariantList& a, const QVariantList& b) { return less(b, a); });
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
+    m_rows.rows.reorder(order);
 }
 
 int RowSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows.size(); }
@@ -216,7 +231,7 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const
     const int f = m_fieldIndex.value(index.column(), -1);
     switch (role) {
     case Qt::DisplayRole:
-        return f < 0 ? QVariant() : QVariant(displayText(m_rows.rows.at(index.row()).at(f)));
+        return f < 0 ? QVariant() : QVariant(displayText(m_rows.value(index.row(), f)));
     case Qt::TextAlignmentRole:
         return QVariant(int(m_columns[index.column()].align));
     case Qt::BackgroundRole:

@@ -20,6 +20,8 @@ private slots:
     void textInNumberColumnRefused();
     void valuesRoundTrip();
     void emptyTextIsNotNull();
+    void rowSetValuesAlike();
+    void rowSetEditing();
     void rowKeyAddressing();
     void likeEscapes();
     void voucherNumbersFromTable();
@@ -110,6 +112,82 @@ void TstDb::emptyTextIsNotNull()
     Db& db = set.db();
     db.insert(QStringLiteral("gys"), {{QStringLiteral("名称"), QStringLiteral("甲")}, {QStringLiteral("备注"), QString()}});
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM gys WHERE 备注 = ?"), {QString()}).toInt(), 1);
+}
+
+// The same rows read back as the same values and types on both engines.
+void TstDb::rowSetValuesAlike()
+{
+    TestAccountSet set;
+    Db& db = set.db();
+    const QString chinese = QStringLiteral("含中文，全角标点：「测试」😀");
+    const QString longText = QString(QStringLiteral("长")).repeated(100);
+    db.insert(QStringLiteral("zj"), {{QStringLiteral("类型"), QStringLiteral("上级拨款")},
+                                     {QStringLiteral("金额"), 0.1 + 0.2},
+                                     {QStringLiteral("时间"), QDateTime(QDate(2024, 1, 7), QTime(23, 30, 5))},
+                                     {QStringLiteral("备注"), chinese}});
+    db.insert(QStringLiteral("zj"), {{QStringLiteral("类型"), QString()},
+                                     {QStringLiteral("金额"), -123456789012.34},
+                                     {QStringLiteral("时间"), QVariant()},
+                                     {QStringLiteral("备注"), QVariant()}});
+    db.insert(QStringLiteral("zj"), {{QStringLiteral("类型"), QStringLiteral("x")},
+                                     {QStringLiteral("金额"), 1e15},
+                                     {QStringLiteral("时间"), QDate(2000, 2, 29)},
+                                     {QStringLiteral("备注"), longText}});
+    const qint64 big = Q_INT64_C(9007199254740993);  // not exact as a double
+    const RowSet rs = db.select(QStringLiteral("SELECT \"ID\", 类型, 金额, 时间, 备注, CAST(? AS bigint) AS 大数 "
+                                               "FROM zj ORDER BY \"ID\""),
+                                {big});
+    QCOMPARE(rs.columns, QStringList({QStringLiteral("ID"), QStringLiteral("类型"), QStringLiteral("金额"),
+                                      QStringLiteral("时间"), QStringLiteral("备注"), QStringLiteral("大数")}));
+    QCOMPARE(rs.size(), 3);
+    const QList<QVariantList> expected{
+        {qint64(1), QStringLiteral("上级拨款"), 0.1 + 0.2, QStringLiteral("2024-01-07 23:30:05"), chinese, big},
+        {qint64(2), QStringLiteral(""), -123456789012.34, QVariant(), QVariant(), big},
+        {qint64(3), QStringLiteral("x"), 1e15, QStringLiteral("2000-02-29 00:00:00"), longText, big},
+    };
+    for (int r = 0; r < 3; ++r) {
+        const QVariantList row = rs.row(r);
+        QCOMPARE(row.size(), 6);
+        for (int c = 0; c < 6; ++c) {
+            const QVariant& want = expected[r][c];
+            const QVariant got = rs.value(r, c);
+            QCOMPARE(got.typeId(), want.typeId());
+            QCOMPARE(got, want);
+            QCOMPARE(row.at(c), want);
+            QCOMPARE(got.isNull(), !want.isValid());
+        }
+    }
+    // An empty text is a text, not a missing value.
+    QVERIFY(!rs.value(1, 1).toString().isNull());
+    QCOMPARE(rs.value(0, QStringLiteral("备注")).toString(), chinese);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT 备注 FROM zj WHERE \"ID\" = 2")), QVariant());
+}
+
+// Rows added, inserted, removed, copied and reordered keep every value.
+void TstDb::rowSetEditing()
+{
+    RowSet rs;
+    rs.columns = {QStringLiteral("名称"), QStringLiteral("数"), QStringLiteral("值")};
+    rs.rows << QVariantList{QStringLiteral("甲"), qint64(1), 1.5} << QVariantList{QStringLiteral("乙"), qint64(2), QVariant()};
+    rs.rows.insert(1, {QStringLiteral("丙"), qint64(3), -0.25});
+    rs.rows.append(QVariantList{QStringLiteral("丁")});  // short: filled with NULLs
+    QCOMPARE(rs.size(), 4);
+    QCOMPARE(rs.row(1), (QVariantList{QStringLiteral("丙"), qint64(3), -0.25}));
+    QCOMPARE(rs.row(3), (QVariantList{QStringLiteral("丁"), QVariant(), QVariant()}));
+    rs.rows.removeAt(0);
+    rs.rows.setCell(0, 0, QStringLiteral("丙丙"));
+    rs.rows.setCell(1, 1, 7);  // another type is kept as given
+    QCOMPARE(rs.value(1, 1).typeId(), int(QMetaType::Int));
+    RowList tail = rs.rows.mid(1);
+    QCOMPARE(tail.size(), 2);
+    tail.append(rs.rows);
+    tail.reorder({4, 0, 2, 1, 3});
+    QList<QVariantList> got(tail.begin(), tail.end());
+    QCOMPARE(got, (QList<QVariantList>{{QStringLiteral("丁"), QVariant(), QVariant()},
+                                       {QStringLiteral("乙"), 7, QVariant()},
+                                       {QStringLiteral("丙丙"), qint64(3), -0.25},
+                                       {QStringLiteral("丁"), QVariant(), QVariant()},
+                                       {QStringLiteral("乙"), 7, QVariant()}}));
 }
 
 void TstDb::rowKeyAddressing()

@@ -5,6 +5,7 @@
 #include "data/db.h"
 #include "data/errors.h"
 #include "data/paged_list.h"
+#include "reports/paged_list_source.h"
 #include "test_db.h"
 
 using namespace arv;
@@ -83,6 +84,7 @@ private slots:
     void pagedOrderEqualsFullSort_data();
     void pagedOrderEqualsFullSort();
     void filterAndRowByKey();
+    void printedRowsInAnyOrder();
 };
 
 void TstPagedList::chineseOrder()
@@ -134,11 +136,13 @@ void TstPagedList::pagedOrderEqualsFullSort()
     QCOMPARE(chunked, keysOf(all));
 
     // The client's order (used to place a changed row) is the engine's.
-    RowSet resorted = all;
-    std::reverse(resorted.rows.begin(), resorted.rows.end());
-    std::stable_sort(resorted.rows.begin(), resorted.rows.end(),
+    QList<QVariantList> resorted(all.rows.begin(), all.rows.end());
+    std::reverse(resorted.begin(), resorted.end());
+    std::stable_sort(resorted.begin(), resorted.end(),
                      [&](const QVariantList& a, const QVariantList& b) { return list.less(a, b); });
-    QCOMPARE(keysOf(resorted), keysOf(all));
+    QList<qint64> resortedKeys;
+    for (const QVariantList& r : resorted) resortedKeys << r.at(0).toLongLong();
+    QCOMPARE(resortedKeys, keysOf(all));
 }
 
 void TstPagedList::filterAndRowByKey()
@@ -157,4 +161,24 @@ void TstPagedList::filterAndRowByKey()
 }
 
 QTEST_GUILESS_MAIN(TstPagedList)
+// A print-out's rows read page by page, forwards, backwards and far ahead,
+// are the rows of the whole list in its order.
+void TstPagedList::printedRowsInAnyOrder()
+{
+    TestAccountSet set;
+    fillMixed(set.db());
+    auto list = std::make_shared<PagedList>(set.db(), zjList());
+    list->sortBy(QStringLiteral("类型"), true);
+    const RowSet all = list->page(nullptr, 1000);
+    report::PagedListSource source(list, 4);
+    QCOMPARE(source.rowCount(), all.size());
+    const int type = source.columnIndex(QStringLiteral("类型"));
+    const int key = source.columnIndex(QStringLiteral("ID"));
+    for (int r : {0, 1, 9, 50, 3, 60, 0, 27, 27, 26, 59, 8, 12, 13, 60, 44}) {
+        QCOMPARE(source.value(r, key), all.value(r, key));
+        QCOMPARE(source.value(r, type), all.value(r, type));
+    }
+    QVERIFY(!source.value(all.size(), key).isValid());
+}
+
 #include "tst_paged_list.moc"

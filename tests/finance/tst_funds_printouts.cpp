@@ -154,7 +154,7 @@ void TstFundsReports::detailEmpty()
 void TstFundsReports::remarkOnTheRowsBaseLine()
 {
     RowSet rows = ledgerRows(2);
-    rows.rows[0][4] = QStringLiteral("短备注");
+    rows.rows.setCell(0, 4, QStringLiteral("短备注"));
     const Page p = layoutReport(detail(rows)).pages.value(0);
     const QString longRemark = rows.rows[1][4].toString();
     const PageItem* shortOne = p.findText(QStringLiteral("短备注"));

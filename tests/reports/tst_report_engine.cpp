@@ -79,6 +79,85 @@ Report generatedReport(std::shared_ptr<const RowSource> rows)
     return r;
 }
 
+// Rows of a DataTable, counting every read.
+class CountedRows : public RowSource {
+public:
+    explicit CountedRows(DataTable table) : table_(std::move(table)) {}
+    int rowCount() const override { return table_.rowCount(); }
+    int columnIndex(const QString &name) const override { return table_.columnIndex(name); }
+    QVariant value(int row, int column) const override
+    {
+        ++reads;
+        return table_.value(row, column);
+    }
+    mutable qint64 reads = 0;
+
+private:
+    DataTable table_;
+};
+
+// Everything placed on a page, rectangles to a thousandth of a millimetre.
+QStringList describe(const Page &page)
+{
+    QStringList out;
+    for (const PageItem &i : page.items)
+        out << QStringLiteral("%1|%2|%3,%4,%5,%6|%7|%8")
+                   .arg(int(i.kind))
+                   .arg(int(i.band))
+                   .arg(i.rect.x(), 0, 'f', 3)
+                   .arg(i.rect.y(), 0, 'f', 3)
+                   .arg(i.rect.width(), 0, 'f', 3)
+                   .arg(i.rect.height(), 0, 'f', 3)
+                   .arg(i.text)
+                   .arg(i.clip);
+    return out;
+}
+
+// Two sections, groups with counts and sums, running numbers by page and
+// group, sums printed before their rows and a page count.
+Report groupedLongReport(std::shared_ptr<const RowSource> first, std::shared_ptr<const RowSource> second)
+{
+    Report r;
+    r.title.add(Item::sum({0, 0, 100, 8}, QStringLiteral("金额")).prefix(QStringLiteral("总计：")));
+    r.columnHeader.add(Item::label({0, 0, 40, 6}, QStringLiteral("名称")));
+    for (const auto &rows : {first, second}) {
+        Section s;
+        s.rows = rows;
+        s.header.add(Item::count({0, 0, 60, 6}, Scope::Section).prefix(QStringLiteral("本段共")));
+        Group g;
+        g.field = QStringLiteral("类型");
+        g.header.add(Item::field({0, 0, 60, 6}, QStringLiteral("类型")).prefix(QStringLiteral("类型：")));
+        g.header.add(Item::count({60, 0, 40, 6}, Scope::Group).prefix(QStringLiteral("共")).append(QStringLiteral("条")));
+        g.footer.add(Item::sum({0, 0, 60, 6}, QStringLiteral("金额"), Scope::Group).prefix(QStringLiteral("小计：")));
+        s.groups.append(g);
+        s.detail.add(Item::field({10, 0, 50, 6}, QStringLiteral("名称")).wrapped());
+        s.detail.add(Item::field({60, 0, 30, 6}, QStringLiteral("金额")));
+        s.detail.add(Item::rowNumber({90, 0, 10, 6}, Scope::Group));
+        s.detail.add(Item::rowNumber({100, 0, 10, 6}, Scope::Page));
+        s.footer.add(Item::sum({0, 0, 60, 6}, QStringLiteral("金额"), Scope::Section).prefix(QStringLiteral("本段：")));
+        r.sections.append(s);
+    }
+    r.summary.add(Item::count({0, 0, 60, 6}, Scope::Report).prefix(QStringLiteral("总条数：")));
+    r.pageFooter.add(Item::sum({0, 0, 60, 6}, QStringLiteral("金额"), Scope::Page).prefix(QStringLiteral("本页：")));
+    r.pageFooter.add(Item::pageNumber({100, 0, 30, 6}));
+    r.pageFooter.add(Item::pageCount({130, 0, 30, 6}));
+    r.printedAt = QDateTime(QDate(2024, 3, 5), QTime(8, 0));
+    return r;
+}
+
+DataTable groupedRows(int rows, int seed)
+{
+    DataTable t({QStringLiteral("类型"), QStringLiteral("名称"), QStringLiteral("金额")});
+    for (int i = 0; i < rows; ++i) {
+        // Groups of uneven length; now and then a name long enough to wrap.
+        const QString type = QStringLiteral("类型%1").arg((i + seed) / (3 + (i / 40) % 17));
+        const QString name = i % 23 == 0 ? QStringLiteral("很长的名称").repeated(6) + QString::number(i)
+                                         : QStringLiteral("名称%1").arg(i);
+        t.addRow({type, name, 0.1 * ((i * 7 + seed) % 13) - 0.3});
+    }
+    return t;
+}
+
 }  // namespace
 
 class ReportEngineTest : public QObject {
@@ -106,6 +185,7 @@ private slots:
     void progressCanCancel();
     void streamedPagesAreTheLaidOutPages();
     void streamedRowsAreReadInOrder();
+    void farPagesAreTheSameFromAnyStart();
     void cancelledPdfLeavesNoFile();
     void tablesFromQueryResultsAndModels();
     void formats_data();
@@ -531,6 +611,37 @@ void ReportEngineTest::streamedRowsAreReadInOrder()
     QCOMPARE(pages, streamed->pageCount());
     QCOMPARE(pageSums, total);
     QVERIFY2(rows->maxBack() <= 1, qPrintable(QString::number(rows->maxBack())));
+}
+
+// A far page laid out from a kept checkpoint is the page laid out from the
+// first row, and costs about the checkpoint distance, not every page before it.
+void ReportEngineTest::farPagesAreTheSameFromAnyStart()
+{
+    auto first = std::make_shared<CountedRows>(groupedRows(2400, 0));
+    auto second = std::make_shared<CountedRows>(groupedRows(900, 5));
+    const Report r = groupedLongReport(first, second);
+    const PageModel whole = layoutReport(r);
+    QVERIFY(whole.pageCount() > 100);
+    const std::optional<StreamedReport> streamed = StreamedReport::prepare(r);
+    QVERIFY(streamed);
+    QCOMPARE(streamed->pageCount(), whole.pageCount());
+    // Every page alone, far ones first, then in pieces.
+    for (int i = whole.pageCount() - 1; i >= 0; --i)
+        QCOMPARE(describe(streamed->page(i)), describe(whole.pages[i]));
+    QList<int> seen;
+    QVERIFY(streamed->forEachPage(57, 83, [&](const Page &page, int index) {
+        seen << index;
+        return describe(page) == describe(whole.pages[index]);
+    }));
+    QCOMPARE(seen.size(), 27);
+
+    const qint64 before = first->reads + second->reads;
+    QVERIFY(streamed->forEachPage(0, whole.pageCount() - 1, [](const Page &, int) { return true; }));
+    const qint64 allPages = first->reads + second->reads - before;
+    const qint64 start = first->reads + second->reads;
+    const Page last = streamed->page(whole.pageCount() - 1);
+    const qint64 lastPage = first->reads + second->reads - start;
+    QVERIFY2(lastPage * 3 < allPages, qPrintable(QStringLiteral("%1 of %2 reads").arg(lastPage).arg(allPages)));
 }
 
 void ReportEngineTest::cancelledPdfLeavesNoFile()
