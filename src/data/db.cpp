@@ -249,6 +249,14 @@ void Db::appendRows(const QString& tableName, const QStringList& columns, const 
     for (const QVariantList& row : rows) run(sql, row, nullptr, 0, Use::Write);
 }
 
+void Db::appendRows(const QString& tableName, const QStringList& columns, const RowList& rows)
+{
+    QList<QVariantList> list;
+    list.reserve(rows.size());
+    for (const QVariantList& row : rows) list << row;
+    appendRows(tableName, columns, list);
+}
+
 const TableDef& Db::table(const QString& name) const
 {
     const TableDef* t = findTable(name);

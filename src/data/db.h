@@ -57,6 +57,7 @@ public:
     // Appends rows (values as for execExact, in the order of `columns`) to a
     // table: in bulk where the engine allows, else one prepared insert a row.
     void appendRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
+    void appendRows(const QString& table, const QStringList& columns, const RowList& rows);
 
     // Inserts one row; returns its row key.
     qint64 insert(const QString& table, const ColumnValues& values);

@@ -12,8 +12,10 @@ const QString kColumns = QStringLiteral("SELECT 时间, 标题, 内容, rid FROM
 // A notice belongs to a day: 时间 is shown as the day alone.
 RowSet withDays(RowSet rows)
 {
-    for (QVariantList& row : rows.rows)
-        if (!row.value(0).isNull()) row[0] = row.value(0).toString().left(10);
+    for (int r = 0; r < rows.size(); ++r) {
+        const QVariant when = rows.value(r, 0);
+        if (!when.isNull()) rows.rows.setCell(r, 0, when.toString().left(10));
+    }
     return rows;
 }
 }  // namespace
