@@ -12,6 +12,9 @@ class Db;
 // What every screen is built with: the session of the run (filled at login)
 // and the prompter for its message boxes.
 struct ScreenContext {
+    ScreenContext() = default;
+    ScreenContext(Session* s, Prompter* p, QString dir = {}) : session(s), prompter(p), programDir(std::move(dir)) {}
+
     Session* session = nullptr;
     Prompter* prompter = nullptr;
     QString programDir;  // folder of the running program
