@@ -134,7 +134,7 @@ int main(int argc, char* argv[])
 
     out << "screen (grid and pie painted):\n";
     PrintingPrompter prompter;
-    ScreenContext context{&session, &prompter, {}};
+    ScreenContext context{.session = &session, .prompter = &prompter};
     FundsScreen screen(context);
     auto* kind = screen.findChild<QComboBox*>(QStringLiteral("kind"));
     auto* range = screen.findChild<QComboBox*>(QStringLiteral("range"));

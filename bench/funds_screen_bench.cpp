@@ -167,7 +167,7 @@ int main(int argc, char* argv[])
     resetPeak();
     const long baseKb = statusKb("VmRSS:");
     QuietPrompter prompter;
-    ScreenContext context{&session, &prompter, {}};
+    ScreenContext context{.session = &session, .prompter = &prompter};
     FundsScreen screen(context);
     ListGrid* grid = screen.findChild<ListGrid*>(QStringLiteral("grid"));
 

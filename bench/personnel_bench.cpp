@@ -95,7 +95,7 @@ int main(int argc, char* argv[])
 
     out << "screen:\n";
     test::RecordingPrompter prompter;  // answers every question with OK
-    ScreenContext context{&session, &prompter, {}};
+    ScreenContext context{.session = &session, .prompter = &prompter};
     PersonnelScreen screen(context);
     screen.afterLogin();
     auto* grid = screen.findChild<ListGrid*>(QStringLiteral("grid"));

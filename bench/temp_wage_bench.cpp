@@ -218,7 +218,7 @@ int main(int argc, char* argv[])
 
     out << "screen:\n";
     QuietPrompter prompter;
-    ScreenContext context{&session, &prompter, {}};
+    ScreenContext context{.session = &session, .prompter = &prompter};
     TempWageScreen screen(context);
     const Stats shown = timed([&] {
         screen.hide();

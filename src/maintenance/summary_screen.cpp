@@ -113,7 +113,7 @@ void SummaryScreen::summarize()
     for (int i = 0; i < tabs.size(); ++i) {
         RowSet rs;
         rs.columns = tabs.at(i).columns;
-        rs.rows = tabs.at(i).rows;
+        for (const QVariantList& row : tabs.at(i).rows) rs.rows.append(row);
         m_grids.at(i)->setRows(rs);
         m_totals.at(i)->setText(tabs.at(i).totals);
         m_totals.at(i)->setVisible(!tabs.at(i).totals.isEmpty());

@@ -86,7 +86,7 @@ void TstFundsScreen::init()
     m_session = m_set->session();
     m_prompter.clear();
     m_prompter.answers.clear();
-    m_context = ScreenContext{&m_session, &m_prompter, {}};
+    m_context = ScreenContext{.session = &m_session, .prompter = &m_prompter};
     m_screen = std::make_unique<FundsScreen>(m_context);
     m_reports.clear();
     m_screen->setReportOpener([this](const report::Report& r) { m_reports << r; });

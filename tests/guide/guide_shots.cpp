@@ -252,12 +252,12 @@ int main(int argc, char* argv[])
 
     PrintingPrompter prompter;
     // The guide is read from beside the program: point at the source tree's copy.
-    ScreenContext context{&session, &prompter, qEnvironmentVariable("ARV_GUIDE_PROGRAM_DIR")};
+    ScreenContext context{.session = &session, .prompter = &prompter, .programDir = qEnvironmentVariable("ARV_GUIDE_PROGRAM_DIR")};
 
     {
         Session loginSession;
         loginSession.clock = &clock;
-        ScreenContext loginContext{&loginSession, &prompter, {}};
+        ScreenContext loginContext{.session = &loginSession, .prompter = &prompter};
         LoginWindow login(loginContext, *store);
         login.show();
         shoot(&login, QStringLiteral("login"));

@@ -56,7 +56,7 @@ struct Fixture {
     TestAccountSet set;
     Session session = set.session();
     RecordingPrompter prompter;
-    ScreenContext context{&session, &prompter, {}};
+    ScreenContext context{.session = &session, .prompter = &prompter};
 };
 
 }  // namespace

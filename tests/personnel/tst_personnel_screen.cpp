@@ -28,7 +28,7 @@ struct Fixture {
     TestAccountSet set;
     Session session = set.session();
     RecordingPrompter prompter;
-    ScreenContext context{&session, &prompter, {}};
+    ScreenContext context{.session = &session, .prompter = &prompter};
     PersonnelScreen screen{context};
 
     explicit Fixture(bool show = true)

@@ -287,7 +287,7 @@ void TstTempWageScreens::programWiresBothScreensAndTheFundsEntry()
     TestAccountSet set;
     Session s = set.session();
     RecordingPrompter prompter;
-    ScreenContext context{&s, &prompter, {}};
+    ScreenContext context{.session = &s, .prompter = &prompter};
     Screens screens;
     createScreens(screens, context);
     QVERIFY(qobject_cast<TempWorkerScreen*>(screens.screen(screen_id::tempWorkers)));

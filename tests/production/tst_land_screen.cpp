@@ -187,7 +187,7 @@ void TstLandScreen::bookedRentEmptiesTheFundsEntry()
     TestAccountSet set;
     Session session = set.session();
     RecordingPrompter prompter;
-    ScreenContext context{&session, &prompter, {}};
+    ScreenContext context{.session = &session, .prompter = &prompter};
     Screens screens;
     createScreens(screens, context);
     QWidget* land = screens.screen(screen_id::landNumbers);

@@ -207,7 +207,7 @@ void TstLoginWindow::serverThatDoesNotAnswerIsNamed()
     session.settings.port = 1;
     session.deploy = test::testDeploy();
     test::RecordingPrompter prompter;
-    ScreenContext context{&session, &prompter, QString()};
+    ScreenContext context{.session = &session, .prompter = &prompter};
     auto store = makePostgresStore(session.settings.serverAddress, session.settings.port, session.deploy);
     LoginWindow window(context, *store);
     window.show();

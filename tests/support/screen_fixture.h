@@ -27,7 +27,7 @@ inline void saveShot(QWidget& w, const QString& name)
 template <class S>
 class ScreenFixture {
 public:
-    ScreenFixture() : m_session(m_set.session()), m_context{&m_session, &m_prompter, {}}
+    ScreenFixture() : m_session(m_set.session()), m_context{.session = &m_session, .prompter = &m_prompter}
     {
         m_screen = std::make_unique<S>(m_context);
     }

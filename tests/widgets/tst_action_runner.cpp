@@ -148,7 +148,7 @@ void TstActionRunner::screenOpensCentredOnMainWindow()
     main.setGeometry(40, 60, 800, 600);
     main.show();
     Session session;
-    ScreenContext context{&session, &m_prompter, {}};
+    ScreenContext context{.session = &session, .prompter = &m_prompter};
     CentredScreen screen(context);
     screen.resize(300, 200);
     screen.show();
