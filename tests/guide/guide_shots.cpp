@@ -70,8 +70,21 @@ void shoot(QWidget* w, const QString& name)
 {
     w->raise();
     w->activateWindow();
+    // A window just shown may not be mapped or given its title bar by the window
+    // manager yet; one that stays bare is shown once more.
+    const auto bare = [w] { return w->frameGeometry().height() - w->height() < 10 || w->width() <= 1; };
+    for (int i = 0; i < 20 && bare(); ++i) settle(150);
     settle();
-    const QRect r = w->frameGeometry();
+    // Qt sometimes misses the frame the window manager reported: the frame of
+    // the first framed window stands in for it.
+    static QMargins frame;
+    QRect r = w->frameGeometry();
+    if (!bare() && frame.isNull() && !w->isMaximized()) {
+        const QRect g = w->geometry();
+        frame = QMargins(g.left() - r.left(), g.top() - r.top(), r.right() - g.right(), r.bottom() - g.bottom());
+    } else if (bare() && !frame.isNull()) {
+        r = w->geometry().marginsAdded(frame);
+    }
     const QPixmap shot = w->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
     const QString file = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
     std::fprintf(stderr, "%s %s\n", shot.save(file) ? "saved" : "FAILED", qPrintable(file));
