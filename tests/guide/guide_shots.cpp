@@ -1,6 +1,7 @@
 // Takes the pictures of the user guide: builds each main screen on a demo
 // account set, shows it on the running X display and saves what the screen
 // shows of its window (frame included) as PNG. Run by scripts/guide-shots.sh.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
@@ -12,9 +13,18 @@
 
 #include "data/account_set_store.h"
 #include "data/db.h"
+#include "data/name_list_service.h"
+#include "finance/fixed_asset_service.h"
 #include "finance/funds_ledger.h"
 #include "office/memo_service.h"
 #include "office/notice_service.h"
+#include "partners/customer_service.h"
+#include "partners/customer_types.h"
+#include "partners/supplier_service.h"
+#include "personnel/temp_wage_service.h"
+#include "personnel/temp_worker_service.h"
+#include "production/land_service.h"
+#include "production/work_types.h"
 #include "reports/preview_window.h"
 #include "shell/login_window.h"
 #include "shell/main_window.h"
@@ -24,6 +34,8 @@
 #include "tools/envconfig/envconfig_window.h"
 #include "tools/installer/installer_service.h"
 #include "tools/installer/installer_window.h"
+#include "trade/purchase_request_service.h"
+#include "widgets/list_grid.h"
 #include "widgets/qt_translations.h"
 
 using namespace arv;
@@ -58,8 +70,21 @@ void shoot(QWidget* w, const QString& name)
 {
     w->raise();
     w->activateWindow();
+    // A window just shown may not be mapped or given its title bar by the window
+    // manager yet; one that stays bare is shown once more.
+    const auto bare = [w] { return w->frameGeometry().height() - w->height() < 10 || w->width() <= 1; };
+    for (int i = 0; i < 20 && bare(); ++i) settle(150);
     settle();
-    const QRect r = w->frameGeometry();
+    // Qt sometimes misses the frame the window manager reported: the frame of
+    // the first framed window stands in for it.
+    static QMargins frame;
+    QRect r = w->frameGeometry();
+    if (!bare() && frame.isNull() && !w->isMaximized()) {
+        const QRect g = w->geometry();
+        frame = QMargins(g.left() - r.left(), g.top() - r.top(), r.right() - g.right(), r.bottom() - g.bottom());
+    } else if (bare() && !frame.isNull()) {
+        r = w->geometry().marginsAdded(frame);
+    }
     const QPixmap shot = w->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
     const QString file = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
     std::fprintf(stderr, "%s %s\n", shot.save(file) ? "saved" : "FAILED", qPrintable(file));
@@ -115,6 +140,93 @@ void seed(Db& db, Session& session)
     memo.record(today, QStringLiteral("检查喷灌"), QStringLiteral("3号大棚喷灌头堵塞，需要更换。"));
 }
 
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Land, partners, temporary workers, purchase requests and fixed assets,
+// entered through the same services the screens use, on a few past days.
+void seedMore(Db& db, Session& session, FixedClock& clock)
+{
+    const QString unit = u("Tilwen科技");
+    const QDateTime start = clock.now();
+    const auto onDay = [&](int daysBack, int hour) {
+        clock.set(QDateTime(start.date().addDays(-daysBack), QTime(hour, 0)));
+    };
+
+    for (const char* work : {"除草", "施肥"}) NameListService(session, workTypes()).add(u(work));
+    LandService land(session);
+    land.add({unit, u("1"), false, u("12.5"), u("自营地"), {}, u("沙壤土，喷灌")}, false);
+    land.add({unit, u("2"), false, u("8"), u("租入地"), u("3000"), u("村集体土地")}, true);
+    land.add({unit, u("3"), false, u("5.5"), u("租出地"), u("1800"), u("租给邻村农户")}, true);
+    land.add({unit, u("4"), false, u("20"), u("自营地"), {}, u("大棚区")}, false);
+    land.add({unit, u("银杏001"), true, {}, {}, {}, u("百年银杏")}, false);
+
+    SupplierService suppliers(session);
+    suppliers.add({u("绿源农资有限公司"), u("寿光市农圣街18号"), u("刘建国"), u("0536-5212345"), u("0536-5212346"),
+                   u("262700"), u("农业银行寿光支行"), u("6228480012345678"), u("化肥、农药")},
+                  -1);
+    suppliers.add({u("金穗种苗场"), u("沭阳县新河镇"), u("陈静"), u("0527-83561234"), {}, u("223600"),
+                   u("沭阳农商银行"), u("3210001234567"), u("玫瑰、月季种苗")},
+                  -1);
+    suppliers.add({u("华农机械设备公司"), u("潍坊市奎文区东风街"), u("周海"), u("0536-8881234"), u("0536-8881235"),
+                   u("261000"), u("工商银行潍坊分行"), u("1607001234567890"), u("农机、喷灌设备")},
+                  -1);
+
+    for (const char* t : {"企业", "个体户", "机关事业单位"}) NameListService(session, unitTypes()).add(u(t));
+    for (const char* t : {"批发商", "零售商", "园林工程"}) NameListService(session, customerTypes()).add(u(t));
+    struct Client { const char* name; const char* sex; const char* age; const char* company; const char* type;
+                    const char* unitType; const char* mobile; const char* wants; };
+    CustomerService customers(session);
+    for (const Client& c : {Client{"马建华", "男", "46", "青岛园林绿化公司", "园林工程", "企业", "13853201234", "大规格银杏"},
+                            Client{"吴晓燕", "女", "38", "晓燕花店", "零售商", "个体户", "13605361234", "玫瑰切花"},
+                            Client{"郑国栋", "男", "52", "寿光花卉批发市场", "批发商", "企业", "13963612345", "盆栽月季"}}) {
+        CustomerInput in;
+        in.name = u(c.name);
+        in.sex = u(c.sex);
+        in.age = u(c.age);
+        in.post = u("经理");
+        in.company = u(c.company);
+        in.customerType = u(c.type);
+        in.unitType = u(c.unitType);
+        in.mobile = u(c.mobile);
+        in.wants = u(c.wants);
+        customers.add(in);
+    }
+
+    TempWorkerService workers(session);
+    workers.add({u("孙大海"), u("男"), u("45"), u("370782197903121234")});
+    workers.add({u("周桂兰"), u("女"), u("51"), u("37078219730518222X")});
+    workers.add({u("钱小军"), u("男"), u("28"), u("370782199601301236")});
+    const RowSet numbers = db.select(QStringLiteral("SELECT 编号 FROM lg ORDER BY 编号"));
+    const auto number = [&](int i) { return numbers.value(i, 0).toString(); };
+    TempWageService wages(session);
+    onDay(2, 17);
+    wages.record(WageKind::Piece, {number(0), u("种植"), u("600"), u("0.15"), u("10"), u("0"), u("1"), {}, u("玫瑰扦插")});
+    wages.record(WageKind::Piece, {number(1), u("种植"), u("520"), u("0.15"), u("10"), u("0"), u("1"), {}, u("玫瑰扦插")});
+    wages.record(WageKind::Time, {number(2), u("除草"), u("8"), u("15"), u("0"), u("0"), u("4"), u("晴"), {}});
+    wages.settle(WageKind::Piece, clock.today(), WagePeriod::Day);
+    onDay(0, 9);
+    wages.record(WageKind::Piece, {number(0), u("施肥"), u("3"), u("40"), u("0"), u("0"), u("4"), {}, u("按亩计")});
+    wages.record(WageKind::Time, {number(1), u("除草"), u("6"), u("15"), u("5"), u("0"), u("2"), u("多云"), {}});
+    wages.record(WageKind::Time, {number(2), u("除草"), u("8"), u("15"), u("0"), u("10"), u("2"), u("多云"), u("迟到")});
+
+    PurchaseRequestService requests(session);
+    onDay(6, 9);
+    const qint64 nets = requests.add({u("1.2米宽"), u("遮阳网"), u("300"), u("平方米"), u("生产部门"), u("王强")});
+    onDay(3, 9);
+    const qint64 fertiliser = requests.add({u("50kg/袋"), u("复合肥"), u("20"), u("袋"), u("生产部门"), u("李芳")});
+    onDay(0, 9);
+    requests.add({u("5L/桶"), u("杀菌剂"), u("6"), u("桶"), u("生产部门"), u("王强")});
+    requests.decide(nets, PurchaseDecision::Bought);
+    requests.decide(fertiliser, PurchaseDecision::Approve);
+
+    FixedAssetService assets(session);
+    assets.add({u("拖拉机"), u("东方红-504"), u("一拖集团"), u("中国"), u("2021-3-15"), u("68000"), u("1"), unit,
+                u("王强"), u("张明"), u("农机库"), u("3"), u("购买"), u("10")});
+    assets.add({u("喷灌设备"), u("PG-200"), u("天业节水"), u("中国"), u("2022-4-1"), u("25000"), u("2"), unit,
+                u("李芳"), u("张明"), u("3号大棚"), u("2"), u("购买"), u("8")});
+    clock.set(start);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -134,6 +246,8 @@ int main(int argc, char* argv[])
     QDir().mkpath(dir.path() + QStringLiteral("/data"));
     const QString name = QStringLiteral("种植业_测试账套");
     store->create(name);
+    // A second account set for the lists of the data menu and the summary.
+    store->create(QStringLiteral("种植业_二分场"));
     std::unique_ptr<Db> db = store->open(name);
 
     FixedClock clock(QDateTime(QDate(2024, 5, 20), QTime(9, 30)));
@@ -143,8 +257,11 @@ int main(int argc, char* argv[])
     session.user = {QStringLiteral("Tilwen科技"), QStringLiteral("办公室"), QStringLiteral("系统管理员")};
     session.permissions = Permissions::all();
     session.deploy = deploy;
+    session.settings.engineKey = QStringLiteral("sqlite");
+    session.settings.dataDir = dir.path() + QStringLiteral("/data");
     session.clock = &clock;
     seed(*db, session);
+    seedMore(*db, session, clock);
 
     PrintingPrompter prompter;
     // The guide is read from beside the program: point at the source tree's copy.
@@ -171,13 +288,24 @@ int main(int argc, char* argv[])
         {screen_id::departments, QStringLiteral("departments")},
         {screen_id::staffTypes, QStringLiteral("staff-types")},
         {screen_id::personnel, QStringLiteral("personnel")},
+        {screen_id::tempWorkers, QStringLiteral("temp-workers")},
+        {screen_id::tempWages, QStringLiteral("temp-wages")},
+        {screen_id::suppliers, QStringLiteral("suppliers")},
+        {screen_id::customerTypes, QStringLiteral("customer-types")},
+        {screen_id::customers, QStringLiteral("customers")},
         {screen_id::workTypes, QStringLiteral("work-types")},
+        {screen_id::landNumbers, QStringLiteral("land-numbers")},
+        {screen_id::purchaseRequests, QStringLiteral("purchase-requests")},
+        {screen_id::fixedAssets, QStringLiteral("fixed-assets")},
         {screen_id::funds, QStringLiteral("funds")},
         {screen_id::calendar, QStringLiteral("calendar")},
         {screen_id::publishNotice, QStringLiteral("notice-publish")},
         {screen_id::viewNotices, QStringLiteral("notice-view")},
         {screen_id::memo, QStringLiteral("memo")},
         {screen_id::passwordChange, QStringLiteral("password")},
+        {screen_id::accountSets, QStringLiteral("account-sets")},
+        {screen_id::baseDataImport, QStringLiteral("base-data-import")},
+        {screen_id::summary, QStringLiteral("summary")},
         {screen_id::about, QStringLiteral("about")},
         {screen_id::userGuide, QStringLiteral("user-guide")},
     };
@@ -187,11 +315,32 @@ int main(int argc, char* argv[])
             continue;
         }
         Screen* s = screens.screen(id);
+        if (id == screen_id::summary) {
+            // Both account sets summed.
+            if (auto* sets = s->findChild<ListGrid*>(QStringLiteral("summarySetGrid"))) sets->selectAll();
+            for (QPushButton* b : s->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("汇总数据")) b->click();
+        } else if (id == screen_id::tempWages) {
+            // A row clicked: the status line shows the worker's unpaid wages.
+            if (auto* grid = s->findChild<ListGrid*>(QStringLiteral("piece.grid")))
+                emit grid->clicked(grid->model()->index(grid->model()->rowCount() - 1, 1));
+        }
         shoot(s, file);
+        if (id == screen_id::fixedAssets) {
+            // The register window is modal: it is taken and closed from inside its own loop.
+            QTimer::singleShot(800, [] {
+                if (QWidget* dialog = topLevelOf("arv::FixedAssetRegister")) {
+                    shoot(dialog, QStringLiteral("fixed-asset-register"));
+                    dialog->close();
+                }
+            });
+            if (auto* manage = s->findChild<QAction*>(QStringLiteral("manageAction"))) manage->trigger();
+        }
         // A print-out of the screen in its print preview.
-        const QString button = id == screen_id::personnel ? QStringLiteral("打印工资信息列表")
-                               : id == screen_id::funds    ? QStringLiteral("汇总报表")
-                                                           : QString();
+        const QString button = id == screen_id::personnel   ? QStringLiteral("打印工资信息列表")
+                               : id == screen_id::funds     ? QStringLiteral("汇总报表")
+                               : id == screen_id::customers ? QStringLiteral("打印客户信息列表")
+                                                            : QString();
         for (QPushButton* b : s->findChildren<QPushButton*>()) {
             if (button.isEmpty() || b->text() != button) continue;
             b->click();
