@@ -71,7 +71,7 @@ QVariant RowList::cell(int row, int column) const
     return valueOf(at(size_t(row) * size_t(m_width) + size_t(column)));
 }
 
-QVariantList RowList::at(int row) const
+const QVariantList RowList::at(int row) const
 {
     Q_ASSERT(row >= 0 && row < size());
     QVariantList out;

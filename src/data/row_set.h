@@ -26,10 +26,12 @@ public:
     int width() const { return m_width; }
 
     QVariant cell(int row, int column) const;
-    QVariantList at(int row) const;
-    QVariantList operator[](int row) const { return at(row); }
-    QVariantList first() const { return at(0); }
-    QVariantList last() const { return at(size() - 1); }
+    // A row is a copy: const, so that `rows[r][c] = v` cannot compile and do
+    // nothing (use setCell).
+    const QVariantList at(int row) const;
+    const QVariantList operator[](int row) const { return at(row); }
+    const QVariantList first() const { return at(0); }
+    const QVariantList last() const { return at(size() - 1); }
 
     class const_iterator {
     public:

@@ -128,7 +128,7 @@ void TstCustomerPrintout::longValuesWrapInsideTheirBlock()
 {
     // A full 地址 (50 characters) and a full 求购信息 print completely, never over the next row or block.
     RowSet rows = customers(2, QString(50, QChar(u'址')));
-    rows.rows[0][5] = QString(50, QChar(u'购'));
+    rows.rows.setCell(0, 5, QString(50, QChar(u'购')));
     const Page p = laidOut(rows).pages.first();
     const PageItem* address = p.findText(QString(50, QChar(u'址')));
     QVERIFY(address);
