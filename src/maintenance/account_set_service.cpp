@@ -12,13 +12,13 @@ namespace arv {
 
 QStringList AccountSetService::list()
 {
-    requireRight(m_session, Right::Personnel);
+    requireRight(m_session, Right::ProductionData);
     return m_store.list();
 }
 
 QString AccountSetService::create(const QString& typed)
 {
-    requireRight(m_session, Right::Personnel);
+    requireRight(m_session, Right::ProductionData);
     const QString text = typed.trimmed();
     if (text.isEmpty()) throw Refused(QStringLiteral("请输入帐套名称！"));
     const QString name = prefix() + text;
@@ -29,7 +29,7 @@ QString AccountSetService::create(const QString& typed)
 
 void AccountSetService::checkDrop(const QString& name, int listed)
 {
-    requireRight(m_session, Right::Personnel);
+    requireRight(m_session, Right::ProductionData);
     if (listed == 1)
         throw Refused(QStringLiteral("现在是最后一个帐套了，请先增加一个有效帐套后再删除，否则将无法登陆系统！"));
     if (name.trimmed().isEmpty()) throw Refused(QStringLiteral("请先选择帐套，然后删除帐套！"));
@@ -46,19 +46,19 @@ QString AccountSetService::drop(const QString& name, int listed)
 
 void AccountSetService::backup(const QString& file, const CopyProgress& progress)
 {
-    requireRight(m_session, Right::Personnel);
+    requireRight(m_session, Right::ProductionData);
     m_store.backup(m_session.accountSet, file, progress);
 }
 
 void AccountSetService::checkBackup(const QString& file)
 {
-    requireRight(m_session, Right::Personnel);
+    requireRight(m_session, Right::ProductionData);
     if (const QString why = backupFileProblem(file); !why.isEmpty()) throw Refused(why);
 }
 
 void AccountSetService::restore(const QString& name, const QString& file, const CopyProgress& progress)
 {
-    requireRight(m_session, Right::Personnel);
+    requireRight(m_session, Right::ProductionData);
     m_store.restore(name, file, [](Db& db) { FundsLedger(db).recomputeTotals(); }, progress);
 }
 

@@ -11,7 +11,7 @@ struct Session;
 
 // The account-set maintenance of the data menu: the list, creation and
 // deletion of account sets, backup and restore. Every action needs the
-// personnel right, like the menu.
+// production-data right, the right that enables the menu.
 class AccountSetService {
 public:
     AccountSetService(const Session& session, AccountSetStore& store) : m_session(session), m_store(store) {}

@@ -35,7 +35,7 @@ void ImportService::checkChoice(const QString& source, const QString& target, co
 QString ImportService::importItems(const QString& source, const QString& target, const QStringList& tables,
                                    const CopyProgress& progress)
 {
-    requireRight(m_session, Right::Personnel);
+    requireRight(m_session, Right::ProductionData);
     return importBaseData(m_store, source, target, tables, progress);
 }
 

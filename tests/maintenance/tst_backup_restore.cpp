@@ -7,6 +7,7 @@
 #include "data/backup_file.h"
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/rights.h"
 #include "data/schema.h"
 #include "data/state_store.h"
 #include "finance/funds_ledger.h"
@@ -317,8 +318,19 @@ void TstBackupRestore::serviceRefusesDroppingTheCurrentSet()
     } catch (const Refused& r) {
         QCOMPARE(r.message(), QStringLiteral("要增加的帐套已经存在，请重新输入'帐套名称'！"));
     }
+    // The right that enables the data menu decides, not the personnel right.
     s.permissions = Permissions{};
-    QVERIFY_THROWS_EXCEPTION(Refused, service.backup(backupPath(QStringLiteral("noright"))));
+    s.permissions.personnel = true;
+    try {
+        service.backup(backupPath(QStringLiteral("noright")));
+        QFAIL("backed up without the production-data right");
+    } catch (const Refused& r) {
+        QCOMPARE(r.message(), rightRefusal(Right::ProductionData));
+    }
+    QVERIFY(!QFile::exists(backupPath(QStringLiteral("noright"))));
+    s.permissions = Permissions{};
+    s.permissions.productionData = true;
+    QVERIFY(service.list().contains(set.name()));
 }
 
 QTEST_GUILESS_MAIN(TstBackupRestore)
