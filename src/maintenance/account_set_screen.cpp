@@ -28,6 +28,19 @@ AccountSetScreen::AccountSetScreen(ScreenContext& context, QWidget* parent) : Sc
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
 
+    // Two red bold lines: which account set is in use, and a warning.
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("heading"));
+    auto* warning = new QLabel(QStringLiteral("请谨慎选择处理！"), this);
+    for (QLabel* label : {m_heading, warning}) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::red);
+        label->setPalette(palette);
+    }
+
     m_grid = new ListGrid(this);
     m_grid->setObjectName(QStringLiteral("accountSetGrid"));
     m_grid->setColumns({{kColumn, kColumn}});
@@ -50,6 +63,8 @@ AccountSetScreen::AccountSetScreen(ScreenContext& context, QWidget* parent) : Sc
     buttons->addWidget(m_delete);
     buttons->addWidget(m_exit);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_heading);
+    layout->addWidget(warning);
     layout->addWidget(m_grid);
     layout->addLayout(nameRow);
     layout->addLayout(buttons);
@@ -62,6 +77,7 @@ AccountSetScreen::AccountSetScreen(ScreenContext& context, QWidget* parent) : Sc
 
 void AccountSetScreen::reload()
 {
+    m_heading->setText(QStringLiteral("当前使用的帐套：") + session().accountSet);
     run([&] {
         const auto store = AccountSetStore::fromSettings(session().settings, session().deploy);
         RowSet rs;

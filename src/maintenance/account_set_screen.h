@@ -1,6 +1,7 @@
 #pragma once
 #include "widgets/screen.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -15,6 +16,7 @@ public:
     explicit AccountSetScreen(ScreenContext& context, QWidget* parent = nullptr);
 
     ListGrid* grid() const { return m_grid; }
+    QLabel* heading() const { return m_heading; }
     QLineEdit* nameEdit() const { return m_name; }
     QPushButton* createButton() const { return m_create; }
     QPushButton* deleteButton() const { return m_delete; }
@@ -29,6 +31,7 @@ protected:
 private:
     QString currentName() const;
 
+    QLabel* m_heading;
     ListGrid* m_grid;
     QLineEdit* m_name;
     QPushButton* m_create;

@@ -74,6 +74,7 @@ void TstMaintenanceScreens::accountSets()
     s.show();
     QVERIFY(rowOf(s.grid(), f.set().name()) >= 0);
     QCOMPARE(s.grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("帐套"));
+    QCOMPARE(s.heading()->text(), QStringLiteral("当前使用的帐套：") + f.session().accountSet);
 
     s.createButton()->click();
     QCOMPARE(f.prompter().informed.takeLast(), QStringLiteral("请输入帐套名称！"));
