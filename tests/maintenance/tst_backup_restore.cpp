@@ -310,7 +310,7 @@ void TstBackupRestore::serviceRefusesDroppingTheCurrentSet()
     } catch (const Refused& r) {
         QCOMPARE(r.message(), QStringLiteral("请输入帐套名称！"));
     }
-    // The typed text is the part after "种植业_".
+    // The name is typed without its prefix 种植业_.
     const QString taken = set.name().mid(AccountSetService::prefix().size());
     try {
         service.create(taken);
