@@ -1,0 +1,102 @@
+#include "production/allocation_service.h"
+
+#include "data/db.h"
+#include "data/errors.h"
+#include "data/rights.h"
+
+namespace arv {
+
+namespace {
+
+// Every allocation takes this lock: the "already allocated" check and the
+// insert are then one step across clients.
+const QString kLockDetail = QStringLiteral("tdfp");
+
+ListField text(const QString& c) { return {c, c, {}, ListFieldKind::Text, true}; }
+ListField number(const QString& c) { return {c, c, {}, ListFieldKind::Number, true}; }
+ListField key(const QString& name, const QString& select) { return {name, select, {}, ListFieldKind::Number, false}; }
+
+}  // namespace
+
+QString AllocationService::allocatedMessage() { return QStringLiteral("此土地已经分配！\n请不要重复分配！"); }
+QString AllocationService::noRowMessage() { return QStringLiteral("已经没有记录了！"); }
+QString AllocationService::chooseLandMessage() { return QStringLiteral("请选择土地/单株编号！"); }
+QString AllocationService::chooseEmployeeMessage() { return QStringLiteral("请选择职工！"); }
+
+ListQuery AllocationService::landQuery()
+{
+    ListQuery q;
+    q.from = QStringLiteral("td");
+    q.fields = {text(QStringLiteral("所属单位")), text(QStringLiteral("土地编号")), number(QStringLiteral("面积")),
+                text(QStringLiteral("土壤性质")), key(QStringLiteral("rid"), QStringLiteral("rid"))};
+    q.keyField = QStringLiteral("rid");
+    return q;
+}
+
+ListQuery AllocationService::employeeQuery()
+{
+    ListQuery q;
+    q.from = QStringLiteral("zgxx");
+    q.where = QStringLiteral("COALESCE(TRIM(姓名), '') <> ''");
+    q.fields = {key(QStringLiteral("ID"), QStringLiteral("\"ID\"")), text(QStringLiteral("姓名")),
+                text(QStringLiteral("所属部门")), text(QStringLiteral("所属单位"))};
+    q.keyField = QStringLiteral("ID");
+    return q;
+}
+
+ListQuery AllocationService::allocationQuery()
+{
+    ListQuery q;
+    q.from = QStringLiteral("tdfp");
+    q.fields = {text(QStringLiteral("所属单位")), text(QStringLiteral("土地编号")), number(QStringLiteral("面积")),
+                number(QStringLiteral("职工编号")), text(QStringLiteral("姓名")),
+                key(QStringLiteral("rid"), QStringLiteral("rid"))};
+    q.keyField = QStringLiteral("rid");
+    return q;
+}
+
+qint64 AllocationService::assign(qint64 landKey, qint64 employeeId)
+{
+    requireRight(m_session, Right::ProductionData);
+    if (landKey < 0) throw Refused(chooseLandMessage());
+    if (employeeId < 0) throw Refused(chooseEmployeeMessage());
+    Db& db = *m_session.db;
+    qint64 out = -1;
+    db.transaction([&] {
+        db.lock(Lock::BaseData, kLockDetail);
+        const RowSet land =
+            db.select(QStringLiteral("SELECT 所属单位, 土地编号, 面积 FROM td WHERE rid = ?"), {landKey});
+        if (land.isEmpty()) throw Refused(rowGoneMessage());
+        const RowSet employee = db.select(
+            QStringLiteral("SELECT \"ID\", 姓名 FROM zgxx WHERE \"ID\" = ? AND COALESCE(TRIM(姓名), '') <> ''"),
+            {employeeId});
+        if (employee.isEmpty()) throw Refused(rowGoneMessage());
+        const QString unit = land.value(0, 0).toString().trimmed();
+        const QString plot = land.value(0, 1).toString().trimmed();
+        const QVariant taken = db.scalar(
+            QStringLiteral("SELECT count(*) FROM tdfp WHERE 土地编号 = ? AND 所属单位 = ?"), {plot, unit});
+        if (taken.toLongLong() > 0) throw Refused(allocatedMessage());
+        out = db.insert(QStringLiteral("tdfp"), {{QStringLiteral("所属单位"), unit},
+                                                 {QStringLiteral("土地编号"), plot},
+                                                 {QStringLiteral("面积"), land.value(0, 2).isNull() ? QVariant() : land.value(0, 2)},
+                                                 {QStringLiteral("职工编号"), employee.value(0, 0)},
+                                                 {QStringLiteral("姓名"), employee.value(0, 1)}});
+    });
+    return out;
+}
+
+void AllocationService::remove(qint64 allocationKey)
+{
+    requireRight(m_session, Right::ProductionData);
+    if (allocationKey < 0) throw Refused(noRowMessage());
+    Db& db = *m_session.db;
+    db.transaction([&] {
+        const QVariant number =
+            db.scalar(QStringLiteral("SELECT 土地编号 FROM tdfp WHERE rid = ?"), {allocationKey});
+        if (!number.isValid()) throw Refused(rowGoneMessage());
+        if (number.toString().trimmed().isEmpty()) throw Refused(noRowMessage());
+        db.deleteRow(QStringLiteral("tdfp"), allocationKey);
+    });
+}
+
+}  // namespace arv
