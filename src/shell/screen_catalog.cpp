@@ -19,7 +19,11 @@
 #include "personnel/staff_types.h"
 #include "personnel/temp_wage_screen.h"
 #include "personnel/temp_worker_screen.h"
+#include "production/allocation_screen.h"
+#include "production/land_overview_screen.h"
 #include "production/land_screen.h"
+#include "production/reminder_screen.h"
+#include "production/reminder_window.h"
 #include "production/work_types.h"
 #include "shell/calendar_screen.h"
 #include "shell/screen_ids.h"
@@ -48,6 +52,12 @@ void createScreens(Screens& screens, ScreenContext& context)
     QObject::connect(land, &LandScreen::rentBooked, funds, [funds](bool expense) {
         expense ? funds->expenseBookedElsewhere() : funds->incomeBookedElsewhere();
     });
+    screens.add(id::landAllocation, new AllocationScreen(context));
+    screens.add(id::reminderSettings, new ReminderScreen(context));
+    // 最新提醒 runs the reminder check each time (also at the first showing of the main window).
+    auto* reminders = new ReminderWindow(context);
+    screens.add(id::latestReminders, reminders, [reminders] { reminders->runCheck(); });
+    screens.add(id::landOverview, new LandOverviewScreen(context));
     screens.add(id::suppliers, new SupplierScreen(context));
     screens.add(id::tempWorkers, new TempWorkerScreen(context));
     auto* wages = new TempWageScreen(context);
