@@ -29,6 +29,8 @@
 #include "shell/screen_ids.h"
 #include "shell/screens.h"
 #include "shell/user_guide_screen.h"
+#include "trade/material_issue_screen.h"
+#include "trade/material_receipt_screen.h"
 #include "trade/purchase_request_screen.h"
 #include "widgets/name_list_screen.h"
 
@@ -67,6 +69,8 @@ void createScreens(Screens& screens, ScreenContext& context)
     screens.add(id::calendar, new CalendarScreen(context));
     screens.add(id::userGuide, new UserGuideScreen(context));
     screens.add(id::purchaseRequests, new PurchaseRequestScreen(context));
+    screens.add(id::materialReceipts, new MaterialReceiptScreen(context));
+    screens.add(id::materialIssues, new MaterialIssueScreen(context));
     screens.add(id::fixedAssets, new FixedAssetScreen(context));
     screens.add(id::publishNotice, new NoticePublishScreen(context));
     screens.add(id::viewNotices, new NoticeViewScreen(context));
