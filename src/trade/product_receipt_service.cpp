@@ -68,6 +68,15 @@ void requireScreenRight(const Session& session)
         throw Refused(rightRefusal(Right::ProductionManagement));
 }
 
+// Deletes the row with this key only while it still holds the quantity that
+// was read: a client that changed it meanwhile without the stock lock makes
+// the receipt refuse rather than count the old quantity.
+void consume(Db& db, const QString& table, qint64 key, const QVariant& quantity)
+{
+    if (db.exec(QStringLiteral("DELETE FROM %1 WHERE rid = ? AND 数量 = ?").arg(table), {key, quantity}) != 1)
+        throw Refused(rowGoneMessage());
+}
+
 }  // namespace
 
 struct ProductReceiptService::Checked {
@@ -352,7 +361,7 @@ QString ProductReceiptService::receiveHarvest(qint64 cropKey, const ProductRecei
         db.convert(kTotals, {{QStringLiteral("单位"), in.unit}, {QStringLiteral("规格"), in.spec}});
         line[8].second = computeCost(crop, land);
         db.insert(kLines, line);
-        db.deleteRow(kCrops, cropKey);
+        consume(db, kCrops, cropKey, crop.at(4));
         if (db.scalar(QStringLiteral("SELECT count(*) FROM cpzz WHERE 土地编号 = ?"), {land}).toLongLong() == 0)
             db.exec(QStringLiteral("DELETE FROM cb WHERE 土地编号 = ?"), {land});
         addToTotals(primaryProduct(), name, in.spec, in.unit, quantity);
@@ -405,7 +414,7 @@ QString ProductReceiptService::receiveProcessed(qint64 sourceLineKey, const Prod
                            {QStringLiteral("种植时间"), timeParam(src.at(7))},
                            {QStringLiteral("经办人"), in.handler},
                            {QStringLiteral("备注"), in.remark}});
-        db.deleteRow(kLines, sourceLineKey);
+        consume(db, kLines, sourceLineKey, src.at(2));
         addToTotals(processedProduct(), processed.isEmpty() ? name : processed, in.spec, in.unit, quantity);
     });
     return number;

@@ -239,6 +239,7 @@ void TstProductReceiptService::refusals_data()
     QTest::newRow("not a date") << "date" << "明天" << q << ProductReceiptService::badDateMessage();
     QTest::newRow("empty date") << "date" << "" << q << ProductReceiptService::badDateMessage();
     QTest::newRow("over-long specification") << "spec" << QString(41, QChar(u'大')) << q << "规格";
+    QTest::newRow("control character in handler") << "handler" << QStringLiteral("李\u0001四") << q << "经办人";
     QTest::newRow("over-long remark") << "remark" << QString(101, QChar(u'x')) << q << "备注";
 }
 
@@ -258,8 +259,9 @@ void TstProductReceiptService::refusals()
     if (field == u"date") in.receiptDate = value;
     if (field == u"spec") in.spec = value;
     if (field == u"remark") in.remark = value;
+    if (field == u"handler") in.handler = value;
     const QString refused = refusal([&] { ProductReceiptService(s).receiveHarvest(crop, in); });
-    if (message.size() <= 2)
+    if (message.size() <= 3)
         QVERIFY2(refused.contains(message) && !refused.startsWith(u'<'), qPrintable(refused));
     else
         QCOMPARE(refused, message);
@@ -287,6 +289,10 @@ void TstProductReceiptService::totalsAddInSinglePrecision()
     other.spec = QStringLiteral("小果");
     ProductReceiptService(s).receiveHarvest(c, other);
     QCOMPARE(count(set.db(), QStringLiteral("cpzrk")), 2);
+    // A quantity without a short decimal form is received exactly as stored.
+    const qint64 d = addCrop(set.db(), QStringLiteral("A1"), QStringLiteral("蓝莓"), 1.0 / 3.0);
+    ProductReceiptService(s).receiveHarvest(d, input());
+    QCOMPARE(total(set.db(), QStringLiteral("蓝莓")), 1.0 / 3.0);
 }
 
 void TstProductReceiptService::deleteAppliesTheTotalsRule()

@@ -108,9 +108,8 @@ void TstProductReportPrintouts::stockReportLinesAndSum()
     QCOMPARE(p.texts(BandKind::ColumnHeader),
              (QStringList{"产品类型", "名称", "加工后名称", "数量", "单位", "等级", "规格", "成本价", "到期时间"}));
     QCOMPARE(p.texts(BandKind::Detail),
-             (QStringList{"深加工产品", "西红柿0", "番茄酱", "10.2", "吨", "一级", "大果", "2024-06-30", "1000.5",
-                          "初级产品", "西红柿1", "", "0.2", "吨", "一级", "大果", "2024-06-29", "1000.5"})
-                 .filter(QRegularExpression(".")));
+             (QStringList{"深加工产品", "西红柿0", "番茄酱", "10.2", "吨", "一级", "大果", "1000.5", "2024-06-30",
+                          "初级产品", "西红柿1", "0.2", "吨", "一级", "大果", "1000.5", "2024-06-29"}));
     // 10.2 + 0.2 in the general format, not 10.399999999999999.
     QCOMPARE(p.texts(BandKind::Summary), (QStringList{"10.4", "合计数量（件）：", "制表：", "系统管理员"}));
     QCOMPARE(p.texts(BandKind::PageFooter), (QStringList{"共1页", "第1页"}));
