@@ -148,8 +148,8 @@ QList<TableDef> buildTables()
                            ch("已使用年限", 10), ch("来源", 10), ch("报销年限", 10), in("固定资产编号")});
     t << table("khlx", {ch("客户类型", 20)});
     t << table("dwlx", {ch("单位类型", 20)});
-    // 名称 receives product names (40 wide).
-    t << table("cb", {ch("土地编号", 20), ch("类型", 10), ch("名称", 40), fl("成本价"), dt("时间")});
+    // 类型 and 名称 receive the crop's type and name (20 and 40 wide).
+    t << table("cb", {ch("土地编号", 20), ch("类型", 20), ch("名称", 40), fl("成本价"), dt("时间")});
     t << table("psdj", {voucher("入库单号"), ch("产品类型", 40), ch("名称", 40), fl("数量"), ch("单位", 8),
                         ch("等级", 20), ch("规格", 40), ch("土地", 30), dt("入库时间"), dt("种植时间"),
                         dt("登记时间"), ch("经办人", 10), ch("情况说明", 60)});

@@ -31,6 +31,7 @@
 #include "shell/user_guide_screen.h"
 #include "trade/material_issue_screen.h"
 #include "trade/material_receipt_screen.h"
+#include "trade/product_receipt_screen.h"
 #include "trade/purchase_request_screen.h"
 #include "widgets/name_list_screen.h"
 
@@ -82,6 +83,11 @@ void createScreens(Screens& screens, ScreenContext& context)
     screens.add(id::accountSets, new AccountSetScreen(context));
     screens.add(id::baseDataImport, new ImportScreen(context));
     screens.add(id::summary, new SummaryScreen(context));
+    auto* receipts = new ProductReceiptScreen(context);
+    screens.add(id::productReceipts, receipts, [receipts] {
+        receipts->presetHarvest();
+        Screens::show(receipts);
+    });
     screens.addAction(id::backup, [&context] { backupCurrentSet(context, nullptr); });
     screens.addAction(id::restore, [&context] { restoreCurrentSet(context, nullptr); });
 }
