@@ -1,5 +1,7 @@
 #include "shell/screen_catalog.h"
 
+#include "finance/cost_budget_screen.h"
+#include "finance/cost_planting_screen.h"
 #include "finance/fixed_asset_screen.h"
 #include "finance/funds_screen.h"
 #include "maintenance/account_set_screen.h"
@@ -73,6 +75,8 @@ void createScreens(Screens& screens, ScreenContext& context)
     screens.add(id::materialReceipts, new MaterialReceiptScreen(context));
     screens.add(id::materialIssues, new MaterialIssueScreen(context));
     screens.add(id::fixedAssets, new FixedAssetScreen(context));
+    screens.add(id::costBudget, new CostBudgetScreen(context));
+    screens.add(id::plantingCost, new PlantingCostScreen(context));
     screens.add(id::publishNotice, new NoticePublishScreen(context));
     screens.add(id::viewNotices, new NoticeViewScreen(context));
     screens.add(id::memo, new MemoScreen(context));

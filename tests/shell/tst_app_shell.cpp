@@ -97,6 +97,8 @@ void TstAppShell::loginHandsOverToMainWindow()
     // Every screen exists before the login.
     QVERIFY(shell.screens().contains(screen_id::calendar));
     QVERIFY(shell.screens().contains(screen_id::userGuide));
+    QVERIFY(shell.screens().contains(screen_id::costBudget));
+    QVERIFY(shell.screens().contains(screen_id::plantingCost));
 
     QSignalSpy shown(&shell, &AppShell::mainWindowShown);
     QTest::keyClick(login->accountSetBox(), Qt::Key_Tab);

@@ -1,0 +1,124 @@
+#include "finance/cost_budget_screen.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "finance/cost_service.h"
+#include "widgets/fitted_window.h"
+#include "widgets/input_rules.h"
+#include "widgets/list_grid.h"
+
+namespace arv {
+
+namespace {
+const QString kPlot = QStringLiteral("土地编号");
+}
+
+CostBudgetScreen::CostBudgetScreen(ScreenContext& context, QWidget* parent) : Screen(context, parent)
+{
+    setObjectName(QStringLiteral("costBudgetScreen"));
+    setWindowTitle(QStringLiteral("种植成本预算设置"));
+    setOpensCentred(true);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    m_grid = new ListGrid;
+    m_grid->setObjectName(QStringLiteral("plotGrid"));
+    m_grid->setColumns({{kPlot, QStringLiteral("编    号"), Qt::AlignCenter}});
+    m_grid->setPrompter(&prompter());
+
+    m_labour = new KeyFilteredEdit(KeyRule::Number);
+    m_labour->setObjectName(QStringLiteral("labourBudget"));
+    m_material = new KeyFilteredEdit(KeyRule::Number);
+    m_material->setObjectName(QStringLiteral("materialBudget"));
+    auto* inputs = new QGridLayout;
+    inputs->addWidget(new QLabel(QStringLiteral("人工成本预算")), 0, 0);
+    inputs->addWidget(m_labour, 0, 1);
+    inputs->addWidget(new QLabel(QStringLiteral("元")), 0, 2);
+    inputs->addWidget(new QLabel(QStringLiteral("物资成本预算")), 1, 0);
+    inputs->addWidget(m_material, 1, 1);
+    inputs->addWidget(new QLabel(QStringLiteral("元")), 1, 2);
+
+    auto* save = new QPushButton(QStringLiteral("确定设置"));
+    save->setObjectName(QStringLiteral("save"));
+    auto* quit = new QPushButton(QStringLiteral("退    出"));
+    quit->setObjectName(QStringLiteral("quit"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(quit);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("成本预算设置：")));
+    right->addLayout(inputs);
+    right->addStretch();
+    right->addLayout(buttons);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("从已种植的土地/单株选择编号：")));
+    left->addWidget(m_grid, 1);
+
+    auto* all = new QHBoxLayout;
+    all->addLayout(left, 1);
+    all->addLayout(right, 1);
+    setFittedFixedSize(this, all, QSize(520, 340));
+
+    // The inputs follow the current row, by mouse or keyboard.
+    connect(m_grid, &ListGrid::currentRowChanged, this, [this] { showBudgetOfCurrent(); });
+    connect(m_grid, &QAbstractItemView::clicked, this, [this] { showBudgetOfCurrent(); });
+    connect(save, &QPushButton::clicked, this, &CostBudgetScreen::save);
+    connect(quit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void CostBudgetScreen::refresh()
+{
+    run([this] {
+        const QString keep = m_shownPlot;
+        RowSet rows;
+        rows.columns = QStringList{kPlot};
+        const QStringList plots = CostService(session()).plantedPlotsSorted();
+        for (const QString& p : plots) rows.rows << QVariantList{p};
+        m_shownPlot.clear();
+        m_labour->clear();
+        m_material->clear();
+        m_grid->setRows(rows);
+        const int at = std::max(0, int(plots.indexOf(keep)));
+        if (!plots.isEmpty()) m_grid->setCurrentIndex(m_grid->rowModel()->index(at, 0));
+        showBudgetOfCurrent();
+    });
+}
+
+void CostBudgetScreen::showBudgetOfCurrent()
+{
+    const int row = m_grid->currentRowIndex();
+    const QString plot = row < 0 ? QString() : m_grid->currentValue(kPlot).toString();
+    m_shownPlot.clear();
+    m_labour->clear();
+    m_material->clear();
+    if (plot.isEmpty()) return;
+    run([&] {
+        const CostBudgetTexts b = CostService(session()).budget(plot);
+        m_labour->setText(b.labour);
+        m_material->setText(b.material);
+        m_shownPlot = plot;
+    });
+}
+
+void CostBudgetScreen::save()
+{
+    // Nothing to save for when no plot is listed.
+    if (m_shownPlot.isEmpty()) return;
+    const bool saved = run([this] { CostService(session()).saveBudget(m_shownPlot, m_labour->text(), m_material->text()); });
+    // A refused amount stays in its input to be put right.
+    if (!saved) return;
+    // The emptied inputs show no plot's budget: pressing again saves nothing
+    // until a plot is chosen.
+    m_shownPlot.clear();
+    m_labour->clear();
+    m_material->clear();
+}
+
+}  // namespace arv
