@@ -19,6 +19,7 @@
 #include "personnel/staff_types.h"
 #include "personnel/temp_wage_screen.h"
 #include "personnel/temp_worker_screen.h"
+#include "production/growth_screen.h"
 #include "production/land_screen.h"
 #include "production/work_types.h"
 #include "shell/calendar_screen.h"
@@ -68,6 +69,7 @@ void createScreens(Screens& screens, ScreenContext& context)
     screens.add(id::accountSets, new AccountSetScreen(context));
     screens.add(id::baseDataImport, new ImportScreen(context));
     screens.add(id::summary, new SummaryScreen(context));
+    screens.add(id::specChanges, new GrowthScreen(context));
     screens.addAction(id::backup, [&context] { backupCurrentSet(context, nullptr); });
     screens.addAction(id::restore, [&context] { restoreCurrentSet(context, nullptr); });
 }
