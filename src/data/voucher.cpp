@@ -2,6 +2,7 @@
 
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/state_store.h"
 
 namespace arv {
 
@@ -43,7 +44,24 @@ QString nextVoucherNumber(Db& db, const QString& table, const QString& column, c
         QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL").arg(column, table));
     QStringList stored;
     for (const QVariantList& row : rs.rows) stored << row.at(0).toString();
-    return nextVoucherNumber(stored, prefix, today);
+    // The last number handed out counts as stored, so a voucher whose lines
+    // were all used up or deleted never gives its number again.
+    StateStore state(db);
+    const QString seqKey = QStringLiteral("voucher.") + prefix;
+    const QString dateKey = seqKey + QStringLiteral(".date");
+    const auto mark = state.get(QStringList{seqKey, dateKey});
+    if (mark[0] && mark[1])
+        stored << prefix + QStringLiteral("%1").arg(*mark[1], 8, 10, QLatin1Char('0')) + QString::number(*mark[0]);
+    const QString next = nextVoucherNumber(stored, prefix, today);
+    // The mark is kept for numbers of the usual form: a 4-character prefix, eight digits, the sequence.
+    const QString datePart = next.mid(prefix.size(), 8);
+    bool dateOk = prefix.size() == 4 && next.startsWith(prefix) && datePart.size() == 8;
+    for (QChar c : datePart) dateOk = dateOk && c.isDigit() && c.unicode() < 128;
+    if (dateOk) {
+        state.set(seqKey, sequenceOf(next));
+        state.set(dateKey, datePart.toLongLong());
+    }
+    return next;
 }
 
 }  // namespace arv

@@ -13,7 +13,9 @@ class Db;
 QString nextVoucherNumber(const QStringList& stored, const QString& prefix, const QDate& today);
 
 // Same, read from table.column inside the caller's transaction, under a lock
-// per table so two clients never draw the same number.
+// per table so two clients never draw the same number. The last number drawn
+// per prefix is kept in arv_state and counts as stored, so a number is never
+// handed out twice, even after its voucher's rows were used up or deleted.
 QString nextVoucherNumber(Db& db, const QString& table, const QString& column, const QString& prefix,
                           const QDate& today);
 

@@ -25,6 +25,7 @@ private slots:
     void rowKeyAddressing();
     void likeEscapes();
     void voucherNumbersFromTable();
+    void voucherNumberNeverReused();
     void voucherRaceTwoClients();
     void caughtNestedFailureRollsBackEverything_data();
     void caughtNestedFailureRollsBackEverything();
@@ -226,12 +227,46 @@ void TstDb::voucherNumbersFromTable()
     Db& db = set.db();
     const QDate today(2024, 5, 20);
     QString n;
-    db.transaction([&] { n = nextVoucherNumber(db, QStringLiteral("sprk"), QStringLiteral("入库单号"), QStringLiteral("SPRK"), today); });
-    QCOMPARE(n, QStringLiteral("SPRK202405201"));
+    db.transaction([&] { n = nextVoucherNumber(db, QStringLiteral("spck"), QStringLiteral("出库单号"), QStringLiteral("SPCK"), today); });
+    QCOMPARE(n, QStringLiteral("SPCK202405201"));
     for (const char* v : {"SPRK201901019", "SPRK2019010110"})
         db.insert(QStringLiteral("sprk"), {{QStringLiteral("入库单号"), QString::fromUtf8(v)}});
     db.transaction([&] { n = nextVoucherNumber(db, QStringLiteral("sprk"), QStringLiteral("入库单号"), QStringLiteral("SPRK"), today); });
     QCOMPARE(n, QStringLiteral("SPRK2019010111"));
+}
+
+// A voucher whose rows were all deleted (stock used up) keeps its number:
+// the next one drawn is still new, on the same and on a later day.
+void TstDb::voucherNumberNeverReused()
+{
+    TestAccountSet set;
+    Db& db = set.db();
+    auto draw = [&](const QDate& day) {
+        QString n;
+        db.transaction([&] {
+            n = nextVoucherNumber(db, QStringLiteral("sprk"), QStringLiteral("入库单号"), QStringLiteral("SPRK"), day);
+            db.insert(QStringLiteral("sprk"), {{QStringLiteral("入库单号"), n}});
+        });
+        return n;
+    };
+    QCOMPARE(draw(QDate(2024, 5, 20)), QStringLiteral("SPRK202405201"));
+    QCOMPARE(draw(QDate(2024, 5, 20)), QStringLiteral("SPRK202405202"));
+    db.exec(QStringLiteral("DELETE FROM sprk WHERE 入库单号 = ?"), {QStringLiteral("SPRK202405202")});
+    QCOMPARE(draw(QDate(2024, 6, 1)), QStringLiteral("SPRK202405203"));
+    db.exec(QStringLiteral("DELETE FROM sprk"));
+    QCOMPARE(draw(QDate(2024, 6, 2)), QStringLiteral("SPRK202405204"));
+    // A number drawn in a transaction that rolled back was never handed out.
+    try {
+        db.transaction([&] {
+            nextVoucherNumber(db, QStringLiteral("sprk"), QStringLiteral("入库单号"), QStringLiteral("SPRK"), QDate(2024, 6, 2));
+            throw Refused(QStringLiteral("x"));
+        });
+    } catch (const Refused&) {
+    }
+    QCOMPARE(draw(QDate(2024, 6, 2)), QStringLiteral("SPRK202405205"));
+    // Stored numbers above the mark (rows written by an older version) still win.
+    db.insert(QStringLiteral("sprk"), {{QStringLiteral("入库单号"), QStringLiteral("SPRK2024052099")}});
+    QCOMPARE(draw(QDate(2024, 6, 2)), QStringLiteral("SPRK20240520100"));
 }
 
 // Two clients drawing and storing voucher numbers at once never get the same one.

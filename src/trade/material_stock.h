@@ -1,0 +1,71 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+namespace arv {
+
+class Db;
+
+// The precision a stock remainder is computed in: double on the issue
+// screen, single (float32) where planting and work records take material.
+enum class StockPrecision { Double, Single };
+
+// One issue row of spck.
+struct MaterialIssueRow {
+    QString voucher;  // empty: draw a new SPCK number
+    QString type, name, unit, handler, issuedAt, remark;
+    double quantity = 0;
+    QDate today;  // the date part of a new voucher number (invalid: the issue day)
+};
+
+// What one issue did to its receipt line.
+struct StockTake {
+    qint64 issueRid = 0;
+    QString voucher;
+    double remainder = 0;
+    bool lineDeleted = false;
+    double unitPrice = 0;
+    double lineAmount = 0;  // the line's 金额 before the issue
+};
+
+// Takes material out of one receipt line (sprk, addressed by its row key),
+// inside the caller's transaction: draws the voucher number when none is
+// given, takes the stock lock, re-reads the line (gone: Refused with
+// rowGoneMessage()), refuses a quantity that is not a positive finite number
+// and one larger than the remaining stock (Refused with tooMuchMessage),
+// writes the spck row, then lowers the line to the remainder (金额 =
+// remainder × 单价) or deletes it when the remainder counts as 0.
+StockTake takeFromStock(Db& db, qint64 lineRid, const MaterialIssueRow& issue, StockPrecision precision,
+                        const QString& tooMuchMessage);
+
+// One receipt line of sprk as written (empty texts are stored as NULL).
+struct MaterialReceiptLine {
+    QString supplier, type, name, spec, unit, receivedAt, handler, expiry, remark;
+    double quantity = 0, unitPrice = 0, amount = 0;
+};
+
+// Puts material (back) into stock as a new sprk line under a new SPRK number
+// whose date part is today, inside the caller's transaction; returns the line's key.
+qint64 receiveIntoStock(Db& db, const MaterialReceiptLine& line, const QDate& today);
+
+// The remainder of `stock` after taking `quantity`, at the given precision:
+// a single-precision remainder is widened through its shortest decimal text.
+double stockRemainder(double stock, double quantity, StockPrecision precision);
+// A stored figure read in single precision, widened through its shortest decimal text.
+double readSingle(double stored);
+// Whether a remainder counts as 0 (the single-precision tolerance, relative to the stock).
+bool remainderIsZero(double remainder, double stock);
+
+// Refusals of a quantity (the field leads the message).
+QString quantityNotANumberMessage(const QString& field);  // X不是有效的数字！
+QString quantityNotPositiveMessage(const QString& field);  // X必须大于0！
+QString quantityTooLargeMessage(const QString& field);
+// The largest quantity accepted.
+inline constexpr double kMaxStockQuantity = 1e9;
+// Refuses a quantity that is not a finite number in (0, kMaxStockQuantity].
+void checkStockQuantity(double quantity, const QString& field);
+// A typed date: yyyy-MM-dd, yyyy-M-d or yyyy/M/d (blanks around allowed);
+// anything else is refused with "<field>不是有效的日期（如2024-05-20）！".
+QDate parseTypedDate(const QString& text, const QString& field);
+
+}  // namespace arv
