@@ -22,6 +22,7 @@
 #include "personnel/temp_wage_screen.h"
 #include "personnel/temp_worker_screen.h"
 #include "production/allocation_screen.h"
+#include "production/growth_screen.h"
 #include "production/land_overview_screen.h"
 #include "production/land_screen.h"
 #include "production/reminder_screen.h"
@@ -92,6 +93,7 @@ void createScreens(Screens& screens, ScreenContext& context)
         receipts->presetHarvest();
         Screens::show(receipts);
     });
+    screens.add(id::specChanges, new GrowthScreen(context));
     screens.addAction(id::backup, [&context] { backupCurrentSet(context, nullptr); });
     screens.addAction(id::restore, [&context] { restoreCurrentSet(context, nullptr); });
 }

@@ -1,0 +1,261 @@
+#include "production/work_record_service.h"
+
+#include "data/db.h"
+#include "data/errors.h"
+#include "data/rights.h"
+#include "data/values.h"
+#include "data/voucher.h"
+#include "production/planting_rules.h"
+#include "trade/material_stock.h"
+
+namespace arv {
+
+namespace {
+
+const QString kTable = QStringLiteral("gzjd");
+// Work records of all clients take this lock, so the duplicate check and the insert go together.
+const QString kLockDetail = QStringLiteral("gzjd");
+constexpr qint64 kMaxParticipants = 100000;
+
+ListField text(const char* name) { return {QString::fromUtf8(name), QString::fromUtf8(name), {}, ListFieldKind::Text, true}; }
+ListField number(const char* name)
+{
+    return {QString::fromUtf8(name), QString::fromUtf8(name), {}, ListFieldKind::Number, true};
+}
+ListField date(const char* name) { return {QString::fromUtf8(name), QString::fromUtf8(name), {}, ListFieldKind::Date, true}; }
+ListField key() { return {QStringLiteral("rid"), QStringLiteral("rid"), {}, ListFieldKind::Number, false}; }
+
+QStringList firstColumn(const RowSet& rs)
+{
+    QStringList out;
+    for (int r = 0; r < rs.size(); ++r) {
+        const QString v = rs.value(r, 0).toString().trimmed();
+        if (!v.isEmpty() && !out.contains(v)) out << v;
+    }
+    return out;
+}
+
+qint64 checkedParticipants(const QString& text)
+{
+    if (text.trimmed().isEmpty()) return 0;
+    const auto n = parseInteger(text);
+    if (!n) throw Refused(QStringLiteral("“参加人数”不是有效的整数！"));
+    if (*n < 0 || *n > kMaxParticipants) throw Refused(QStringLiteral("“参加人数”不合理！"));
+    return *n;
+}
+
+}  // namespace
+
+QString WorkRecordService::noLand() { return QStringLiteral("（与土地无关）"); }
+QString WorkRecordService::notFinished() { return QStringLiteral("未完成"); }
+QString WorkRecordService::finished() { return QStringLiteral("已完成"); }
+QString WorkRecordService::duplicateMessage() { return QStringLiteral("请不要重复记录！"); }
+QString WorkRecordService::noRowMessage() { return QStringLiteral("已经没有记录了！"); }
+QString WorkRecordService::zeroQuantityMessage()
+{
+    return QStringLiteral("此工作记录的使用数量为0，无法计算单价，不能重新入库！");
+}
+QString WorkRecordService::badStatusMessage() { return QStringLiteral("“是否完成了此工作”只能是未完成或已完成！"); }
+QString WorkRecordService::noMaterialQuestion() { return QStringLiteral("你确定没有使用生产资料？"); }
+QString WorkRecordService::noMaterialTitle() { return QStringLiteral("你确定？"); }
+QString WorkRecordService::wageQuestion() { return QStringLiteral("如果此劳动产生了人工工资，请在临工工资登记中输入工资信息！"); }
+QString WorkRecordService::wageTitle() { return QStringLiteral("是否登记人工工资记录？"); }
+QString WorkRecordService::deleteQuestion()
+{
+    return QStringLiteral("如果确定要删除此记录，曾使用过的生产资料系统将自动进行生产资料入库操作，但会丢失部分生产资料信息！");
+}
+QString WorkRecordService::deleteTitle() { return QStringLiteral("你确定要删除此工作进度记录？"); }
+QString WorkRecordService::deleteWageQuestion() { return QStringLiteral("如果此生产劳动过程产生了人工工资，请删除相应人工工资信息！"); }
+QString WorkRecordService::deleteWageTitle() { return QStringLiteral("是否要删除此工作产生的人工工资记录？"); }
+QString WorkRecordService::reReceivedRemark() { return QStringLiteral("误出库并重新入库商品"); }
+
+ListQuery WorkRecordService::materialQuery()
+{
+    ListQuery q;
+    q.from = QStringLiteral("sprk");
+    q.where = QStringLiteral("(商品类型 <> ? AND 商品类型 <> ?) OR 商品类型 IS NULL");
+    q.params = {planting::seedType(), planting::seedlingType()};
+    q.fields = {text("入库单号"), text("供应商名称"), text("商品类型"), text("商品名称"), text("商品规格"),
+                number("商品数量"), text("商品单位"), number("商品单价"), number("金额"), date("入库时间"),
+                text("经办人"), date("保质期至"), text("备注"), key()};
+    q.keyField = QStringLiteral("rid");
+    q.order = {{QStringLiteral("商品数量"), false}};
+    return q;
+}
+
+ListQuery WorkRecordService::workQuery(const QString& land)
+{
+    ListQuery q;
+    q.from = kTable;
+    q.fields = {text("土地"), date("时间"), text("工作"), number("参加人数"), text("责任人"), text("状态"),
+                text("生产资料"), number("数量"), text("单位"), number("单价"), number("金额"), text("备注"), key()};
+    q.keyField = QStringLiteral("rid");
+    if (!land.trimmed().isEmpty()) {
+        q.where = QStringLiteral("土地 = ?");
+        q.params = {land};
+        q.order = {{QStringLiteral("土地"), true}, {QStringLiteral("时间"), true}};
+    }
+    return q;
+}
+
+ListQuery WorkRecordService::plantingQuery()
+{
+    ListQuery q;
+    q.from = QStringLiteral("cpzz");
+    const auto as = [](const char* name, const char* column, ListFieldKind kind = ListFieldKind::Text) {
+        return ListField{QString::fromUtf8(name), QString::fromUtf8(column), {}, kind, true};
+    };
+    q.fields = {as("土地或单株编号", "土地编号"), text("所属单位"), number("土地面积"), text("类型"), text("名称"),
+                text("规格"), number("数量"), as("商品单位", "单位"), date("种植时间"), date("采收时间"),
+                date("调查时间"), text("备注"), key()};
+    q.keyField = QStringLiteral("rid");
+    return q;
+}
+
+QStringList WorkRecordService::landChoices() const
+{
+    requireRight(m_session, Right::ProductionManagement);
+    return QStringList{noLand()} + firstColumn(m_session.db->select(QStringLiteral("SELECT 土地编号 FROM td ORDER BY rid")));
+}
+
+QStringList WorkRecordService::workChoices() const
+{
+    requireRight(m_session, Right::ProductionManagement);
+    return firstColumn(m_session.db->select(QStringLiteral("SELECT 工作 FROM lggz ORDER BY rid")));
+}
+
+QStringList WorkRecordService::responsibleChoices(const QString& land) const
+{
+    requireRight(m_session, Right::ProductionManagement);
+    if (land.trimmed().isEmpty() || land.trimmed() == noLand()) return {};
+    return firstColumn(
+        m_session.db->select(QStringLiteral("SELECT 姓名 FROM tdfp WHERE 土地编号 = ? ORDER BY rid"), {land}));
+}
+
+bool WorkRecordService::usesNoMaterial(const QString& quantity)
+{
+    return !planting::typedQuantity(quantity, QStringLiteral("使用数量"));
+}
+
+bool WorkRecordService::hasParticipants(const QString& participants)
+{
+    const auto n = parseInteger(participants);
+    return n && *n != 0;
+}
+
+WorkOutcome WorkRecordService::record(const WorkInput& in)
+{
+    requireRight(m_session, Right::ProductionManagement);
+    const auto quantity = planting::typedQuantity(in.quantity, QStringLiteral("使用数量"));
+    const qint64 participants = checkedParticipants(in.participants);
+    const QString status = in.status.trimmed();
+    if (status != notFinished() && status != finished()) throw Refused(badStatusMessage());
+    const QString land = in.land.trimmed().isEmpty() ? noLand() : in.land.trimmed();
+    const QString responsible = land == noLand() ? QString() : in.responsible.trimmed();
+    Db& db = *m_session.db;
+    const QDateTime now = m_session.now();
+    const QDate today = now.date();
+    ColumnValues row = {{QStringLiteral("土地"), land},
+                        {QStringLiteral("时间"), dateTimeText(now)},
+                        {QStringLiteral("工作"), in.work},
+                        {QStringLiteral("参加人数"), participants},
+                        {QStringLiteral("责任人"), responsible},
+                        {QStringLiteral("状态"), status},
+                        {QStringLiteral("备注"), in.remark}};
+    // Lengths and characters before anything is written.
+    db.convert(kTable, row);
+    const auto duplicate = [&] {
+        // The same day is the range [today, tomorrow).
+        return db.scalar(QStringLiteral("SELECT count(*) FROM gzjd WHERE 土地 = ? AND 时间 >= ? AND 时间 < ? "
+                                        "AND 参加人数 = ? AND 工作 = ? AND 状态 = ? AND 备注 = ?"),
+                         {land, QDateTime(today, QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0)), participants,
+                          in.work.trimmed(), status, in.remark.trimmed()})
+                   .toLongLong() > 0;
+    };
+    WorkOutcome out;
+    db.transaction([&] {
+        db.lock(Lock::BaseData, kLockDetail);
+        if (!quantity) {
+            if (duplicate()) throw Refused(duplicateMessage());
+            out.key = db.insert(kTable, row);
+            return;
+        }
+        // Without a chosen line the stock counts as 0.
+        if (in.lineKey < 0) throw Refused(planting::stockShortMessage());
+        const QString voucher =
+            nextVoucherNumber(db, QStringLiteral("spck"), QStringLiteral("出库单号"), QStringLiteral("SPCK"), today);
+        db.lock(Lock::Stock);
+        const RowSet line = db.select(QStringLiteral("SELECT 商品类型, 商品名称, 商品单位 FROM sprk WHERE rid = ?"),
+                                      {in.lineKey});
+        if (line.isEmpty()) throw Refused(rowGoneMessage());
+        const QString name = line.value(0, 1).toString().trimmed();
+        const QString unit = line.value(0, 2).toString().trimmed();
+        MaterialIssueRow issue;
+        issue.voucher = voucher;
+        issue.type = line.value(0, 0).toString().trimmed();
+        issue.name = name;
+        issue.unit = unit;
+        issue.handler = responsible;
+        issue.issuedAt = dateText(today);
+        issue.remark = planting::usedForLand(land);
+        issue.quantity = *quantity;
+        const StockTake take = takeFromStock(db, in.lineKey, issue, StockPrecision::Single, planting::stockShortMessage());
+        if (duplicate()) throw Refused(duplicateMessage());  // rolls the issue back too
+        row.append({QStringLiteral("生产资料"), name});
+        row.append({QStringLiteral("数量"), *quantity});
+        row.append({QStringLiteral("单位"), unit});
+        row.append({QStringLiteral("单价"), take.unitPrice});
+        row.append({QStringLiteral("金额"), roundGeneral(take.unitPrice * *quantity)});
+        out.key = db.insert(kTable, row);
+        out.material = true;
+        out.issueKey = take.issueRid;
+        out.voucher = take.voucher;
+        out.remainder = take.remainder;
+        out.lineDeleted = take.lineDeleted;
+    });
+    return out;
+}
+
+WorkRemoval WorkRecordService::remove(qint64 key)
+{
+    requireRight(m_session, Right::ProductionManagement);
+    if (key < 0) throw Refused(noRowMessage());
+    Db& db = *m_session.db;
+    WorkRemoval out;
+    db.transaction([&] {
+        db.lock(Lock::BaseData, kLockDetail);
+        const RowSet rs = db.select(
+            QStringLiteral("SELECT 土地, 责任人, 生产资料, 数量, 单位, 金额 FROM gzjd WHERE rid = ?"), {key});
+        if (rs.isEmpty()) throw Refused(rowGoneMessage());
+        const QString material = rs.value(0, 2).toString().trimmed();
+        if (!material.isEmpty()) {
+            const double quantity = rs.value(0, 3).toDouble();
+            const double amount = rs.value(0, 5).toDouble();
+            if (quantity == 0) throw Refused(zeroQuantityMessage());
+            const QString land = rs.value(0, 0).toString().trimmed();
+            const QString responsible = rs.value(0, 1).toString().trimmed();
+            const QString unit = rs.value(0, 4).toString().trimmed();
+            // The issue this record made: the newest equal one; equal issues of
+            // earlier weeks stay.
+            const QVariant issue = db.scalar(
+                QStringLiteral("SELECT max(rid) FROM spck WHERE 商品名称 = ? AND 数量 = ? AND COALESCE(单位, '') = ? "
+                               "AND COALESCE(经办人, '') = ? AND 备注 = ?"),
+                {material, quantity, unit, responsible, planting::usedForLand(land)});
+            if (!issue.isNull()) db.deleteRow(QStringLiteral("spck"), issue.toLongLong());
+            MaterialReceiptLine receipt;
+            receipt.name = material;
+            receipt.unit = unit;
+            receipt.quantity = quantity;
+            receipt.amount = amount;
+            receipt.unitPrice = roundGeneral(amount / quantity);
+            receipt.receivedAt = dateText(m_session.today());
+            receipt.handler = responsible;
+            receipt.remark = reReceivedRemark();
+            out.receiptKey = receiveIntoStock(db, receipt, m_session.today());
+        }
+        db.deleteRow(kTable, key);
+    });
+    return out;
+}
+
+}  // namespace arv
