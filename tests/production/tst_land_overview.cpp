@@ -80,6 +80,7 @@ private slots:
     void initTestCase();
     void boardInChineseOrderWithPlantedMarks();
     void summaryOfAPlot();
+    void hostileNumbers();
 };
 
 void TstLandOverview::positions_data()
@@ -249,6 +250,20 @@ void TstLandOverview::summaryOfAPlot()
     QVERIFY(bare.contains(QStringLiteral("尿素9.3kg")));
     QVERIFY(bare.contains(QStringLiteral("\n数量：\n种植时间：\n")));
     QVERIFY(!bare.contains(QStringLiteral("产品成活率")));
+}
+
+void TstLandOverview::hostileNumbers()
+{
+    TestAccountSet set;
+    Session s = set.session();
+    const QString quoted = QStringLiteral("X'; DROP TABLE td;--");  // 20 characters
+    addLand(set.db(), QStringLiteral("一分场"), quoted);
+    LandOverviewService overview(s);
+    QVERIFY(overview.summary(quoted).contains(QStringLiteral("编号：") + quoted));
+    // A caption is looked up by its first 20 characters.
+    QVERIFY(overview.summary(quoted + QStringLiteral("多余")).contains(QStringLiteral("编号：") + quoted));
+    QVERIFY(overview.summary(QStringLiteral("%")).contains(QStringLiteral("\n编号：\n")));
+    QCOMPARE(overview.board(kBoardButtons).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstLandOverview)
