@@ -175,8 +175,13 @@ int main(int argc, char* argv[])
     const Stats rawCheck = timed([&] {
         rawRead(db, "SELECT 土地编号, 维护类型, 年, 月, 日, 时, 分, 内容, 提醒类型, 提醒方式 FROM txsz ORDER BY rid");
     }, runs);
+    QList<ReminderRow> rows;
+    const Stats read = timed([&] { rows = service.reminders(); }, runs);
+    const Stats rule = timed([&] { reminderReport(rows, clock.today()); }, runs);
     const Stats check = timed([&] { due = int(service.check().count(u'【')); }, runs);
     line(QStringLiteral("raw read of every reminder"), rawCheck);
+    line(QStringLiteral("read through Db into reminder rows"), read, &rawCheck);
+    line(QStringLiteral("due rule + text (in memory)"), rule);
     line(QStringLiteral("check (read + due rule + text), %1 due").arg(due), check, &rawCheck);
 
     out << "land overview (" << plots << " plots):\n";

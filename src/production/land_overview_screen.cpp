@@ -124,7 +124,7 @@ void LandOverviewScreen::buildBoard()
         b->setIconSize(kPictureSize);
         b->setAutoRaise(false);
         b->hide();
-        static_cast<QGridLayout*>(page->layout())->addWidget(b, at.row - 1, at.column - 1);
+        static_cast<QGridLayout*>(page->layout())->addWidget(b, at.row - 1, at.column - 1, Qt::AlignLeft | Qt::AlignTop);
         connect(b, &QToolButton::clicked, this, [this, b] { showSummary(b->text()); });
         m_buttons << b;
     }

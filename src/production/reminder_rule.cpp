@@ -30,9 +30,18 @@ QString intervalRule(int days) { return QString::number(days) + rt::intervalSuff
 
 namespace {
 
-QString yText(const QDate& d) { return d.toString(QStringLiteral("yyyy")); }
-QString mText(const QDate& d) { return d.toString(QStringLiteral("MM")); }
-QString dText(const QDate& d) { return d.toString(QStringLiteral("dd")); }
+// Today written as the date parts are compared: yyyy, MM, dd.
+struct TodayText {
+    explicit TodayText(const QDate& d)
+        : date(d),
+          y(QString::number(d.year()).rightJustified(4, u'0')),
+          m(QString::number(d.month()).rightJustified(2, u'0')),
+          d(QString::number(d.day()).rightJustified(2, u'0'))
+    {
+    }
+    QDate date;
+    QString y, m, d;
+};
 
 // The start date of an interval reminder, when its parts form one.
 std::optional<QDate> startDate(const ReminderRow& row)
@@ -43,24 +52,22 @@ std::optional<QDate> startDate(const ReminderRow& row)
     return date;
 }
 
-}  // namespace
-
-bool isDue(const ReminderRow& row, const QDate& today)
+bool due(const ReminderRow& row, ReminderRule rule, const TodayText& t)
 {
-    switch (reminderRule(row.rule)) {
+    switch (rule) {
     case ReminderRule::Once:
-        return row.year == yText(today) && row.month == mText(today) && row.day == dText(today);
+        return row.year == t.y && row.month == t.m && row.day == t.d;
     case ReminderRule::Monthly:
-        return row.day == dText(today);
+        return row.day == t.d;
     case ReminderRule::Yearly:
-        return row.month == mText(today) && row.day == dText(today);
+        return row.month == t.m && row.day == t.d;
     case ReminderRule::Daily:
         return true;
     case ReminderRule::Interval: {
         const auto n = intervalDays(row.rule);
         const auto start = startDate(row);
         if (!n || !start) return false;  // never due; the other reminders still show
-        const qint64 days = start->daysTo(today);
+        const qint64 days = start->daysTo(t.date);
         return days > 0 && days % (qint64(*n) + 1) == 0;
     }
     case ReminderRule::Unknown:
@@ -69,18 +76,18 @@ bool isDue(const ReminderRow& row, const QDate& today)
     return false;
 }
 
-QString dueLine(const ReminderRow& row, const QDate& today)
+QString line(const ReminderRow& row, ReminderRule rule, const TodayText& t)
 {
     QString when;
-    switch (reminderRule(row.rule)) {
+    switch (rule) {
     case ReminderRule::Once:
-        when = yText(today) + u"年" + mText(today) + u"月" + dText(today) + u"日";
+        when = t.y + u"年" + t.m + u"月" + t.d + u"日";
         break;
     case ReminderRule::Monthly:
-        when = dText(today) + u"日";
+        when = t.d + u"日";
         break;
     case ReminderRule::Yearly:
-        when = mText(today) + u"月" + dText(today) + u"日";
+        when = t.m + u"月" + t.d + u"日";
         break;
     case ReminderRule::Daily:
         when = row.hour.trimmed() + u"时" + row.minute.trimmed() + u"分";
@@ -96,13 +103,23 @@ QString dueLine(const ReminderRow& row, const QDate& today)
            row.content.trimmed();
 }
 
+}  // namespace
+
+bool isDue(const ReminderRow& row, const QDate& today) { return due(row, reminderRule(row.rule), TodayText(today)); }
+
+QString dueLine(const ReminderRow& row, const QDate& today) { return line(row, reminderRule(row.rule), TodayText(today)); }
+
 QString reminderReport(const QList<ReminderRow>& rows, const QDate& today)
 {
+    const TodayText t(today);
+    QList<ReminderRule> rules;
+    rules.reserve(rows.size());
+    for (const ReminderRow& row : rows) rules << reminderRule(row.rule);
     QStringList lines;
     for (const ReminderRule rule : {ReminderRule::Once, ReminderRule::Monthly, ReminderRule::Yearly,
                                     ReminderRule::Daily, ReminderRule::Interval})
-        for (const ReminderRow& row : rows)
-            if (reminderRule(row.rule) == rule && isDue(row, today)) lines << dueLine(row, today);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (rules.at(i) == rule && due(rows.at(i), rule, t)) lines << line(rows.at(i), rule, t);
     if (lines.isEmpty()) return QStringLiteral("今日提醒:\n\n   无");
     return QStringLiteral("今日提醒:\n") + lines.join(u'\n');
 }

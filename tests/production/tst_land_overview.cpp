@@ -80,6 +80,7 @@ private slots:
     void initTestCase();
     void boardInChineseOrderWithPlantedMarks();
     void summaryOfAPlot();
+    void hostileNumbers();
 };
 
 void TstLandOverview::positions_data()
@@ -173,16 +174,17 @@ void TstLandOverview::boardInChineseOrderWithPlantedMarks()
     TestAccountSet set;
     Session s = set.session();
     Db& db = set.db();
-    for (const char* n : {"西园3", "东园2", "东园1", "北坡", "10", "2"}) addLand(db, QStringLiteral("一分场"), QString::fromUtf8(n));
+    for (const char* n : {"西园3", "A-02", "东园2", "东园1", "A-01", "北坡", "10", "2"}) addLand(db, QStringLiteral("一分场"), QString::fromUtf8(n));
     addLand(db, QStringLiteral("二分场"), QStringLiteral("东园1"));  // one button per number
     addCrop(db, QStringLiteral("东园1"), QStringLiteral("原始种植信息"), 100, QDate(2026, 3, 1));
     addCrop(db, QStringLiteral("北坡"), QStringLiteral("实际信息"), 5, QDate(2026, 3, 1));  // surveyed counts
     const QList<BoardPlot> board = LandOverviewService(s).board(kBoardButtons);
     QStringList shown;
     for (const BoardPlot& p : board) shown << p.number + (p.planted ? QStringLiteral("*") : QString());
-    // Digits before Chinese; Chinese by pinyin: bei, dong, xi (code points: 东 北 西).
+    // Digits, then Chinese by pinyin (bei, dong, xi; code points would give 东 北 西), then Latin:
+    // the Chinese collation of both engines.
     QCOMPARE(shown, (QStringList{QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("北坡*"), QStringLiteral("东园1*"),
-                                 QStringLiteral("东园2"), QStringLiteral("西园3")}));
+                                 QStringLiteral("东园2"), QStringLiteral("西园3"), QStringLiteral("A-01"), QStringLiteral("A-02")}));
     QCOMPARE(LandOverviewService(s).board(3).size(), 3);
 }
 
@@ -248,6 +250,20 @@ void TstLandOverview::summaryOfAPlot()
     QVERIFY(bare.contains(QStringLiteral("尿素9.3kg")));
     QVERIFY(bare.contains(QStringLiteral("\n数量：\n种植时间：\n")));
     QVERIFY(!bare.contains(QStringLiteral("产品成活率")));
+}
+
+void TstLandOverview::hostileNumbers()
+{
+    TestAccountSet set;
+    Session s = set.session();
+    const QString quoted = QStringLiteral("X'; DROP TABLE td;--");  // 20 characters
+    addLand(set.db(), QStringLiteral("一分场"), quoted);
+    LandOverviewService overview(s);
+    QVERIFY(overview.summary(quoted).contains(QStringLiteral("编号：") + quoted));
+    // A caption is looked up by its first 20 characters.
+    QVERIFY(overview.summary(quoted + QStringLiteral("多余")).contains(QStringLiteral("编号：") + quoted));
+    QVERIFY(overview.summary(QStringLiteral("%")).contains(QStringLiteral("\n编号：\n")));
+    QCOMPARE(overview.board(kBoardButtons).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstLandOverview)
