@@ -164,6 +164,7 @@ void MaterialReceiptScreen::refresh()
 {
     clearLineInputs();
     m_type->fill(MaterialReceiptService::typeItems(), 0);
+    if (m_voucher->count() == 0) m_voucher->fill({MaterialReceiptService::newVoucherItem()}, 0);
     m_receivedAt->setText(dateText(session().today()));
     m_to->setDate(session().today());
     m_expiry->setDate(session().today());
