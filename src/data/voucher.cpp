@@ -40,10 +40,19 @@ QString nextVoucherNumber(Db& db, const QString& table, const QString& column, c
 {
     if (!db.inTransaction()) throw DbError(QStringLiteral("voucher numbers need a transaction"));
     db.lock(Lock::Voucher, table);
-    const RowSet rs = db.select(
-        QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL").arg(column, table));
+    // Only the numbers under the greatest 12-character head can be the
+    // greatest; among them the longest sequences come first. A few of them
+    // are enough, the rule itself picks the greatest.
     QStringList stored;
-    for (const QVariantList& row : rs.rows) stored << row.at(0).toString();
+    const QVariant head = db.scalar(
+        QStringLiteral("SELECT max(substr(%1, 1, 12)) FROM %2 WHERE %1 IS NOT NULL").arg(column, table));
+    if (head.isValid() && !head.isNull()) {
+        const RowSet rs = db.select(QStringLiteral("SELECT %1 FROM %2 WHERE substr(%1, 1, 12) = ? "
+                                                   "ORDER BY length(%1) DESC, %1 DESC LIMIT 50")
+                                        .arg(column, table),
+                                    {head.toString()});
+        for (const QVariantList& row : rs.rows) stored << row.at(0).toString();
+    }
     // The last number handed out counts as stored, so a voucher whose lines
     // were all used up or deleted never gives its number again.
     StateStore state(db);
