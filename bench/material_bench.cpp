@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "data/db.h"
+#include "data/paged_list.h"
 #include "data/session.h"
 #include "data/voucher.h"
 #include "data_generator.h"
@@ -166,6 +167,14 @@ int main(int argc, char* argv[])
     line(QStringLiteral("project: lines of one type"), typeLines, &rawType);
     const Stats rawPage = timed([&] { rawRun(db, all + " ORDER BY rid LIMIT 200"); }, runs);
     line(QStringLiteral("raw engine: first 200 lines"), rawPage);
+    const Stats firstPage = timed([&] { receipts.lineList({})->page(nullptr, 200); }, runs);
+    line(QStringLiteral("project: first 200 lines (grid's first page)"), firstPage, &rawPage);
+    const Stats rawSum = timed([&] { rawRun(db, "SELECT count(*), sum(CAST(ROUND(金额 * 100) AS bigint)) FROM sprk"); }, runs);
+    line(QStringLiteral("raw engine: count and sum"), rawSum);
+    const Stats summary = timed([&] { receipts.lineSummary({}); }, runs);
+    line(QStringLiteral("project: summary line"), summary, &rawSum);
+    const Stats stockFirst = timed([&] { issues.stockList(QStringLiteral("肥料"), {})->page(nullptr, 200); }, runs);
+    line(QStringLiteral("project: first 200 stock lines of one type"), stockFirst, &rawPage);
 
     out << "actions (one transaction each):\n";
     line(QStringLiteral("store one receipt line at 100 lines"), storeSmall);

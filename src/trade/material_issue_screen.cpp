@@ -238,9 +238,9 @@ void MaterialIssueScreen::forgetLine()
 void MaterialIssueScreen::stockQuery()
 {
     forgetLine();
-    const RowSet rows = MaterialIssueService(session()).stockLines(m_stockType->currentText(), m_stockName->currentText());
-    m_stock->setRows(rows);
-    m_summary->setText(MaterialReceiptService::summaryText(rows));
+    const MaterialIssueService service(session());
+    m_stock->setList(service.stockList(m_stockType->currentText(), m_stockName->currentText()));
+    m_summary->setText(service.stockSummary(m_stockType->currentText(), m_stockName->currentText()));
     m_listTabs->setCurrentIndex(0);
 }
 

@@ -195,7 +195,7 @@ void MaterialReceiptScreen::showLinesOfType()
     MaterialReceiptFilter f;
     f.byType = true;
     f.type = m_type->currentText();
-    m_lines->setRows(MaterialReceiptService(session()).lines(f));
+    m_lines->setList(MaterialReceiptService(session()).lineList(f));
 }
 
 void MaterialReceiptScreen::showTotals(const QString& type) { m_totals->setRows(MaterialReceiptService(session()).totals(type)); }
@@ -250,9 +250,9 @@ void MaterialReceiptScreen::query()
     f.type = m_type->currentText();
     f.from = m_from->date();
     f.to = m_to->date();
-    const RowSet rows = MaterialReceiptService(session()).lines(f);
-    m_lines->setRows(rows);
-    m_summary->setText(MaterialReceiptService::summaryText(rows));
+    const MaterialReceiptService service(session());
+    m_lines->setList(service.lineList(f));
+    m_summary->setText(service.lineSummary(f));
     m_tabs->setCurrentIndex(0);
 }
 
