@@ -35,6 +35,18 @@ QString nextVoucherNumber(const QStringList& stored, const QString& prefix, cons
     return best.left(12) + QString::number(bestSeq + 1);
 }
 
+void keepVoucherMark(Db& db, const QString& prefix, const QString& number)
+{
+    // Kept for numbers of the usual form: a 4-character prefix, eight digits, the sequence.
+    const QString datePart = number.mid(prefix.size(), 8);
+    bool ok = prefix.size() == 4 && number.startsWith(prefix) && datePart.size() == 8;
+    for (QChar c : datePart) ok = ok && c.isDigit() && c.unicode() < 128;
+    if (!ok) return;
+    StateStore state(db);
+    state.set(QStringLiteral("voucher.") + prefix, sequenceOf(number));
+    state.set(QStringLiteral("voucher.") + prefix + QStringLiteral(".date"), datePart.toLongLong());
+}
+
 QString nextVoucherNumber(Db& db, const QString& table, const QString& column, const QString& prefix,
                           const QDate& today)
 {
@@ -65,14 +77,7 @@ QString nextVoucherNumber(Db& db, const QString& table, const QString& column, c
         }
     }
     const QString next = nextVoucherNumber(stored, prefix, today);
-    // The mark is kept for numbers of the usual form: a 4-character prefix, eight digits, the sequence.
-    const QString datePart = next.mid(prefix.size(), 8);
-    bool dateOk = prefix.size() == 4 && next.startsWith(prefix) && datePart.size() == 8;
-    for (QChar c : datePart) dateOk = dateOk && c.isDigit() && c.unicode() < 128;
-    if (dateOk) {
-        state.set(seqKey, sequenceOf(next));
-        state.set(dateKey, datePart.toLongLong());
-    }
+    keepVoucherMark(db, prefix, next);
     return next;
 }
 

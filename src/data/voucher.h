@@ -21,4 +21,8 @@ QString nextVoucherNumber(const QStringList& stored, const QString& prefix, cons
 QString nextVoucherNumber(Db& db, const QString& table, const QString& column, const QString& prefix,
                           const QDate& today);
 
+// Makes `number` the last one drawn for its prefix (a caller that changes the
+// date part of a drawn number), inside the caller's transaction and voucher lock.
+void keepVoucherMark(Db& db, const QString& prefix, const QString& number);
+
 }  // namespace arv

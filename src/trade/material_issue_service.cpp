@@ -138,7 +138,7 @@ RowSet MaterialIssueService::issues(const MaterialIssueFilter& f) const
         where << QStringLiteral("出库时间 >= ? AND 出库时间 < ?");
         params << f.from << f.to.addDays(1);
     }
-    if ((f.byName || f.byDate) && f.byName && !f.name.trimmed().isEmpty()) {
+    if (f.byName && !f.name.trimmed().isEmpty()) {
         where << QStringLiteral("商品名称 = ?");
         params << f.name.trimmed();
     }
@@ -155,6 +155,7 @@ RowSet MaterialIssueService::damages() const
 
 bool MaterialIssueService::exceedsStock(qint64 lineRid, const QString& quantity) const
 {
+    requireRight(m_session, Right::Inventory);
     const auto q = parseNumber(quantity);
     if (!q || lineRid <= 0) return false;
     const QVariant stock = m_session.db->scalar(QStringLiteral("SELECT 商品数量 FROM sprk WHERE rid = ?"), {lineRid});
