@@ -168,7 +168,7 @@ MaterialIssueScreen::MaterialIssueScreen(ScreenContext& context, QWidget* parent
     bar->addWidget(m_summary, 1);
     for (QPushButton* b : {m_issueButton, m_deleteButton, printButton, stockButton, exit}) bar->addWidget(b);
 
-    auto* top = new QHBoxLayout;
+    auto* top = new QVBoxLayout;
     top->addWidget(stockBox);
     top->addWidget(issueBox);
     auto* layout = new QVBoxLayout(this);
@@ -223,6 +223,7 @@ void MaterialIssueScreen::refresh()
         showDamages();
     });
     m_issuedAt->setText(dateText(session().today()));
+    if (m_voucher->count() == 0) m_voucher->fill({MaterialIssueService::newVoucherItem()}, 0);
     forgetLine();
     for (QLineEdit* e : {static_cast<QLineEdit*>(m_quantity), m_handler, m_damageQuantity}) e->clear();
 }
@@ -237,9 +238,9 @@ void MaterialIssueScreen::forgetLine()
 void MaterialIssueScreen::stockQuery()
 {
     forgetLine();
-    const RowSet rows = MaterialIssueService(session()).stockLines(m_stockType->currentText(), m_stockName->currentText());
-    m_stock->setRows(rows);
-    m_summary->setText(MaterialReceiptService::summaryText(rows));
+    const MaterialIssueService service(session());
+    m_stock->setList(service.stockList(m_stockType->currentText(), m_stockName->currentText()));
+    m_summary->setText(service.stockSummary(m_stockType->currentText(), m_stockName->currentText()));
     m_listTabs->setCurrentIndex(0);
 }
 

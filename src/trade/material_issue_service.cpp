@@ -7,6 +7,7 @@
 #include "data/rights.h"
 #include "data/schema.h"
 #include "data/values.h"
+#include "trade/material_receipt_service.h"
 #include "trade/material_stock.h"
 
 namespace arv {
@@ -77,21 +78,43 @@ QStringList MaterialIssueService::voucherItems() const
            distinctTexts(m_session.db->select(QStringLiteral("SELECT 出库单号 FROM spck ORDER BY rid")));
 }
 
-RowSet MaterialIssueService::stockLines(const QString& type, const QString& name) const
+QString MaterialIssueService::stockWhere(const QString& type, const QString& name, QVariantList* params) const
 {
     requireRight(m_session, Right::Inventory);
     QStringList where;
-    QVariantList params;
     if (!type.trimmed().isEmpty()) {
         where << QStringLiteral("商品类型 = ?");
-        params << type.trimmed();
+        *params << type.trimmed();
     }
     if (!name.trimmed().isEmpty()) {
         where << QStringLiteral("商品名称 = ?");
-        params << name.trimmed();
+        *params << name.trimmed();
     }
-    return m_session.db->select(
-        QStringLiteral("SELECT %1 FROM sprk%2 ORDER BY rid").arg(columnsOf(QStringLiteral("sprk")), whereOf(where)), params);
+    return where.join(QStringLiteral(" AND "));
+}
+
+RowSet MaterialIssueService::stockLines(const QString& type, const QString& name) const
+{
+    QVariantList params;
+    const QString where = stockWhere(type, name, &params);
+    return m_session.db->select(QStringLiteral("SELECT %1 FROM sprk%2 ORDER BY rid")
+                                    .arg(columnsOf(QStringLiteral("sprk")),
+                                         where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+                                params);
+}
+
+std::shared_ptr<PagedList> MaterialIssueService::stockList(const QString& type, const QString& name) const
+{
+    QVariantList params;
+    const QString where = stockWhere(type, name, &params);
+    return std::make_shared<PagedList>(*m_session.db, receiptLineQuery(where, params));
+}
+
+QString MaterialIssueService::stockSummary(const QString& type, const QString& name) const
+{
+    QVariantList params;
+    const QString where = stockWhere(type, name, &params);
+    return receiptLineSummary(*m_session.db, where, params);
 }
 
 RowSet MaterialIssueService::expiringLines(const QDateTime& now) const
@@ -115,7 +138,7 @@ RowSet MaterialIssueService::issues(const MaterialIssueFilter& f) const
         where << QStringLiteral("出库时间 >= ? AND 出库时间 < ?");
         params << f.from << f.to.addDays(1);
     }
-    if ((f.byName || f.byDate) && f.byName && !f.name.trimmed().isEmpty()) {
+    if (f.byName && !f.name.trimmed().isEmpty()) {
         where << QStringLiteral("商品名称 = ?");
         params << f.name.trimmed();
     }
@@ -132,6 +155,7 @@ RowSet MaterialIssueService::damages() const
 
 bool MaterialIssueService::exceedsStock(qint64 lineRid, const QString& quantity) const
 {
+    requireRight(m_session, Right::Inventory);
     const auto q = parseNumber(quantity);
     if (!q || lineRid <= 0) return false;
     const QVariant stock = m_session.db->scalar(QStringLiteral("SELECT 商品数量 FROM sprk WHERE rid = ?"), {lineRid});

@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+#include "data/paged_list.h"
 #include "data/row_set.h"
 #include "data/session.h"
 
@@ -65,6 +67,9 @@ public:
 
     // Stock lines of the type and name (an empty one does not narrow).
     RowSet stockLines(const QString& type = {}, const QString& name = {}) const;
+    // The same lines for the grid, page by page, and their summary.
+    std::shared_ptr<PagedList> stockList(const QString& type, const QString& name) const;
+    QString stockSummary(const QString& type, const QString& name) const;
     // Lines whose expiry lies within 30 days before or after `now`.
     RowSet expiringLines(const QDateTime& now) const;
     RowSet issues(const MaterialIssueFilter& filter = {}) const;
@@ -84,6 +89,8 @@ public:
     RowSet voucherLines(const QString& voucher) const;
 
 private:
+    QString stockWhere(const QString& type, const QString& name, QVariantList* params) const;
+
     Session& m_session;
 };
 

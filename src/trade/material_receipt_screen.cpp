@@ -164,6 +164,7 @@ void MaterialReceiptScreen::refresh()
 {
     clearLineInputs();
     m_type->fill(MaterialReceiptService::typeItems(), 0);
+    if (m_voucher->count() == 0) m_voucher->fill({MaterialReceiptService::newVoucherItem()}, 0);
     m_receivedAt->setText(dateText(session().today()));
     m_to->setDate(session().today());
     m_expiry->setDate(session().today());
@@ -194,7 +195,7 @@ void MaterialReceiptScreen::showLinesOfType()
     MaterialReceiptFilter f;
     f.byType = true;
     f.type = m_type->currentText();
-    m_lines->setRows(MaterialReceiptService(session()).lines(f));
+    m_lines->setList(MaterialReceiptService(session()).lineList(f));
 }
 
 void MaterialReceiptScreen::showTotals(const QString& type) { m_totals->setRows(MaterialReceiptService(session()).totals(type)); }
@@ -249,9 +250,9 @@ void MaterialReceiptScreen::query()
     f.type = m_type->currentText();
     f.from = m_from->date();
     f.to = m_to->date();
-    const RowSet rows = MaterialReceiptService(session()).lines(f);
-    m_lines->setRows(rows);
-    m_summary->setText(MaterialReceiptService::summaryText(rows));
+    const MaterialReceiptService service(session());
+    m_lines->setList(service.lineList(f));
+    m_summary->setText(service.lineSummary(f));
     m_tabs->setCurrentIndex(0);
 }
 

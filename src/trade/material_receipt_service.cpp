@@ -73,26 +73,71 @@ QStringList MaterialReceiptService::supplierNames() const
     return distinctTexts(m_session.db->select(QStringLiteral("SELECT 名称 FROM gys ORDER BY rid")));
 }
 
-RowSet MaterialReceiptService::lines(const MaterialReceiptFilter& f) const
+QString MaterialReceiptService::whereOf(const MaterialReceiptFilter& f, QVariantList* params) const
 {
     requireRight(m_session, Right::Inventory);
     QStringList where;
-    QVariantList params;
     if (f.byDate) {
         checkDateParameter(f.from, QStringLiteral("开始时间"));
         checkDateParameter(f.to, QStringLiteral("结束时间"));
         // 入库时间 holds a day: the range is [from, to + 1).
         where << QStringLiteral("入库时间 >= ? AND 入库时间 < ?");
-        params << f.from << f.to.addDays(1);
+        *params << f.from << f.to.addDays(1);
     }
     if (f.byType && !f.type.trimmed().isEmpty() && f.type.trimmed() != allTypes()) {
         where << QStringLiteral("商品类型 = ?");
-        params << f.type.trimmed();
+        *params << f.type.trimmed();
     }
+    return where.join(QStringLiteral(" AND "));
+}
+
+RowSet MaterialReceiptService::lines(const MaterialReceiptFilter& f) const
+{
+    QVariantList params;
+    const QString where = whereOf(f, &params);
     return m_session.db->select(QStringLiteral("SELECT %1 FROM sprk%2 ORDER BY rid")
-                                    .arg(columnsOf(kLines),
-                                         where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
+                                    .arg(columnsOf(kLines), where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
                                 params);
+}
+
+std::shared_ptr<PagedList> MaterialReceiptService::lineList(const MaterialReceiptFilter& f) const
+{
+    QVariantList params;
+    const QString where = whereOf(f, &params);
+    return std::make_shared<PagedList>(*m_session.db, receiptLineQuery(where, params));
+}
+
+QString MaterialReceiptService::lineSummary(const MaterialReceiptFilter& f) const
+{
+    QVariantList params;
+    const QString where = whereOf(f, &params);
+    return receiptLineSummary(*m_session.db, where, params);
+}
+
+ListQuery receiptLineQuery(const QString& where, const QVariantList& params)
+{
+    ListQuery q;
+    q.from = kLines;
+    q.where = where;
+    q.params = params;
+    for (const ColumnDef& c : findTable(kLines)->visibleColumns()) {
+        const ListFieldKind kind = c.type == ColumnType::DateTime ? ListFieldKind::Date
+                                   : c.type == ColumnType::Float  ? ListFieldKind::Number
+                                                                  : ListFieldKind::Text;
+        q.fields << ListField{c.name, sqlName(c.name), {}, kind, true};
+    }
+    q.fields << ListField{QStringLiteral("rid"), QStringLiteral("rid"), {}, ListFieldKind::Number, false};
+    q.keyField = QStringLiteral("rid");
+    return q;
+}
+
+QString receiptLineSummary(const Db& db, const QString& where, const QVariantList& params)
+{
+    const RowSet rs = db.select(QStringLiteral("SELECT count(*), COALESCE(sum(%1), 0) FROM sprk%2")
+                                    .arg(fenSql(QStringLiteral("金额")),
+                                         where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+                                params);
+    return QStringLiteral("共%1条库存记录    合计价值：%2元").arg(rs.value(0, 0).toLongLong()).arg(moneyText(rs.value(0, 1).toLongLong()));
 }
 
 RowSet MaterialReceiptService::totals(const QString& type) const

@@ -2,7 +2,9 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+#include "data/paged_list.h"
 #include "data/row_set.h"
 #include "data/session.h"
 
@@ -30,6 +32,11 @@ struct MaterialReceiptFilter {
     QString type;  // "全部": every type
     QDate from, to;
 };
+
+// Receipt lines (sprk) under a filter as a list read page by page, and the
+// summary over all of them: "共N条库存记录    合计价值：X元".
+ListQuery receiptLineQuery(const QString& where, const QVariantList& params);
+QString receiptLineSummary(const Db& db, const QString& where, const QVariantList& params);
 
 // Production material receipts: receipt lines (sprk, which also are the
 // stock), the receipt totals per material (spzrk) and the purchase booked as
@@ -59,6 +66,9 @@ public:
     QStringList supplierNames() const;
 
     RowSet lines(const MaterialReceiptFilter& filter) const;
+    // The same lines for the grid, page by page, and their summary.
+    std::shared_ptr<PagedList> lineList(const MaterialReceiptFilter& filter) const;
+    QString lineSummary(const MaterialReceiptFilter& filter) const;
     RowSet allLines() const { return lines({}); }
     // Totals rows ("全部": all).
     RowSet totals(const QString& type = allTypes()) const;
@@ -76,6 +86,8 @@ public:
     RowSet stockReport() const;
 
 private:
+    QString whereOf(const MaterialReceiptFilter& filter, QVariantList* params) const;
+
     Session& m_session;
 };
 

@@ -121,6 +121,7 @@ qint64 receiveIntoStock(Db& db, const MaterialReceiptLine& line, const QDate& to
     const QString general = nextVoucherNumber(db, QStringLiteral("sprk"), QStringLiteral("入库单号"),
                                               QStringLiteral("SPRK"), today);
     const QString voucher = QStringLiteral("SPRK") + today.toString(QStringLiteral("yyyyMMdd")) + general.mid(12);
+    keepVoucherMark(db, QStringLiteral("SPRK"), voucher);
     db.lock(Lock::Stock);
     return db.insert(QStringLiteral("sprk"), {{QStringLiteral("入库单号"), voucher},
                                              {QStringLiteral("供应商名称"), textOrNull(line.supplier)},

@@ -264,9 +264,11 @@ void TstDb::voucherNumberNeverReused()
     } catch (const Refused&) {
     }
     QCOMPARE(draw(QDate(2024, 6, 2)), QStringLiteral("SPRK202405205"));
-    // Stored numbers above the mark (rows written by an older version) still win.
+    // Without a mark (an account set from before marks) the stored numbers decide.
     db.insert(QStringLiteral("sprk"), {{QStringLiteral("入库单号"), QStringLiteral("SPRK2024052099")}});
+    db.exec(QStringLiteral("DELETE FROM arv_state WHERE 键 LIKE 'voucher.%'"));
     QCOMPARE(draw(QDate(2024, 6, 2)), QStringLiteral("SPRK20240520100"));
+    QCOMPARE(draw(QDate(2024, 6, 2)), QStringLiteral("SPRK20240520101"));
 }
 
 // Two clients drawing and storing voucher numbers at once never get the same one.

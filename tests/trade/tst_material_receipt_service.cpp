@@ -275,6 +275,10 @@ void TstMaterialReceiptService::queriesAndSummary()
     const RowSet week = service.lines(f);
     QCOMPARE(week.size(), 1);
     QCOMPARE(Service::summaryText(week), QStringLiteral("共1条库存记录    合计价值：6元"));
+    // The grid's paged list and summary select the same lines.
+    QCOMPARE(service.lineSummary(f), QStringLiteral("共1条库存记录    合计价值：6元"));
+    QCOMPARE(service.lineList(f)->page(nullptr, 200).size(), 1);
+    QCOMPARE(service.lineSummary({}), QStringLiteral("共2条库存记录    合计价值：16元"));
     QCOMPARE(Service::summaryText(service.allLines()), QStringLiteral("共2条库存记录    合计价值：16元"));
     const RowSet report = service.stockReport();
     QCOMPARE(report.size(), 2);

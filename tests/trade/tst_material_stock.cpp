@@ -5,6 +5,7 @@
 #include "clients.h"
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/voucher.h"
 #include "refusal.h"
 #include "test_db.h"
 #include "trade/material_stock.h"
@@ -239,6 +240,11 @@ void TstMaterialStock::reReceivedLineWithoutSupplierTypeOrSpecIsIssued()
     qint64 rid = 0;
     db.transaction([&] { rid = receiveIntoStock(db, line, kToday); });
     QCOMPARE(lineValue(db, rid, "入库单号").toString(), QStringLiteral("SPRK202405208"));
+    // The next number continues from the one used, with its date part.
+    db.transaction([&] {
+        QCOMPARE(nextVoucherNumber(db, QStringLiteral("sprk"), QStringLiteral("入库单号"), QStringLiteral("SPRK"), kToday),
+                 QStringLiteral("SPRK202405209"));
+    });
     QVERIFY(lineValue(db, rid, "供应商名称").isNull());
     QVERIFY(lineValue(db, rid, "商品类型").isNull());
     QVERIFY(lineValue(db, rid, "商品规格").isNull());
