@@ -12,6 +12,11 @@
 #include "production/work_record_screen.h"
 #include "production/work_record_service.h"
 #include "screen_fixture.h"
+#include "shell/screen_catalog.h"
+#include "shell/screen_ids.h"
+#include "shell/screens.h"
+#include "personnel/temp_wage_screen.h"
+#include <QComboBox>
 #include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
 
@@ -91,6 +96,7 @@ private slots:
     void plantingAddsAndAsksForPresets();
     void mergeWithoutLotRefusedOnScreen();
     void workRecordWithMaterial();
+    void wageScreenOnlyWithTheFundsRight();
 };
 
 void TstPlantingScreens::plantingAddsAndAsksForPresets()
@@ -199,6 +205,35 @@ void TstPlantingScreens::workRecordWithMaterial()
     QVERIFY(f.click("allButton"));
     QCOMPARE(screen.workGrid()->rowModel()->rowCount(), 3);
     saveShot(screen, QStringLiteral("work_records.png"));
+}
+
+void TstPlantingScreens::wageScreenOnlyWithTheFundsRight()
+{
+    TestAccountSet set;
+    farm(set.db());
+    Session session = set.session();
+    RecordingPrompter prompter;
+    ScreenContext context{&session, &prompter};
+    Screens screens;
+    createScreens(screens, context);
+    auto* planting = qobject_cast<PlantingScreen*>(screens.screen(screen_id::planting));
+    auto* wages = qobject_cast<TempWageScreen*>(screens.screen(screen_id::tempWages));
+    auto* works = qobject_cast<WorkRecordScreen*>(screens.screen(screen_id::workRecords));
+    QVERIFY(planting && wages && works);
+    QVERIFY(screens.contains(screen_id::specChanges));
+    session.permissions.funds = false;
+    emit planting->wagesWanted(QStringLiteral("12"));
+    emit planting->workRecordsWanted(QStringLiteral("12"));
+    QVERIFY(!wages->isVisible());
+    QVERIFY(works->isVisible());
+    QCOMPARE(works->findChild<QComboBox*>(QStringLiteral("landList"))->currentText(), QStringLiteral("12"));
+    session.permissions.funds = true;
+    emit planting->wagesWanted(QStringLiteral("13"));
+    QVERIFY(wages->isVisible());
+    for (QComboBox* land : wages->findChildren<QComboBox*>())
+        if (land->objectName().endsWith(QStringLiteral("land"))) QCOMPARE(land->currentText(), QStringLiteral("13"));
+    wages->close();
+    works->close();
 }
 
 QTEST_MAIN(TstPlantingScreens)
