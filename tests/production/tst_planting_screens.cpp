@@ -163,6 +163,24 @@ void TstPlantingScreens::mergeWithoutLotRefusedOnScreen()
     f.prompter().answers = {false};
     QVERIFY(f.click("receiveButton"));
     QCOMPARE(count(f.db(), QStringLiteral("cpzz")), 1);
+
+    // The blue columns are edited in place: a bad date is refused and nothing changes.
+    ListGrid* grid = screen.plantingGrid();
+    int column = -1;
+    for (int c = 0; c < grid->rowModel()->columnCount(); ++c)
+        if (grid->rowModel()->columns().at(c).field == QStringLiteral("采收时间")) column = c;
+    QString typed = QStringLiteral("2024-13-40");
+    screen.setCellEditor([&](const QString&, QString& text) {
+        text = typed;
+        return true;
+    });
+    f.prompter().clear();
+    emit grid->doubleClicked(grid->rowModel()->index(0, column));
+    QCOMPARE(f.prompter().informed, QStringList{QStringLiteral("“采收时间”不是有效的日期！")});
+    typed = QStringLiteral("2024/9/15");
+    emit grid->doubleClicked(grid->rowModel()->index(0, column));
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT 采收时间 FROM cpzz")).toString().left(10), QStringLiteral("2024-09-15"));
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT 备注 FROM cpzz")).toString(), QStringLiteral("原始种植信息"));
 }
 
 void TstPlantingScreens::workRecordWithMaterial()
