@@ -236,6 +236,11 @@ void TempWageScreen::refresh()
     });
 }
 
+void TempWageScreen::presetLand(const QString& land)
+{
+    for (Page* p : {&m_piece, &m_time}) p->land->setCurrentIndex(p->land->findText(land.trimmed()));
+}
+
 void TempWageScreen::showList(Page& p, const WageFilter& filter)
 {
     p.filter = filter;

@@ -30,6 +30,8 @@ public:
     // Where the wage slips go; the print preview unless a test replaces it.
     using ReportOpener = std::function<void(const report::Report&)>;
     void setReportOpener(ReportOpener opener) { m_openReport = std::move(opener); }
+    // Selects a land in both 土地 lists (a land not listed leaves a list without selection).
+    void presetLand(const QString& land);
 
 signals:
     // A settlement booked its expense in the funds ledger (the funds screen

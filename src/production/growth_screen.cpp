@@ -174,7 +174,11 @@ GrowthScreen::GrowthScreen(ScreenContext& context, QWidget* parent) : Screen(con
 void GrowthScreen::refresh()
 {
     run([this] {
-        m_number->fill(GrowthService(session()).landNumbers(), 0);
+        GrowthService svc(session());
+        m_number->fill(svc.landNumbers(), 0);
+        // The first number's products are ready to pick; the list shows every actual row.
+        const QStringList products = svc.products(m_number->currentText());
+        m_product->fill(products, products.isEmpty() ? -1 : 0);
         showRows({}, {});
     });
 }

@@ -1,5 +1,7 @@
 #include "production/work_record_service.h"
 
+#include <QSet>
+
 #include "data/db.h"
 #include "data/errors.h"
 #include "data/rights.h"
@@ -25,12 +27,17 @@ ListField number(const char* name)
 ListField date(const char* name) { return {QString::fromUtf8(name), QString::fromUtf8(name), {}, ListFieldKind::Date, true}; }
 ListField key() { return {QStringLiteral("rid"), QStringLiteral("rid"), {}, ListFieldKind::Number, false}; }
 
+// Distinct non-empty values of the first column, in the order read.
 QStringList firstColumn(const RowSet& rs)
 {
     QStringList out;
+    QSet<QString> seen;
     for (int r = 0; r < rs.size(); ++r) {
         const QString v = rs.value(r, 0).toString().trimmed();
-        if (!v.isEmpty() && !out.contains(v)) out << v;
+        if (!v.isEmpty() && !seen.contains(v)) {
+            seen.insert(v);
+            out << v;
+        }
     }
     return out;
 }

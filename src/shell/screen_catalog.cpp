@@ -1,5 +1,6 @@
 #include "shell/screen_catalog.h"
 
+#include "data/rights.h"
 #include "finance/cost_budget_screen.h"
 #include "finance/cost_planting_screen.h"
 #include "finance/fixed_asset_screen.h"
@@ -25,8 +26,10 @@
 #include "production/growth_screen.h"
 #include "production/land_overview_screen.h"
 #include "production/land_screen.h"
+#include "production/planting_screen.h"
 #include "production/reminder_screen.h"
 #include "production/reminder_window.h"
+#include "production/work_record_screen.h"
 #include "production/work_types.h"
 #include "shell/calendar_screen.h"
 #include "shell/screen_ids.h"
@@ -94,6 +97,24 @@ void createScreens(Screens& screens, ScreenContext& context)
         Screens::show(receipts);
     });
     screens.add(id::specChanges, new GrowthScreen(context));
+    auto* workRecords = new WorkRecordScreen(context);
+    screens.add(id::workRecords, workRecords);
+    auto* planting = new PlantingScreen(context);
+    screens.add(id::planting, planting);
+    // Planting and work records open the wage screen, preset to their land,
+    // only for a user whose department may manage funds.
+    const auto openWages = [wages, &context](const QString& land) {
+        if (!hasRight(*context.session, Right::Funds)) return;
+        Screens::show(wages);
+        if (!land.isEmpty()) wages->presetLand(land);
+    };
+    QObject::connect(planting, &PlantingScreen::wagesWanted, wages, openWages);
+    QObject::connect(workRecords, &WorkRecordScreen::wagesWanted, wages, openWages);
+    QObject::connect(planting, &PlantingScreen::workRecordsWanted, workRecords,
+                     [workRecords](const QString& land) {
+                         Screens::show(workRecords);
+                         if (!land.isEmpty()) workRecords->presetLand(land);
+                     });
     screens.addAction(id::backup, [&context] { backupCurrentSet(context, nullptr); });
     screens.addAction(id::restore, [&context] { restoreCurrentSet(context, nullptr); });
 }

@@ -83,7 +83,7 @@ void TstGrowthScreen::recordWithPhotoAndRefusalKeepsInputs()
     survey(QStringLiteral("高1.2米"), QStringLiteral("118"), first);
     f.set().clock().set(QDateTime(QDate(2024, 6, 20), QTime(10, 12, 0)));
     survey(QStringLiteral("高1.5米"), QStringLiteral("116"), second);
-    QCOMPARE(f.prompter().informed, QStringList());
+    QCOMPARE(f.prompter().informed.join(QLatin1Char('|')), QString());
     QCOMPARE(spec->text(), QString());
     QCOMPARE(path->text(), QString());
 

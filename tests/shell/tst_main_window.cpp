@@ -152,6 +152,9 @@ void TstMainWindow::shortcuts_data()
     QTest::newRow("产品出库") << screen_id::productIssues << QKeySequence(Qt::Key_F4);
     QTest::newRow("个人备忘录") << screen_id::memo << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B);
     QTest::newRow("种植成本管理") << screen_id::plantingCost << QKeySequence(Qt::CTRL | Qt::Key_F6);
+    QTest::newRow("产品种植") << screen_id::planting << QKeySequence(Qt::CTRL | Qt::Key_C);
+    QTest::newRow("工作情况记录") << screen_id::workRecords << QKeySequence(Qt::CTRL | Qt::Key_J);
+    QTest::newRow("规格和产量变化记录") << screen_id::specChanges << QKeySequence(Qt::CTRL | Qt::Key_D);
     QTest::newRow("计算器") << action_id::calculator << QKeySequence(Qt::CTRL | Qt::Key_F7);
     QTest::newRow("最新提醒") << screen_id::latestReminders << QKeySequence(Qt::CTRL | Qt::Key_T);
     QTest::newRow("帐套管理") << screen_id::accountSets << QKeySequence();
