@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,6 +30,7 @@ CostBudgetScreen::CostBudgetScreen(ScreenContext& context, QWidget* parent) : Sc
     m_grid->setObjectName(QStringLiteral("plotGrid"));
     m_grid->setColumns({{kPlot, QStringLiteral("编    号"), Qt::AlignCenter}});
     m_grid->setPrompter(&prompter());
+    m_grid->horizontalHeader()->setStretchLastSection(true);
 
     m_labour = new KeyFilteredEdit(KeyRule::Number);
     m_labour->setObjectName(QStringLiteral("labourBudget"));

@@ -96,6 +96,7 @@ private slots:
     void budgetRefusals_data();
     void budgetRefusals();
     void twoClientsSavingOnePlotLeaveOneRow();
+    void quotesInPlotTextsAreValues();
 
 private:
     SharedAccountSet m_shared;
@@ -230,6 +231,8 @@ void TstCostService::budgetRefusals_data()
     QTest::newRow("huge") << a << "10000000000000" << "" << true << s(u"人工成本预算：金额不能超过1000000000000元！");
     QTest::newRow("control characters") << a << "12\t3" << "" << true << s(u"人工成本预算：金额不是有效的数字！");
     QTest::newRow("no plot") << "" << "1" << "1" << true << CostService::noPlotMessage();
+    QTest::newRow("over-long plot") << QString(31, QChar(u'地')) << "1" << "1" << true
+                                    << s(u"“土地编号”的内容太长，最多 30 个字符！");
     QTest::newRow("no funds right") << a << "1" << "1" << false << rightRefusal(Right::Funds);
 }
 
@@ -262,6 +265,21 @@ void TstCostService::twoClientsSavingOnePlotLeaveOneRow()
         const QString labour = CostService(session).budget(QStringLiteral("A01")).labour;
         QVERIFY2(labour == u"100" || labour == u"101", qPrintable(labour));
     }
+}
+
+void TstCostService::quotesInPlotTextsAreValues()
+{
+    TestAccountSet set;
+    Session session = set.session();
+    examplePlot(set.db());
+    CostService service(session);
+    const QString hostile = QStringLiteral("A01' OR '1'='1");
+    const CostView v = service.plot(hostile);
+    QVERIFY(v.labour.isEmpty() && v.materials.isEmpty() && v.area.isEmpty());
+    service.saveBudget(hostile, QStringLiteral("5"), QStringLiteral("6"));
+    QCOMPARE(budgetRows(set.db(), hostile), 1);
+    QCOMPARE(budgetRows(set.db(), QStringLiteral("A01")), 0);
+    QCOMPARE(service.plot(QStringLiteral("A01")).costPerMu, QStringLiteral("1000.00"));
 }
 
 QTEST_GUILESS_MAIN(TstCostService)
