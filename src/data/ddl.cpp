@@ -78,6 +78,10 @@ QStringList createIndexSql()
     // Wage settlement takes a day's or a month's entries; the wage screen lists one worker's (bench_temp_wages).
     out << QStringLiteral("CREATE INDEX jjgz_时间 ON jjgz (时间)") << QStringLiteral("CREATE INDEX jsgz_时间 ON jsgz (时间)");
     out << QStringLiteral("CREATE INDEX jjgz_编号 ON jjgz (编号, rid)") << QStringLiteral("CREATE INDEX jsgz_编号 ON jsgz (编号, rid)");
+    // A harvest receipt sums a plot's crops, wages and work, and finds its product's totals row (bench_product_receipts).
+    out << QStringLiteral("CREATE INDEX cpzz_土地编号 ON cpzz (土地编号)") << QStringLiteral("CREATE INDEX jjgz_土地 ON jjgz (土地)")
+        << QStringLiteral("CREATE INDEX jsgz_土地 ON jsgz (土地)") << QStringLiteral("CREATE INDEX gzjd_土地 ON gzjd (土地)")
+        << QStringLiteral("CREATE INDEX cpzrk_名称 ON cpzrk (名称)");
     return out;
 }
 

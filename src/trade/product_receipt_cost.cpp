@@ -22,6 +22,7 @@ double plotUnitCost(const PlotCostInputs& in, const QString& land)
     const float quantity = single(in.quantity);
     // Tested as a number: "0.0" and "00" are 0 too.
     if (!(quantity > 0.0f)) throw Refused(zeroQuantityMessage(land));
+    if (!std::isfinite(quantity)) throw Refused(costNotANumberMessage(land));
     float wages = 0;
     for (double w : in.wages) wages += single(w);
     float materials = 0;

@@ -142,6 +142,8 @@ ProductReceiptScreen::ProductReceiptScreen(ScreenContext& context, QWidget* pare
     connect(m_tabs, &QTabWidget::currentChanged, this, &ProductReceiptScreen::tabChanged);
     connect(m_cropGrid, &ListGrid::currentRowChanged, this, &ProductReceiptScreen::cropChosen);
     connect(m_lineGrid, &ListGrid::currentRowChanged, this, &ProductReceiptScreen::lineChosen);
+    // A click on the row that is already current selects its voucher too.
+    connect(m_lineGrid, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { lineChosen(i.row()); });
     connect(m_voucher, &PickList::entered, this, &ProductReceiptScreen::fillVouchers);
     connect(m_receiveButton, &QPushButton::clicked, this, &ProductReceiptScreen::receive);
     connect(m_deleteButton, &QPushButton::clicked, this, &ProductReceiptScreen::remove);

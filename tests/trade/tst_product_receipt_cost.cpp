@@ -45,6 +45,8 @@ void TstProductReceiptCost::cost_data()
     QTest::newRow("negative quantity") << QVariant() << L{100} << L{} << 0.0 << -2.0 << zeroQuantityMessage(land);
     QTest::newRow("not a number quantity") << QVariant() << L{100} << L{} << 0.0 << std::nan("")
                                            << zeroQuantityMessage(land);
+    QTest::newRow("quantity beyond single precision") << QVariant() << L{100} << L{} << 0.0 << 1e300
+                                                      << costNotANumberMessage(land);
     QTest::newRow("huge wages") << QVariant() << L{1e39} << L{} << 0.0 << 1.0 << costNotANumberMessage(land);
 }
 

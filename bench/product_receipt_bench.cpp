@@ -1,0 +1,190 @@
+// The product receipt screen on large product tables: the first page of the
+// receipt lines beside the raw engine, the screen shown with its three lists,
+// and one harvest receipt (voucher number, cost, line, crop, totals) with 100
+// and with the full number of receipt lines, standing crops and wage rows.
+// Usage: bench_product_receipts [lines=100000] [runs=5]   (ARV_BENCH_ENGINE=postgresql for the server)
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QTextStream>
+#include <algorithm>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include "data/db.h"
+#include "data/paged_list.h"
+#include "data/session.h"
+#include "data/voucher.h"
+#include "data_generator.h"
+#include "trade/product_receipt_screen.h"
+#include "trade/product_receipt_service.h"
+#include "widgets/list_grid.h"
+
+using namespace arv;
+
+namespace {
+
+QTextStream out(stdout);
+
+class QuietPrompter : public Prompter {
+public:
+    void inform(QWidget*, const QString& text, const QString& = {}) override { out << "  message: " << text << "\n"; }
+    void error(QWidget*, const QString& text) override { out << "  error: " << text << "\n"; }
+    bool ask(QWidget*, const QString&, const QString&, bool) override { return true; }
+};
+
+struct Stats {
+    double best = 0;
+    double median = 0;
+};
+
+template <class F> Stats timed(F&& f, int runs)
+{
+    QList<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms << t.nsecsElapsed() / 1e6;
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms.first(), ms.at(ms.size() / 2)};
+}
+
+void line(const QString& what, const Stats& s, const Stats* raw = nullptr)
+{
+    out << QStringLiteral("  %1 best %2 ms, median %3 ms").arg(what, -50).arg(s.best, 8, 'f', 2).arg(s.median, 8, 'f', 2);
+    if (raw && raw->best > 0) out << QStringLiteral("   (%1× raw)").arg(s.best / raw->best, 0, 'f', 1);
+    out << "\n";
+    out.flush();
+}
+
+// Rows fetched on the connection's own handle; every value touched.
+int rawRun(Db& db, const QByteArray& sql)
+{
+    const QVariant handle = db.database().driver()->handle();
+    int rows = 0;
+    if (db.engine() == Engine::Sqlite) {
+        sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK) return -1;
+        size_t bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += size_t(sqlite3_column_bytes(st, c));
+        }
+        sqlite3_finalize(st);
+        return rows;
+    }
+    PGconn* conn = *static_cast<PGconn* const*>(handle.data());
+    PGresult* r = PQexec(conn, sql.constData());
+    rows = PQntuples(r);
+    size_t bytes = 0;
+    for (int i = 0; i < rows; ++i)
+        for (int c = 0; c < PQnfields(r); ++c) bytes += size_t(PQgetlength(r, i, c));
+    PQclear(r);
+    return rows;
+}
+
+// Receipt lines, standing crops on 1,000 plots and wage rows (bench data only).
+void fill(Db& db, int count, int from)
+{
+    db.transaction([&] {
+        QStringList lines, crops, wages;
+        auto flush = [&] {
+            if (!lines.isEmpty())
+                db.exec(QStringLiteral("INSERT INTO cprk (入库单号, 产品类型, 名称, 数量, 单位, 等级, 规格, 成本价, 种植单位, 产地, 土地, "
+                                       "入库时间, 保质期至, 种植时间, 经办人) VALUES ") + lines.join(u','));
+            if (!crops.isEmpty())
+                db.exec(QStringLiteral("INSERT INTO cpzz (土地编号, 所属单位, 类型, 名称, 规格, 数量, 单位, 金额, 种植时间, 备注) VALUES ") +
+                        crops.join(u','));
+            if (!wages.isEmpty())
+                db.exec(QStringLiteral("INSERT INTO jjgz (编号, 姓名, 时间, 工作, 工资, 土地, 已发否) VALUES ") + wages.join(u','));
+            lines.clear();
+            crops.clear();
+            wages.clear();
+        };
+        for (int i = from; i < from + count; ++i) {
+            const QString plot = QStringLiteral("P%1").arg(i % 1000);
+            lines << QStringLiteral("('CPRK20230101%1', '初级产品', '产品%2', %3, '吨', '一级', '大果', 12.5, '一分场', '山东', '%4', "
+                                    "'2023-06-01 00:00:00', '2024-06-01 00:00:00', '2023-03-01 00:00:00', '李四')")
+                         .arg(i / 10 + 1).arg(i % 50).arg(1 + i % 9).arg(plot);
+            crops << QStringLiteral("('%1', '一分场', '蔬菜', '产品%2', '大果', %3, '吨', 10, '2024-03-01 00:00:00', '实际信息')")
+                         .arg(plot).arg(i % 50).arg(1 + i % 9);
+            wages << QStringLiteral("(%1, '临工', '2024-04-01 00:00:00', '采摘', 20, '%2', '未发')").arg(1 + i % 200).arg(plot);
+            if (lines.size() == 500) flush();
+        }
+        flush();
+    });
+    db.exec(QStringLiteral("ANALYZE"));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int count = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 100000;
+    const int runs = args.size() > 2 && args[2].toInt() > 0 ? args[2].toInt() : 5;
+    const Engine engine = bench::ScratchAccountSet::engineFromEnvironment();
+    out << "engine: " << (engine == Engine::Postgres ? "postgresql" : "sqlite") << ", receipt lines, crops and wage rows: "
+        << count << "\n";
+    bench::ScratchAccountSet set(engine);
+    Db& db = set.db();
+    FixedClock clock(QDateTime(QDate(2024, 5, 20), QTime(9, 30)));
+    Session session;
+    session.db = &db;
+    session.accountSet = set.name();
+    session.user = {QStringLiteral("Tilwen科技"), QStringLiteral("办公室"), QStringLiteral("系统管理员")};
+    session.permissions = Permissions::all();
+    session.clock = &clock;
+    ProductReceiptService service(session);
+    ProductReceiptInput in{ProductReceiptService::newVoucher(), {}, QDate(2024, 6, 30), QStringLiteral("大果"),
+                           QStringLiteral("一级"), QStringLiteral("吨"), QStringLiteral("2024-05-20"),
+                           QStringLiteral("李四"), {}};
+    const auto receiveOne = [&] {
+        const qint64 crop = db.scalar(QStringLiteral("SELECT max(rid) FROM cpzz")).toLongLong();
+        service.receiveHarvest(crop, in);
+    };
+
+    fill(db, 100, 0);
+    const Stats small = timed(receiveOne, runs);
+    QElapsedTimer t;
+    t.start();
+    fill(db, count - 100, 100);
+    out << "  generated in " << t.elapsed() << " ms\n";
+
+    out << "first page of 200 receipt lines:\n";
+    const Stats raw = timed([&] {
+        rawRun(db, "SELECT 入库单号, 产品类型, 名称, 加工后名称, 数量, 单位, 等级, 规格, 成本价, 种植单位, 产地, 土地, "
+                   "CAST(入库时间 AS varchar(19)), CAST(保质期至 AS varchar(19)), CAST(种植时间 AS varchar(19)), 经办人, 备注, rid "
+                   "FROM cprk ORDER BY rid LIMIT 200");
+    }, runs);
+    line(QStringLiteral("raw engine"), raw);
+    const PagedList list(db, ProductReceiptService::receiptListQuery({}));
+    const Stats page = timed([&] { list.page(nullptr, 200); }, runs);
+    line(QStringLiteral("project: PagedList first page"), page, &raw);
+
+    QuietPrompter prompter;
+    ScreenContext context{&session, &prompter};
+    ProductReceiptScreen screen(context);
+    const Stats shown = timed([&] {
+        screen.hide();
+        screen.presetHarvest();
+        screen.show();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        screen.grab();
+    }, runs);
+    line(QStringLiteral("screen shown and painted (three lists, count)"), shown);
+
+    out << "one harvest receipt:\n";
+    const Stats large = timed(receiveOne, runs);
+    line(QStringLiteral("入库 at 100 lines"), small);
+    line(QStringLiteral("入库 at the full size"), large);
+    const Stats number = timed([&] {
+        db.transaction([&] { nextVoucherNumber(db, QStringLiteral("cprk"), QStringLiteral("入库单号"), QStringLiteral("CPRK"), clock.today()); });
+    }, runs);
+    line(QStringLiteral("of which the next voucher number alone"), number);
+    return 0;
+}
