@@ -25,6 +25,7 @@
 #include "shell/screen_ids.h"
 #include "shell/screens.h"
 #include "shell/user_guide_screen.h"
+#include "trade/product_sale_screen.h"
 #include "trade/purchase_request_screen.h"
 #include "widgets/name_list_screen.h"
 
@@ -57,6 +58,9 @@ void createScreens(Screens& screens, ScreenContext& context)
     screens.add(id::calendar, new CalendarScreen(context));
     screens.add(id::userGuide, new UserGuideScreen(context));
     screens.add(id::purchaseRequests, new PurchaseRequestScreen(context));
+    // 产品出库（销售）; its deep-processing hand-over opens the product receipts
+    // (setDeepProcessingOpener) once that screen is registered.
+    screens.add(id::productIssues, new ProductSaleScreen(context));
     screens.add(id::fixedAssets, new FixedAssetScreen(context));
     screens.add(id::publishNotice, new NoticePublishScreen(context));
     screens.add(id::viewNotices, new NoticeViewScreen(context));
