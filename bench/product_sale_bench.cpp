@@ -167,8 +167,8 @@ int main(int argc, char* argv[])
 
     fillStock(db, 100);
     fillSales(db, 100);
-    const qint64 line = db.scalar(QStringLiteral("SELECT MIN(rid) FROM cprk")).toLongLong();
-    const Stats saleSmall = timed([&] { sales.sell(line, in); }, runs);
+    const qint64 lineKey = db.scalar(QStringLiteral("SELECT MIN(rid) FROM cprk")).toLongLong();
+    const Stats saleSmall = timed([&] { sales.sell(lineKey, in); }, runs);
 
     QElapsedTimer t;
     t.start();
@@ -205,13 +205,13 @@ int main(int argc, char* argv[])
     line(QStringLiteral("screen shown and painted (three lists, summary)"), shown);
 
     out << "one sale at 100 sales and at " << rows << ":\n";
-    const Stats saleLarge = timed([&] { sales.sell(line, in); }, runs);
+    const Stats saleLarge = timed([&] { sales.sell(lineKey, in); }, runs);
     const QByteArray begin = engine == Engine::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN";
     const Stats rawSale = timed([&] {
         raw.run(begin);
         raw.run("SELECT 出库单号 FROM xs ORDER BY 出库单号 DESC LIMIT 1");
-        raw.run(QByteArray("SELECT * FROM cprk WHERE rid = ") + QByteArray::number(line));
-        raw.run(QByteArray("UPDATE cprk SET 数量 = 数量 - 1 WHERE rid = ") + QByteArray::number(line));
+        raw.run(QByteArray("SELECT * FROM cprk WHERE rid = ") + QByteArray::number(lineKey));
+        raw.run(QByteArray("UPDATE cprk SET 数量 = 数量 - 1 WHERE rid = ") + QByteArray::number(lineKey));
         raw.run("INSERT INTO zj (类型, 金额, 时间, 备注) VALUES ('产品销售额', 4.5, '2024-05-20 00:00:00', 'x')");
         raw.run("INSERT INTO xs (出库单号, 客户名称, 商品名称, 数量, 金额) VALUES ('CPXS202405209999', 'x', 'y', 1, 4.5)");
         raw.run("ROLLBACK");
@@ -219,5 +219,8 @@ int main(int argc, char* argv[])
     line(QStringLiteral("raw engine: read line, update, two inserts (rolled back)"), rawSale);
     line(QStringLiteral("销售 at 100 sales"), saleSmall, &rawSale);
     line(QStringLiteral("销售 at the full size"), saleLarge, &rawSale);
+    // The same without drawing a new voucher number (onto the voucher just used).
+    in.voucher = db.scalar(QStringLiteral("SELECT 出库单号 FROM xs ORDER BY rid DESC")).toString();
+    line(QStringLiteral("销售 at the full size onto a chosen voucher"), timed([&] { sales.sell(lineKey, in); }, runs), &rawSale);
     return 0;
 }

@@ -165,7 +165,7 @@ QWidget* ProductSaleScreen::buildQueryGroups()
             [this] { run([this] { m_saleName->fill(ProductSaleService(session()).saleNames(), -1); }); });
     connect(expiring, &QPushButton::clicked, this, &ProductSaleScreen::queryExpiring);
     connect(stockQuery, &QPushButton::clicked, this, &ProductSaleScreen::queryStock);
-    connect(salesQuery, &QPushButton::clicked, this, &ProductSaleScreen::querySales);
+    connect(salesQuery, &QPushButton::clicked, this, [this] { querySales(); });
     connect(stockReport, &QPushButton::clicked, this, [this] {
         if (m_openStockReport) m_openStockReport();
     });
@@ -365,7 +365,7 @@ void ProductSaleScreen::refresh()
     m_quantity->clear();
     m_handler->clear();
     m_summary->clear();
-    querySales();
+    querySales(false);
     queryStock();
     queryDamage();
 }
@@ -391,13 +391,14 @@ void ProductSaleScreen::queryExpiring()
     m_lists->setCurrentWidget(m_stockGrid);
 }
 
-void ProductSaleScreen::querySales()
+void ProductSaleScreen::querySales(bool summary)
 {
-    run([this] {
+    run([&] {
         const ListQuery q = ProductSaleService::salesQuery(
             {m_byName->isChecked(), m_saleName->currentText(), m_byDate->isChecked(), m_from->date(), m_to->date()});
         m_saleKey = -1;
         m_salesGrid->setList(std::make_shared<PagedList>(*session().db, q));
+        if (!summary) return;
         ProductSaleService svc(session());
         m_summary->setText(ProductSaleService::salesSummary(svc.count(q), svc.salesTotal(q)));
     });

@@ -65,7 +65,8 @@ private:
     // Queries (each drops the key of its grid).
     void queryStock();
     void queryExpiring();
-    void querySales();
+    // `summary`: also the count and sum line (opening skips it: the stock query's line replaces it).
+    void querySales(bool summary = true);
     void queryDamage();
     void listTabChanged(int index);
 

@@ -31,7 +31,7 @@ void ProductSaleScreen::sell()
     emptySaleInputs();
     if (!sold) return;
     if (out.fundsId >= 0) emit incomeBooked();
-    querySales();
+    querySales(false);
     queryStock();
 }
 
@@ -68,7 +68,7 @@ void ProductSaleScreen::handOverToDeepProcessing()
     // The receipt screen removes the source line in the transaction of its
     // 入库, so closing it without 入库 leaves the line in stock.
     if (m_openDeepProcessing) m_openDeepProcessing(line.key);
-    querySales();
+    querySales(false);
     close();
     prompter().inform(this, QStringLiteral("新的产品有新的信息，别忘记修改哦！"));
 }

@@ -89,6 +89,7 @@ void TstProductSaleScreen::sellsTheClickedLine()
     f.child<QLineEdit>("priceEdit")->setText(QStringLiteral("3.2"));
     f.child<QLineEdit>("quantityEdit")->setText(QStringLiteral("300"));
     f.child<PickList>("buyerList")->setEditText(QStringLiteral("王五"));
+    saveShot(screen, QStringLiteral("product_sale_screen_stock.png"));
     QVERIFY(f.click("sellButton"));
     QCOMPARE(f.prompter().informed, QStringList());
     QCOMPARE(f.prompter().errors, QStringList());
