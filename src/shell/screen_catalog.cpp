@@ -38,6 +38,7 @@
 #include "trade/material_issue_screen.h"
 #include "trade/material_receipt_screen.h"
 #include "trade/product_receipt_screen.h"
+#include "trade/product_sale_screen.h"
 #include "trade/purchase_request_screen.h"
 #include "widgets/name_list_screen.h"
 
@@ -78,6 +79,9 @@ void createScreens(Screens& screens, ScreenContext& context)
     screens.add(id::purchaseRequests, new PurchaseRequestScreen(context));
     screens.add(id::materialReceipts, new MaterialReceiptScreen(context));
     screens.add(id::materialIssues, new MaterialIssueScreen(context));
+    // 产品出库（销售）; its deep-processing hand-over opens the product receipts
+    // (setDeepProcessingOpener) once that screen is registered.
+    screens.add(id::productIssues, new ProductSaleScreen(context));
     screens.add(id::fixedAssets, new FixedAssetScreen(context));
     screens.add(id::costBudget, new CostBudgetScreen(context));
     screens.add(id::plantingCost, new PlantingCostScreen(context));

@@ -1,0 +1,213 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "data/db.h"
+#include "data/rights.h"
+#include "finance/funds_ledger.h"
+#include "refusal.h"
+#include "screen_fixture.h"
+#include "shell/gating.h"
+#include "shell/screen_ids.h"
+#include "trade/product_sale_screen.h"
+#include "trade/product_sale_service.h"
+#include "trade/qr_label.h"
+#include "widgets/input_rules.h"
+#include "widgets/list_grid.h"
+
+using namespace arv;
+using namespace arv::test;
+
+namespace {
+
+void clickRow(ListGrid* grid, int row)
+{
+    const QRect r = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+qint64 addLine(Db& db, const QString& voucher, const QString& name, double qty, const QString& land, double cost,
+               const QString& processed = {})
+{
+    return db.insert(QStringLiteral("cprk"),
+                     {{QStringLiteral("入库单号"), voucher},
+                      {QStringLiteral("产品类型"), processed.isEmpty() ? QStringLiteral("初级产品") : QStringLiteral("深加工产品")},
+                      {QStringLiteral("名称"), name},
+                      {QStringLiteral("加工后名称"), processed},
+                      {QStringLiteral("数量"), qty},
+                      {QStringLiteral("单位"), QStringLiteral("公斤")},
+                      {QStringLiteral("等级"), QStringLiteral("一级")},
+                      {QStringLiteral("规格"), QStringLiteral("75mm以上")},
+                      {QStringLiteral("成本价"), cost},
+                      {QStringLiteral("种植单位"), QStringLiteral("一分场")},
+                      {QStringLiteral("产地"), QStringLiteral("河北省沧州市")},
+                      {QStringLiteral("土地"), land},
+                      {QStringLiteral("入库时间"), QDate(2024, 5, 8)},
+                      {QStringLiteral("保质期至"), QDate(2024, 6, 8)},
+                      {QStringLiteral("种植时间"), QDate(2024, 3, 2)},
+                      {QStringLiteral("经办人"), QStringLiteral("张三")}});
+}
+
+double stock(Db& db, qint64 key) { return db.scalar(QStringLiteral("SELECT 数量 FROM cprk WHERE rid = ?"), {key}).toDouble(); }
+int count(Db& db, const QString& table) { return db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
+
+}  // namespace
+
+class TstProductSaleScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void sellsTheClickedLine();
+    void settlementTabPaysAndDrawsTheLabel();
+    void deepProcessingHandsOverTheClickedKey();
+    void gatedLikeTheMenu();
+};
+
+void TstProductSaleScreen::sellsTheClickedLine()
+{
+    ScreenFixture<ProductSaleScreen> f;
+    Db& db = f.db();
+    db.insert(QStringLiteral("kh"), {{QStringLiteral("姓名"), QStringLiteral("王五")}, {QStringLiteral("客户类型"), QStringLiteral("批发商")}});
+    const qint64 apples = addLine(db, QStringLiteral("CPRK202405081"), QStringLiteral("红富士苹果"), 1200, QStringLiteral("12"), 1.85);
+    const qint64 pears = addLine(db, QStringLiteral("CPRK202405082"), QStringLiteral("鸭梨"), 800, QStringLiteral("7"), 1.2);
+    addLine(db, QStringLiteral("CPRK202405083"), QStringLiteral("红富士苹果"), 150, QStringLiteral("12"), 4.6,
+            QStringLiteral("苹果脆片"));
+    ProductSaleScreen& screen = f.screen();
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QCOMPARE(screen.windowTitle(), QStringLiteral("产品出库（销售）"));
+    QCOMPARE(f.child<KeyFilteredEdit>("quantityEdit")->rule(), KeyRule::Number);
+    QCOMPARE(f.child<KeyFilteredEdit>("damageQuantityEdit")->rule(), KeyRule::Digits);
+    auto* grid = f.child<ListGrid>("stockGrid");
+    QCOMPARE(f.child<QLabel>("summaryLabel")->text(), QStringLiteral("共3条记录"));
+    clickRow(grid, 1);
+    QCOMPARE(f.child<QLineEdit>("nameEdit")->text(), QStringLiteral("鸭梨"));
+    QCOMPARE(f.child<QLineEdit>("quantityEdit")->text(), QStringLiteral("800"));
+    // Another client adds a line meanwhile; the sale still lowers the clicked one.
+    addLine(*f.set().secondClient(), QStringLiteral("CPRK202405201"), QStringLiteral("桃"), 10, QStringLiteral("3"), 2);
+    f.child<QLineEdit>("priceEdit")->setText(QStringLiteral("3.2"));
+    f.child<QLineEdit>("quantityEdit")->setText(QStringLiteral("300"));
+    f.child<PickList>("buyerList")->setEditText(QStringLiteral("王五"));
+    saveShot(screen, QStringLiteral("product_sale_screen_stock.png"));
+    QVERIFY(f.click("sellButton"));
+    QCOMPARE(f.prompter().informed, QStringList());
+    QCOMPARE(f.prompter().errors, QStringList());
+    QCOMPARE(stock(db, pears), 500.0);
+    QCOMPARE(stock(db, apples), 1200.0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT 金额 FROM xs")).toDouble(), 960.0);
+    QCOMPARE(FundsLedger(db).totals().income, 960.0);
+    QVERIFY(f.child<QLineEdit>("priceEdit")->text().isEmpty());
+
+    // More realistic rows for the picture: an unpaid and a partly paid sale.
+    ProductSaleService svc(f.session());
+    SaleInput in{ProductSaleService::newVoucherItem(), QStringLiteral("公斤"), QStringLiteral("4.5"), QStringLiteral("200"),
+                 QStringLiteral("2024-05-19"), QStringLiteral("李四"), QStringLiteral("城南超市"), Settlement::Unpaid, {}};
+    svc.sell(apples, in);
+    in.settlement = Settlement::Partly;
+    in.paid = QStringLiteral("500");
+    in.quantity = QStringLiteral("150");
+    in.buyer = QStringLiteral("王五");
+    svc.sell(apples, in);
+    f.click("salesQueryButton");
+    QCOMPARE(f.child<QLabel>("summaryLabel")->text(), QStringLiteral("共3条记录  金额合计：2535元"));
+    saveShot(screen, QStringLiteral("product_sale_screen.png"));
+    // A refusal keeps everything: nothing chosen.
+    f.child<QTabWidget>("listTabs")->setCurrentIndex(0);
+    f.prompter().clear();
+    QVERIFY(f.click("sellButton"));
+    QCOMPARE(f.prompter().informed, QStringList{ProductSaleService::missingInputMessage()});
+    QCOMPARE(count(db, "xs"), 3);
+}
+
+void TstProductSaleScreen::settlementTabPaysAndDrawsTheLabel()
+{
+    ScreenFixture<ProductSaleScreen> f;
+    Db& db = f.db();
+    const qint64 line = addLine(db, QStringLiteral("CPRK202405081"), QStringLiteral("红富士苹果"), 100, QStringLiteral("12"), 2);
+    SaleInput in{ProductSaleService::newVoucherItem(), QStringLiteral("公斤"), QStringLiteral("10"), QStringLiteral("10"),
+                 QStringLiteral("2024-05-19"), QStringLiteral("李四"), QStringLiteral("王五"), Settlement::Unpaid, {}};
+    ProductSaleService(f.session()).sell(line, in);
+    ProductSaleScreen& screen = f.screen();
+    QImage printed;
+    screen.setLabelPrinter([&](const QImage& label) { printed = label; });
+    // Before any sale was chosen the label is white.
+    f.click("printLabelButton");
+    QCOMPARE(printed.size(), QSize(289, 289));
+    QCOMPARE(printed, blankLabel());
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    f.child<QTabWidget>("listTabs")->setCurrentIndex(1);
+    auto* grid = f.child<ListGrid>("salesGrid");
+    clickRow(grid, 0);
+    QCOMPARE(f.child<QLabel>("restLabel")->text(), QStringLiteral("100"));
+    QCOMPARE(f.child<QLabel>("summaryLabel")->text(), QStringLiteral("此交易价值：100元人民币"));
+    QVERIFY(f.child<QPushButton>("payButton")->isEnabled());
+    f.child<QLineEdit>("payAmountEdit")->setText(QStringLiteral("100.01"));
+    f.click("payButton");
+    QCOMPARE(f.prompter().informed, QStringList{QStringLiteral("输入金额大于余款！")});
+    QVERIFY(!f.child<QPushButton>("payButton")->isEnabled());
+    clickRow(grid, 0);
+    f.child<QLineEdit>("payAmountEdit")->setText(QStringLiteral("100"));
+    f.click("payButton");
+    QCOMPARE(db.scalar(QStringLiteral("SELECT 结款情况 FROM xs")).toString(), QStringLiteral("已结算，并入账"));
+    clickRow(grid, 0);
+    QCOMPARE(f.child<QLabel>("restCaption")->text(), QStringLiteral("已经全额结款！"));
+    QVERIFY(!f.child<QPushButton>("payButton")->isEnabled());
+    f.click("printLabelButton");
+    int dark = 0;
+    for (int y = 0; y < printed.height(); ++y)
+        for (int x = 0; x < printed.width(); ++x) dark += printed.pixel(x, y) == qRgb(0, 0, 0);
+    QVERIFY(dark > 1000);
+}
+
+void TstProductSaleScreen::deepProcessingHandsOverTheClickedKey()
+{
+    ScreenFixture<ProductSaleScreen> f;
+    Db& db = f.db();
+    addLine(db, QStringLiteral("CPRK202405081"), QStringLiteral("红富士苹果"), 100, QStringLiteral("12"), 2);
+    const qint64 raw = addLine(db, QStringLiteral("CPRK202405082"), QStringLiteral("鸭梨"), 50, QStringLiteral("7"), 1);
+    addLine(db, QStringLiteral("CPRK202405083"), QStringLiteral("红富士苹果"), 20, QStringLiteral("12"), 4, QStringLiteral("苹果汁"));
+    ProductSaleScreen& screen = f.screen();
+    qint64 handed = -1;
+    screen.setDeepProcessingOpener([&](qint64 key) { handed = key; });
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    auto* grid = f.child<ListGrid>("stockGrid");
+    clickRow(grid, 2);
+    f.click("deepProcessingButton");
+    QCOMPARE(f.prompter().informed, QStringList{ProductSaleService::alreadyProcessedMessage()});
+    QCOMPARE(handed, -1);
+    f.prompter().clear();
+    f.prompter().answers = {false};
+    clickRow(grid, 1);
+    f.click("deepProcessingButton");
+    QCOMPARE(handed, -1);  // cancelled
+    clickRow(grid, 1);
+    f.click("deepProcessingButton");
+    QCOMPARE(handed, raw);
+    QVERIFY(!screen.isVisible());
+    QCOMPARE(f.prompter().informed, QStringList{QStringLiteral("新的产品有新的信息，别忘记修改哦！")});
+    QCOMPARE(count(db, "cprk"), 3);  // the receipt screen's 入库 removes the source line
+}
+
+void TstProductSaleScreen::gatedLikeTheMenu()
+{
+    Permissions p;
+    p.funds = false;
+    p.productionManagement = true;
+    const auto on = Gating::compute(p);
+    QVERIFY(!on.value(screen_id::productIssues));
+    QVERIFY(!on.value(QStringLiteral("button.productIssues")));
+    p.funds = true;
+    QVERIFY(Gating::compute(p).value(QStringLiteral("button.productIssues")));
+    // The service refuses too, whatever opened the screen.
+    ScreenFixture<ProductSaleScreen> f;
+    const qint64 line = addLine(f.db(), QStringLiteral("CPRK202405081"), QStringLiteral("鸭梨"), 50, QStringLiteral("7"), 1);
+    f.session().permissions.funds = false;
+    SaleInput in{{}, {}, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2024-05-20"), {}, {}, Settlement::PaidNow, {}};
+    QCOMPARE(refusal([&] { ProductSaleService(f.session()).sell(line, in); }), rightRefusal(Right::Funds));
+}
+
+QTEST_MAIN(TstProductSaleScreen)
+#include "tst_product_sale_screen.moc"
