@@ -124,7 +124,7 @@ void generate(Db& db, int plots, int wages, int records)
                               .arg(actual ? QStringLiteral("公斤") : QStringLiteral("株")).arg(actual ? 0 : 300)
                               .arg(actual ? QStringLiteral("实际信息") : QStringLiteral("原始种植信息"));
                       });
-        for (const QString table : {QStringLiteral("jjgz"), QStringLiteral("jsgz")})
+        for (const QString& table : {QStringLiteral("jjgz"), QStringLiteral("jsgz")})
             insertBatches(db, QStringLiteral("INSERT INTO %1 (编号, 姓名, 时间, 工作, 工资, 土地, 已发否) VALUES ").arg(table),
                           wages / 2, [&](int i) {
                               return QStringLiteral("(%1, '临工%1', '%2', '%3', %4, '%5', '已发')")

@@ -81,7 +81,8 @@ QStringList createIndexSql()
     // A harvest receipt sums a plot's crops, wages and work, and finds its product's totals row (bench_product_receipts).
     out << QStringLiteral("CREATE INDEX cpzz_土地编号 ON cpzz (土地编号)") << QStringLiteral("CREATE INDEX jjgz_土地 ON jjgz (土地)")
         << QStringLiteral("CREATE INDEX jsgz_土地 ON jsgz (土地)") << QStringLiteral("CREATE INDEX gzjd_土地 ON gzjd (土地)")
-        << QStringLiteral("CREATE INDEX cpzrk_名称 ON cpzrk (名称)");
+        << QStringLiteral("CREATE INDEX cpzrk_名称 ON cpzrk (名称)")
+        << QStringLiteral("CREATE INDEX sprk_商品数量 ON sprk (商品数量, rid)");
     return out;
 }
 

@@ -79,9 +79,8 @@ void createScreens(Screens& screens, ScreenContext& context)
     screens.add(id::purchaseRequests, new PurchaseRequestScreen(context));
     screens.add(id::materialReceipts, new MaterialReceiptScreen(context));
     screens.add(id::materialIssues, new MaterialIssueScreen(context));
-    // 产品出库（销售）; its deep-processing hand-over opens the product receipts
-    // (setDeepProcessingOpener) once that screen is registered.
-    screens.add(id::productIssues, new ProductSaleScreen(context));
+    auto* sales = new ProductSaleScreen(context);
+    screens.add(id::productIssues, sales);
     screens.add(id::fixedAssets, new FixedAssetScreen(context));
     screens.add(id::costBudget, new CostBudgetScreen(context));
     screens.add(id::plantingCost, new PlantingCostScreen(context));
@@ -99,6 +98,10 @@ void createScreens(Screens& screens, ScreenContext& context)
     screens.add(id::productReceipts, receipts, [receipts] {
         receipts->presetHarvest();
         Screens::show(receipts);
+    });
+    // 深加工 on the sales screen opens the product receipts on the chosen stock line.
+    sales->setDeepProcessingOpener([receipts](qint64 line) {
+        if (receipts->openProcessing(line)) Screens::show(receipts);
     });
     screens.add(id::specChanges, new GrowthScreen(context));
     auto* workRecords = new WorkRecordScreen(context);

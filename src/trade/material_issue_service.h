@@ -8,6 +8,7 @@
 #include "data/paged_list.h"
 #include "data/row_set.h"
 #include "data/session.h"
+#include "trade/damage_result.h"
 
 namespace arv {
 
@@ -27,8 +28,6 @@ struct NewMaterialDamage {
     QString quantity;  // a whole number, as typed
     QString note;      // 情况说明
 };
-
-enum class DamageResult { Registered, WholeLineRemoved, NeedsConfirmation };
 
 struct MaterialIssueFilter {
     bool byName = false;

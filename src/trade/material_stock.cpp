@@ -1,7 +1,6 @@
 #include "trade/material_stock.h"
 
 #include <QRegularExpression>
-#include <charconv>
 #include <cmath>
 
 #include "data/db.h"
@@ -20,13 +19,9 @@ QVariant textOrNull(const QString& text)
     return t.isEmpty() ? QVariant() : QVariant(t);
 }
 
-// The float's shortest decimal text read back as a double (10.2f → 10.2, not 10.199999809).
-double widenShortest(float value)
-{
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    return QByteArray(buf, int(res.ptr - buf)).toDouble();
-}
+// A single-precision step: the float widened to double exactly, as stored
+// figures keep it (10.3f - 0.1f gives 10.1999998092651 after rounding to 15 digits).
+double widenSingle(float value) { return static_cast<double>(value); }
 
 }  // namespace
 
@@ -56,11 +51,11 @@ QDate parseTypedDate(const QString& text, const QString& field)
 
 double stockRemainder(double stock, double quantity, StockPrecision precision)
 {
-    if (precision == StockPrecision::Single) return widenShortest(static_cast<float>(stock - quantity));
+    if (precision == StockPrecision::Single) return roundGeneral(widenSingle(static_cast<float>(stock - quantity)));
     return roundGeneral(stock - quantity);
 }
 
-double readSingle(double stored) { return widenShortest(static_cast<float>(stored)); }
+double readSingle(double stored) { return widenSingle(static_cast<float>(stored)); }
 
 bool remainderIsZero(double remainder, double stock)
 {

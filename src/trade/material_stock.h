@@ -49,9 +49,9 @@ struct MaterialReceiptLine {
 qint64 receiveIntoStock(Db& db, const MaterialReceiptLine& line, const QDate& today);
 
 // The remainder of `stock` after taking `quantity`, at the given precision:
-// a single-precision remainder is widened through its shortest decimal text.
+// a single-precision remainder is the float widened exactly, rounded to 15 digits.
 double stockRemainder(double stock, double quantity, StockPrecision precision);
-// A stored figure read in single precision, widened through its shortest decimal text.
+// A stored figure read in single precision (the float widened exactly).
 double readSingle(double stored);
 // Whether a remainder counts as 0 (the single-precision tolerance, relative to the stock).
 bool remainderIsZero(double remainder, double stock);

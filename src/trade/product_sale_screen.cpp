@@ -12,6 +12,9 @@
 
 #include "data/values.h"
 #include "reports/preview_window.h"
+#include "reports/row_source.h"
+#include "trade/product_report_printout.h"
+#include "trade/product_report_service.h"
 #include "trade/product_sale_printout.h"
 #include "trade/qr_label.h"
 #include "trade/settlement_service.h"
@@ -166,12 +169,8 @@ QWidget* ProductSaleScreen::buildQueryGroups()
     connect(expiring, &QPushButton::clicked, this, &ProductSaleScreen::queryExpiring);
     connect(stockQuery, &QPushButton::clicked, this, &ProductSaleScreen::queryStock);
     connect(salesQuery, &QPushButton::clicked, this, [this] { querySales(); });
-    connect(stockReport, &QPushButton::clicked, this, [this] {
-        if (m_openStockReport) m_openStockReport();
-    });
-    connect(salesReport, &QPushButton::clicked, this, [this] {
-        if (m_openSalesReport) m_openSalesReport();
-    });
+    connect(stockReport, &QPushButton::clicked, this, &ProductSaleScreen::stockReport);
+    connect(salesReport, &QPushButton::clicked, this, &ProductSaleScreen::salesReport);
     return box;
 }
 
@@ -490,6 +489,27 @@ void ProductSaleScreen::emptySaleInputs()
         e->clear();
     m_buyer->setEditText({});
     m_buyer->setCurrentIndex(-1);
+}
+
+// The product stock report without cost prices: the issue screen's users need not see them.
+void ProductSaleScreen::stockReport()
+{
+    RowSet rows;
+    if (!run([&] { rows = ProductReportService(session()).stockRows(false); })) return;
+    m_openReport(report::productStockReport(std::make_shared<report::RowSetSource>(std::move(rows)),
+                                            session().user.name, session().now()));
+}
+
+// The sales report over the screen's two dates; 按销售时间 is ticked as the report filters by them.
+void ProductSaleScreen::salesReport()
+{
+    m_byDate->setChecked(true);
+    const QDate from = m_from->date(), to = m_to->date();
+    RowSet rows;
+    if (!run([&] { rows = ProductReportService(session()).salesRows(from, to); })) return;
+    m_openReport(report::productSalesReport(std::make_shared<report::RowSetSource>(std::move(rows)),
+                                            ProductReportService::rangeText(from, to), session().user.name,
+                                            session().now()));
 }
 
 }  // namespace arv

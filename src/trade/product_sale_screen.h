@@ -34,10 +34,7 @@ public:
     // stock line with this key (wired by the main window).
     using DeepProcessingOpener = std::function<void(qint64 sourceLineRid)>;
     void setDeepProcessingOpener(DeepProcessingOpener opener) { m_openDeepProcessing = std::move(opener); }
-    // 库存报表 and 销售报表 (the stock and sales reports, wired by the main window).
-    void setStockReportOpener(std::function<void()> opener) { m_openStockReport = std::move(opener); }
-    void setSalesReportOpener(std::function<void()> opener) { m_openSalesReport = std::move(opener); }
-    // Where the sales voucher goes; the print preview unless a test replaces it.
+    // Where the sales voucher and the stock and sales reports go; the print preview unless a test replaces it.
     using ReportOpener = std::function<void(const report::Report&)>;
     void setReportOpener(ReportOpener opener) { m_openReport = std::move(opener); }
     // Prints the label picture; the system print dialog unless a test replaces it.
@@ -65,6 +62,8 @@ private:
     // Queries (each drops the key of its grid).
     void queryStock();
     void queryExpiring();
+    void stockReport();
+    void salesReport();
     // `summary`: also the count and sum line (opening skips it: the stock query's line replaces it).
     void querySales(bool summary = true);
     void queryDamage();
@@ -134,8 +133,6 @@ private:
     qint64 m_saleKey = -1;
     QImage m_label;
     DeepProcessingOpener m_openDeepProcessing;
-    std::function<void()> m_openStockReport;
-    std::function<void()> m_openSalesReport;
     ReportOpener m_openReport;
     LabelPrinter m_printLabel;
 };

@@ -8,6 +8,7 @@
 #include "data/paged_list.h"
 #include "data/row_set.h"
 #include "data/session.h"
+#include "trade/damage_result.h"
 
 namespace arv {
 
@@ -67,8 +68,6 @@ struct SalesFilter {
     bool byDate = false;
     QDate from, to;
 };
-
-enum class DamageResult { Registered, NeedsConfirmation };
 
 // 产品出库（销售）: sales, damage and the hand-over to deep processing against
 // the product stock lines. Every action needs the funds right (the right that

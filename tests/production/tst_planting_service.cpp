@@ -102,10 +102,6 @@ void TstPlantingService::partOfALotKeepsTheSinglePrecisionRemainder()
     QCOMPARE(out.landNumber, QStringLiteral("12"));
     QCOMPARE(out.voucher, QStringLiteral("SPCK202405201"));
     // 10.3 − 0.1 taken in single precision, widened, stored to 15 digits.
-    // The remainder is taken in single precision and widened: 10.1999998092651.
-    // The shared stock piece currently widens through the float's shortest text
-    // and stores 10.2, which hides the single-precision rounding.
-    QEXPECT_FAIL("", "stock piece stores the float's shortest text (10.2)", Continue);
     QCOMPARE(stockOf(set.db(), line), 10.1999998092651);
     QVERIFY(stockOf(set.db(), line) < 10.3);
     QCOMPARE(stockOf(set.db(), sibling), 10.3);  // the sibling line is untouched

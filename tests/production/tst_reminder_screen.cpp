@@ -212,7 +212,7 @@ void TstReminderScreen::latestRemindersFromTheCatalog()
     QVERIFY(window->isVisible());
     QCOMPARE(window->text(), QStringLiteral("今日提醒:\n【07时30分土地'东园1'需要浇灌】详细内容:\n滴灌两小时\n"
                                             "【2026年12月01日设置每隔2天土地'东园1'需要除草】详细内容:\n人工除草"));
-    QTest::qWaitForWindowExposed(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     saveShot(*window, QStringLiteral("latest_reminders.png"));
 }
 

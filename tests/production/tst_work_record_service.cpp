@@ -119,9 +119,6 @@ void TstWorkRecordService::recordWithMaterialIssuesFromTheLine()
     QVERIFY(out.material);
     QCOMPARE(out.voucher, QStringLiteral("SPCK202405201"));
     // The remainder is taken in single precision and widened: 10.1999998092651.
-    // The shared stock piece currently widens through the float's shortest text
-    // and stores 10.2, which hides the single-precision rounding.
-    QEXPECT_FAIL("", "stock piece stores the float's shortest text (10.2)", Continue);
     QCOMPARE(stockOf(set.db(), l), 10.1999998092651);
     QVERIFY(stockOf(set.db(), l) < 10.3);
     const RowSet g = set.db().select(QStringLiteral("SELECT 生产资料, 数量, 单位, 单价, 金额, 责任人 FROM gzjd"));
