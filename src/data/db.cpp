@@ -214,6 +214,18 @@ RowSet Db::select(const QString& sql, const QVariantList& params) const
     return rs;
 }
 
+void Db::stream(const QString& sql, const QVariantList& params, int chunkRows,
+                const std::function<void(const RowSet&)>& chunk) const
+{
+    if (m_depth > 0 && m_failure) std::rethrow_exception(m_failure);
+    try {
+        backend().stream(sql, bindValues(params), std::max(chunkRows, 1), chunk);
+    } catch (...) {
+        if (m_depth > 0) m_failure = std::current_exception();
+        throw;
+    }
+}
+
 QVariant Db::scalar(const QString& sql, const QVariantList& params) const
 {
     RowSet rs;
