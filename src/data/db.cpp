@@ -1,5 +1,7 @@
 #include "data/db.h"
 
+#include <algorithm>
+
 #include "data/db_backend.h"
 #include "data/errors.h"
 #include "data/schema.h"
