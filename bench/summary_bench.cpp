@@ -104,14 +104,17 @@ int main(int argc, char* argv[])
     line(QStringLiteral("raw engine: count(*) of the 9 tables ×5"), floor);
 
     const Stats opens = timed([&] { for (int s = 0; s < 5; ++s) set.store().open(set.name()); }, runs);
-    line(QStringLiteral("AccountSetStore::open ×5"), opens);
+    line(QStringLiteral("AccountSetStore::open ×5 (file check)"), opens);
+    const Stats readOpens = timed([&] { for (int s = 0; s < 5; ++s) set.store().openToRead(set.name()); }, runs);
+    line(QStringLiteral("AccountSetStore::openToRead ×5"), readOpens);
 
     const QStringList queries = SummaryService::readQueries();
+    const std::unique_ptr<Db> reader = set.store().openToRead(set.name());
     Stats rawAll{}, dbAll{};
     for (int q = 0; q < queries.size(); ++q) {
         const QByteArray sql = queries.at(q).toUtf8();
         const Stats r = timed([&] { for (int s = 0; s < 5; ++s) raw->read(sql); }, runs);
-        const Stats p = timed([&] { for (int s = 0; s < 5; ++s) set.db().select(queries.at(q)); }, runs);
+        const Stats p = timed([&] { for (int s = 0; s < 5; ++s) reader->select(queries.at(q)); }, runs);
         const int n = set.db().select(queries.at(q)).size();
         line(QStringLiteral("statement %1 ×5 (%2 rows each): raw").arg(q + 1).arg(n), r);
         line(QStringLiteral("statement %1 ×5: Db::select").arg(q + 1), p, &r);

@@ -63,7 +63,7 @@ struct SetRead {
 SetRead readSet(AccountSetStore& store, const QString& name, const QStringList& queries, bool last)
 {
     SetRead read;
-    const std::unique_ptr<Db> db = store.open(name);
+    const std::unique_ptr<Db> db = store.openToRead(name);
     for (int q = 0; q < queries.size(); ++q) {
         // The damage tabs show the last chosen account set only.
         read.parts << (q >= kFirstLastSetOnlyTab && !last ? RowSet() : db->select(queries.at(q)));
