@@ -9,6 +9,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <malloc.h>
 
 #if __has_include(<QtWidgets/QWidget>)
@@ -24,6 +25,15 @@ struct Stats {
     double best = 0;
     double median = 0;
 };
+
+// "  what   best … ms, median … ms   (…× raw)".
+inline void line(const QString& what, const Stats& s, const Stats* raw = nullptr, int width = 50)
+{
+    out << QStringLiteral("  %1 best %2 ms, median %3 ms").arg(what, -width).arg(s.best, 8, 'f', 2).arg(s.median, 8, 'f', 2);
+    if (raw && raw->best > 0) out << QStringLiteral("   (%1× raw)").arg(s.best / raw->best, 0, 'f', 1);
+    out << "\n";
+    out.flush();
+}
 
 inline Stats statsOf(QList<double> ms)
 {
@@ -45,6 +55,14 @@ template <class F> Stats timed(F&& f, int runs)
     return statsOf(ms);
 }
 
+// The same, written as a line named `what`.
+template <class F> Stats timed(const QString& what, F&& f, int runs = 3)
+{
+    const Stats s = timed(std::forward<F>(f), runs);
+    line(what, s, nullptr, 44);
+    return s;
+}
+
 // Runs `fn` `n` times per run; the time of one call.
 inline Stats perCall(int runs, int n, const std::function<void()>& fn)
 {
@@ -52,14 +70,6 @@ inline Stats perCall(int runs, int n, const std::function<void()>& fn)
     return {s.best / n, s.median / n};
 }
 
-// "  what   best … ms, median … ms   (…× raw)".
-inline void line(const QString& what, const Stats& s, const Stats* raw = nullptr, int width = 50)
-{
-    out << QStringLiteral("  %1 best %2 ms, median %3 ms").arg(what, -width).arg(s.best, 8, 'f', 2).arg(s.median, 8, 'f', 2);
-    if (raw && raw->best > 0) out << QStringLiteral("   (%1× raw)").arg(s.best / raw->best, 0, 'f', 1);
-    out << "\n";
-    out.flush();
-}
 
 // The machine's load average over the last minute (figures under load are noisy).
 inline double loadAverage()

@@ -222,7 +222,6 @@ public:
         std::unique_ptr<Db> db = openSet(name, false);
         // Grouping a large table sorts in memory instead of temporary files.
         db->exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
-        db->exec(QStringLiteral("PRAGMA cache_size = -65536"));
         return db;
     }
 
