@@ -54,12 +54,7 @@ public:
                 sqlite3_clear_bindings(s);
             }
         } reset{st};
-        if (sqlite3_bind_parameter_count(st) != params.size())
-            throw DbError(QStringLiteral("参数个数不符：需要 %1 个，给了 %2 个")
-                              .arg(sqlite3_bind_parameter_count(st))
-                              .arg(params.size()),
-                          sql);
-        for (int i = 0; i < params.size(); ++i) bind(st, i + 1, params.at(i), sql);
+        bindAll(st, params, sql);
 
         const int n = sqlite3_column_count(st);
         if (out) {
@@ -92,12 +87,7 @@ public:
         if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), 0, &st, nullptr) != SQLITE_OK) fail(sql);
         if (!st) throw DbError(QStringLiteral("空的语句"), sql);
         const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(st, sqlite3_finalize);
-        if (sqlite3_bind_parameter_count(st) != params.size())
-            throw DbError(QStringLiteral("参数个数不符：需要 %1 个，给了 %2 个")
-                              .arg(sqlite3_bind_parameter_count(st))
-                              .arg(params.size()),
-                          sql);
-        for (int i = 0; i < params.size(); ++i) bind(st, i + 1, params.at(i), sql);
+        bindAll(st, params, sql);
         const int n = sqlite3_column_count(st);
         QStringList columns;
         for (int c = 0; c < n; ++c) columns << QString::fromUtf8(sqlite3_column_name(st, c));
@@ -143,6 +133,16 @@ private:
         }
         m_cache.insert(sql, st);
         return st;
+    }
+
+    void bindAll(sqlite3_stmt* st, const QVariantList& params, const QString& sql)
+    {
+        if (sqlite3_bind_parameter_count(st) != params.size())
+            throw DbError(QStringLiteral("参数个数不符：需要 %1 个，给了 %2 个")
+                              .arg(sqlite3_bind_parameter_count(st))
+                              .arg(params.size()),
+                          sql);
+        for (int i = 0; i < params.size(); ++i) bind(st, i + 1, params.at(i), sql);
     }
 
     void bind(sqlite3_stmt* st, int i, const QVariant& v, const QString& sql)
