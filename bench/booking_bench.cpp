@@ -13,6 +13,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include "bench_support.h"
 #include "data/db.h"
 #include "data_generator.h"
 #include "finance/funds_ledger.h"
@@ -21,27 +22,6 @@ using namespace arv;
 using namespace arv::bench;
 
 namespace {
-
-QTextStream out(stdout);
-
-struct Stats {
-    double best = 0;
-    double median = 0;
-};
-
-// Runs `fn` `n` times per run; best and median of the per-call time in ms.
-Stats perCall(int runs, int n, const std::function<void()>& fn)
-{
-    QList<double> ms;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < n; ++i) fn();
-        ms << t.nsecsElapsed() / 1e6 / n;
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms.first(), ms.at(ms.size() / 2)};
-}
 
 // Fills zj with `rows` rows in one statement (incomes big enough to keep the balance positive).
 void bulkFill(Db& db, int rows)

@@ -1,12 +1,15 @@
 #include "data_generator.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <algorithm>
 #include <cmath>
 
 #include "data/account_set_store.h"
+#include "data/account_set_copy.h"
 #include "data/db.h"
+#include "data/schema.h"
 #include "finance/funds_ledger.h"
 
 namespace arv::bench {
@@ -53,7 +56,51 @@ const Kind kKinds[] = {
     {u"基础建设", false, 5000, 120000, 2},
 };
 
+QVariant benchValue(const ColumnDef& c, qint64 n)
+{
+    switch (c.type) {
+    case ColumnType::Char:
+    case ColumnType::Varchar:
+    case ColumnType::NVarchar:
+        // A farm's vocabulary: a few dozen products, suppliers, types.
+        return QStringLiteral("值%1").arg(n % 13).left(c.length);
+    case ColumnType::Float: return double(n % 10000) / 100.0 + 0.1;
+    case ColumnType::Int:
+    case ColumnType::BigInt: return qlonglong(n % 1000);
+    case ColumnType::DateTime:
+        return QDateTime(QDate(2018, 1, 1).addDays(n % 2500), QTime(8, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case ColumnType::Image: return QVariant();
+    case ColumnType::RowKey: return qlonglong(n);
+    }
+    return {};
+}
+
 }  // namespace
+
+// A generated multi-year farm: the big tables of daily work.
+void fillFarm(Db& db, qint64 rows)
+{
+    const QList<QPair<QString, double>> share{{"zj", 0.3},  {"sprk", 0.15}, {"spck", 0.15}, {"cprk", 0.1},
+                                              {"xs", 0.1},  {"jjgz", 0.1},  {"jsgz", 0.05}, {"cpzz", 0.05}};
+    db.transaction([&] {
+        for (const auto& [name, part] : share) {
+            const TableDef& t = *findTable(name);
+            QStringList cols;
+            for (const ColumnDef& c : t.columns) cols << sqlName(c.name);
+            const qint64 n = qint64(rows * part);
+            for (qint64 start = 1; start <= n; start += 50000) {
+                QList<QVariantList> chunk;
+                for (qint64 k = start; k < qMin(n + 1, start + 50000); ++k) {
+                    QVariantList row;
+                    for (const ColumnDef& c : t.columns) row << (c.identity ? QVariant(qlonglong(k)) : benchValue(c, k));
+                    chunk << row;
+                }
+                db.appendRows(t.name, cols, chunk);
+            }
+            continueNumbering(db, t);
+        }
+    });
+}
 
 Engine ScratchAccountSet::engineFromEnvironment()
 {

@@ -23,6 +23,8 @@ public:
 
     Db& db() { return *m_db; }
     const QString& name() const { return m_name; }
+    // The store that made it (for services that open account sets by name).
+    AccountSetStore& store() { return *m_store; }
     // Another client's connection to the same account set.
     std::unique_ptr<Db> open();
     static Engine engineFromEnvironment();
@@ -33,6 +35,11 @@ private:
     QString m_name;
     std::unique_ptr<Db> m_db;
 };
+
+// A generated multi-year farm of `rows` rows in all, in the big tables of
+// daily work (zj 30%, sprk and spck 15% each, cprk, xs, jjgz 10% each, jsgz and
+// cpzz 5% each) with a farm's small vocabulary; deterministic.
+void fillFarm(Db& db, qint64 rows);
 
 // Fills an account set with data that looks like several years of a
 // planting enterprise. Deterministic for a given seed.

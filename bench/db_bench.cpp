@@ -15,41 +15,25 @@
 #include <vector>
 
 #include "data/account_set_store.h"
+#include "bench_support.h"
 #include "data/db.h"
 #include "data/settings.h"
 
 using namespace arv;
+using namespace arv::bench;
 
 namespace {
 
-QTextStream out(stdout);
 constexpr int kRuns = 7;
-
-struct Stats {
-    double min, median;
-};
-
-template <class F> Stats timed(F&& f)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2]};
-}
 
 void report(const char* engine, const QString& task, Stats project, Stats raw)
 {
     out << QStringLiteral("%1 | %2 | %3 / %4 | %5 / %6 | %7\n")
                .arg(QLatin1String(engine), -10)
                .arg(task, -28)
-               .arg(project.min, 9, 'f', 2)
+               .arg(project.best, 9, 'f', 2)
                .arg(project.median, 9, 'f', 2)
-               .arg(raw.min, 9, 'f', 2)
+               .arg(raw.best, 9, 'f', 2)
                .arg(raw.median, 9, 'f', 2)
                .arg(project.median / raw.median, 5, 'f', 2);
     out.flush();
@@ -178,13 +162,13 @@ template <class Raw> void compare(const char* engine, Db& db, Raw& raw, int rows
 {
     fill(db, rows);
     size_t sink = 0;
-    const Stats listDb = timed([&] { sink += db.select(QString::fromUtf8(kList)).size(); });
-    const Stats listRaw = timed([&] { sink += raw.list().size(); });
+    const Stats listDb = timed([&] { sink += db.select(QString::fromUtf8(kList)).size(); }, kRuns);
+    const Stats listRaw = timed([&] { sink += raw.list().size(); }, kRuns);
     report(engine, QStringLiteral("full list, %1 rows (ms)").arg(rows), listDb, listRaw);
     int n = 0;
-    const Stats bookDb = timed([&] { for (int i = 0; i < bookings; ++i) dbBook(db, ++n); });
-    const Stats bookRaw = timed([&] { for (int i = 0; i < bookings; ++i) raw.book(++n); });
-    const auto per = [&](Stats s) { return Stats{s.min / bookings, s.median / bookings}; };
+    const Stats bookDb = timed([&] { for (int i = 0; i < bookings; ++i) dbBook(db, ++n); }, kRuns);
+    const Stats bookRaw = timed([&] { for (int i = 0; i < bookings; ++i) raw.book(++n); }, kRuns);
+    const auto per = [&](Stats s) { return Stats{s.best / bookings, s.median / bookings}; };
     report(engine, QStringLiteral("booking (ms each)"), per(bookDb), per(bookRaw));
     if (sink == 0) out << "";
 }

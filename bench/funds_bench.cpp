@@ -17,35 +17,13 @@
 #include "data_generator.h"
 #include "finance/funds_screen.h"
 #include "finance/funds_service.h"
+#include "bench_support.h"
 #include "widgets/list_grid.h"
 
 using namespace arv;
+using namespace arv::bench;
 
 namespace {
-
-QTextStream out(stdout);
-
-class PrintingPrompter : public Prompter {
-public:
-    void inform(QWidget*, const QString& text, const QString& = {}) override { out << "  message: " << text << "\n"; }
-    void error(QWidget*, const QString& text) override { out << "  error: " << text << "\n"; }
-    bool ask(QWidget*, const QString&, const QString&, bool) override { return true; }
-};
-
-// Best and median of a few runs, in ms.
-template <class F> void timed(const QString& what, F&& f, int runs = 3)
-{
-    QList<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    std::sort(ms.begin(), ms.end());
-    out << QStringLiteral("  %1: best %2 ms, median %3 ms\n").arg(what, -44).arg(ms.first(), 0, 'f', 1).arg(ms.at(ms.size() / 2), 0, 'f', 1);
-    out.flush();
-}
 
 void settle() { QCoreApplication::processEvents(); }
 
@@ -133,7 +111,7 @@ int main(int argc, char* argv[])
     timed(QStringLiteral("汇总报表 data (all)"), [&] { funds.summary({FundsRange::All, FundsKind::All, from, lastDay}); });
 
     out << "screen (grid and pie painted):\n";
-    PrintingPrompter prompter;
+    QuietPrompter prompter;
     ScreenContext context{&session, &prompter};
     FundsScreen screen(context);
     auto* kind = screen.findChild<QComboBox*>(QStringLiteral("kind"));

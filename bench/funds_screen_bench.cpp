@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDriver>
@@ -20,6 +21,8 @@
 #include <libpq-fe.h>
 #endif
 
+#include "bench_support.h"
+#include "data/collation.h"
 #include "data/db.h"
 #include "data/session.h"
 #include "data_generator.h"
@@ -31,61 +34,9 @@
 #include "widgets/list_grid.h"
 
 using namespace arv;
+using namespace arv::bench;
 
 namespace {
-
-QTextStream out(stdout);
-
-class QuietPrompter : public Prompter {
-public:
-    void inform(QWidget*, const QString& text, const QString& = {}) override { out << "  message: " << text << "\n"; }
-    void error(QWidget*, const QString& text) override { out << "  error: " << text << "\n"; }
-    bool ask(QWidget*, const QString&, const QString&, bool) override { return true; }
-};
-
-struct Stats {
-    double best = 0;
-    double median = 0;
-};
-
-template <class F> Stats timed(F&& f, int runs)
-{
-    QList<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms.first(), ms.at(ms.size() / 2)};
-}
-
-void line(const QString& what, const Stats& s, const Stats* raw = nullptr)
-{
-    out << QStringLiteral("  %1 best %2 ms, median %3 ms").arg(what, -46).arg(s.best, 8, 'f', 2).arg(s.median, 8, 'f', 2);
-    if (raw && raw->best > 0) out << QStringLiteral("   (%1× raw)").arg(s.best / raw->best, 0, 'f', 1);
-    out << "\n";
-    out.flush();
-}
-
-// kB figures of /proc/self/status.
-long statusKb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith(field)) return l.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-// Starts a new peak: what the data generation held does not count.
-void resetPeak()
-{
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
 
 void settle()
 {
@@ -245,9 +196,29 @@ int main(int argc, char* argv[])
         list.forEach([&](const RowSet& chunk) { n += chunk.size(); });
     }, 3);
     line(QStringLiteral("project: every row, 2000-row pages"), all, &rawAll);
+    // The export of the list sorted by 类型 (two clicks: descending): the raw engine reading the same
+    // sorted rows in one statement, then the export streaming them to the file;
+    // the peak memory of each on its own.
+    const QByteArray sortedSql = (QStringLiteral("SELECT zj.\"ID\", zj.类型, zj.金额, CAST(zj.时间 AS varchar(19)), zj.备注 "
+                                                 "FROM zj ORDER BY zj.类型") +
+                                  chineseCollate(engine) + QStringLiteral(" DESC") +
+                                  (engine == Engine::Postgres ? QStringLiteral(" NULLS LAST") : QString()) +
+                                  QStringLiteral(", zj.\"ID\" DESC")).toUtf8();
+    resetPeak();
+    const long baseRss = statusKb("VmRSS:");
+    const Stats rawSorted = rawRead(set.db(), 1, sortedSql.constData());
+    const long rawPeak = statusKb("VmHWM:");
+    line(QStringLiteral("raw engine: every row sorted by 类型"), rawSorted);
+    out << QStringLiteral("    peak RSS %1 MiB (%2 MiB before)\n").arg(rawPeak / 1024.0, 0, 'f', 1).arg(baseRss / 1024.0, 0, 'f', 1);
     const QString csv = QDir::tempPath() + QStringLiteral("/arv_bench_export.csv");
+    resetPeak();
     const Stats exported = timed([&] { grid->exportCsv(csv); }, 1);
-    line(QStringLiteral("export to CSV (sorted by 类型)"), exported, &rawAll);
+    const long exportPeak = statusKb("VmHWM:");
+    line(QStringLiteral("export to CSV (sorted by 类型, streamed)"), exported, &rawSorted);
+    out << QStringLiteral("    peak RSS %1 MiB (%2 MiB before), file %3 MiB\n")
+               .arg(exportPeak / 1024.0, 0, 'f', 1)
+               .arg(baseRss / 1024.0, 0, 'f', 1)
+               .arg(QFileInfo(csv).size() / 1048576.0, 0, 'f', 1);
     QFile::remove(csv);
     out << QStringLiteral("  peak RSS at the end %1 MiB\n").arg(statusKb("VmHWM:") / 1024.0, 0, 'f', 1);
     return 0;

@@ -24,50 +24,6 @@ using namespace arv;
 
 namespace {
 
-QVariant benchValue(const ColumnDef& c, qint64 n)
-{
-    switch (c.type) {
-    case ColumnType::Char:
-    case ColumnType::Varchar:
-    case ColumnType::NVarchar:
-        // A farm's vocabulary: a few dozen products, suppliers, types.
-        return QStringLiteral("值%1").arg(n % 13).left(c.length);
-    case ColumnType::Float: return double(n % 10000) / 100.0 + 0.1;
-    case ColumnType::Int:
-    case ColumnType::BigInt: return qlonglong(n % 1000);
-    case ColumnType::DateTime:
-        return QDateTime(QDate(2018, 1, 1).addDays(n % 2500), QTime(8, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case ColumnType::Image: return QVariant();
-    case ColumnType::RowKey: return qlonglong(n);
-    }
-    return {};
-}
-
-// A generated multi-year farm: the big tables of daily work.
-void fill(Db& db, qint64 rows)
-{
-    const QList<QPair<QString, double>> share{{"zj", 0.3},  {"sprk", 0.15}, {"spck", 0.15}, {"cprk", 0.1},
-                                              {"xs", 0.1},  {"jjgz", 0.1},  {"jsgz", 0.05}, {"cpzz", 0.05}};
-    db.transaction([&] {
-        for (const auto& [name, part] : share) {
-            const TableDef& t = *findTable(name);
-            QStringList cols;
-            for (const ColumnDef& c : t.columns) cols << sqlName(c.name);
-            const qint64 n = qint64(rows * part);
-            for (qint64 start = 1; start <= n; start += 50000) {
-                QList<QVariantList> chunk;
-                for (qint64 k = start; k < qMin(n + 1, start + 50000); ++k) {
-                    QVariantList row;
-                    for (const ColumnDef& c : t.columns) row << (c.identity ? QVariant(qlonglong(k)) : benchValue(c, k));
-                    chunk << row;
-                }
-                db.appendRows(t.name, cols, chunk);
-            }
-            continueNumbering(db, t);
-        }
-    });
-}
-
 double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 
 }  // namespace
@@ -82,7 +38,7 @@ int main(int argc, char* argv[])
     bench::ScratchAccountSet set(engine);
     QElapsedTimer t;
     t.start();
-    fill(set.db(), rows);
+    bench::fillFarm(set.db(), rows);
     out << (engine == Engine::Sqlite ? "sqlite" : "postgresql") << ", " << rows << " rows generated in " << seconds(t) << " s\n";
 
     DeploySettings deploy;

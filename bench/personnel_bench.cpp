@@ -18,28 +18,13 @@
 #include "widgets/input_rules.h"
 #include "personnel/salary_service.h"
 #include "recording_prompter.h"
+#include "bench_support.h"
 #include "widgets/list_grid.h"
 
 using namespace arv;
+using namespace arv::bench;
 
 namespace {
-
-QTextStream out(stdout);
-
-// Best and median of a few runs, in ms.
-template <class F> void timed(const QString& what, F&& f, int runs = 5)
-{
-    QList<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    std::sort(ms.begin(), ms.end());
-    out << QStringLiteral("  %1: best %2 ms, median %3 ms\n").arg(what, -44).arg(ms.first(), 0, 'f', 1).arg(ms.at(ms.size() / 2), 0, 'f', 1);
-    out.flush();
-}
 
 // Lets the screen paint what it changed.
 void settle(QWidget& w)

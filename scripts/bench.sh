@@ -7,14 +7,16 @@
 #   ARV_BENCH_ENGINES=sqlite scripts/bench.sh
 #
 # The size: ARV_BENCH_ROWS funds-ledger rows (default 200000) for the ledger,
-# booking and report benchmarks; the personnel benchmark uses ARV_BENCH_ROWS/40
-# employees. PostgreSQL runs in a throwaway cluster (pg_virtualenv) unless PGHOST
+# booking, report, list and maintenance benchmarks (rows per account set for
+# the summary); the personnel benchmark uses ARV_BENCH_ROWS/40 employees and the
+# temporary-wage benchmark ARV_BENCH_ROWS/2 entries. PostgreSQL runs in a throwaway cluster (pg_virtualenv) unless PGHOST
 # is set.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ROWS="${ARV_BENCH_ROWS:-200000}"
 ENGINES="${ARV_BENCH_ENGINES:-sqlite postgresql}"
 OUT="${ARV_BENCH_OUT:-$BUILD/bench-results.md}"
+export ARV_BENCH_ROWS="$ROWS"  # bench_maintenance takes its size from here
 export QT_QPA_PLATFORM=offscreen
 
 # One line per benchmark: the program and its arguments at that size.
@@ -27,6 +29,11 @@ BENCHES=(
   "ONCE=1 bench_reports $ROWS"
   "ONCE=1 bench_startup 5"
   "ONCE=1 bench_account_sets"
+  "bench_db $ROWS 300"
+  "bench_funds_screen $ROWS 3"
+  "bench_temp_wages $((ROWS / 2))"
+  "bench_maintenance"
+  "bench_summary $ROWS"
 )
 
 run_engine() {  # engine

@@ -52,6 +52,8 @@ void AccountSetStore::buildSchema(Db& db, const QString& initialPassword)
     });
 }
 
+std::unique_ptr<Db> AccountSetStore::openToRead(const QString& name) { return open(name); }
+
 QString AccountSetStore::newConnectionName()
 {
     static QAtomicInteger<quint64> counter;

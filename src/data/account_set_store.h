@@ -29,6 +29,9 @@ public:
     virtual void drop(const QString& name) = 0;
     // An open connection to the account set (an error when it does not exist).
     virtual std::unique_ptr<Db> open(const QString& name) = 0;
+    // A connection that only reads (the summary): as open(), without the
+    // whole-file check a writing client gets (damage shows as a read error).
+    virtual std::unique_ptr<Db> openToRead(const QString& name);
 
     // Writes a backup file of the account set at `file` (see backup_file.h);
     // a failure leaves no file behind and an older file there untouched.

@@ -9,8 +9,14 @@
 #include <QSqlError>
 #include <QUrl>
 
+#include <QRegularExpression>
+
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "data/db.h"
 #include "data/ddl.h"
@@ -99,7 +105,9 @@ QString problemOfOpenFile(Db& db, const QString& path)
 }
 
 // A file beside the target, renamed over it when complete: a failed backup
-// never leaves a half-written file under the chosen name.
+// never leaves a half-written file under the chosen name. While it is being
+// written it holds a lock on it, so that a backup killed part-way leaves a
+// file the next backup into that folder recognises as stale and removes.
 class TempBeside {
 public:
     explicit TempBeside(const QString& target) : m_target(target)
@@ -110,8 +118,24 @@ public:
             throw DbError(QStringLiteral("文件夹“%1”不存在！").arg(info.absolutePath()));
         if (const QString why = folderProblem(info.absolutePath()); !why.isEmpty())
             throw DbError(QStringLiteral("无法写入文件夹“%1”：%2").arg(info.absolutePath(), why));
-        m_path = QStringLiteral("%1/.%2.%3.part").arg(info.absolutePath(), info.fileName())
-                     .arg(QRandomGenerator::system()->generate64(), 0, 16);
+        removeStaleBackupParts(info.absolutePath());
+        for (;;) {
+            m_path = QStringLiteral("%1/.%2.%3.part").arg(info.absolutePath(), info.fileName())
+                         .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+            const QByteArray native = QFile::encodeName(m_path);
+            m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (m_fd < 0) {
+                if (errno == EEXIST) continue;
+                throw DbError(QStringLiteral("无法写入文件“%1”：%2").arg(m_path, fileErrorReason(errno)));
+            }
+            ::flock(m_fd, LOCK_EX);
+            // A cleaner may have taken the file between its creation and the lock.
+            struct stat byName {}, byFd {};
+            if (::stat(native.constData(), &byName) == 0 && ::fstat(m_fd, &byFd) == 0 && byName.st_ino == byFd.st_ino &&
+                byName.st_dev == byFd.st_dev)
+                break;
+            ::close(m_fd);
+        }
     }
     ~TempBeside()
     {
@@ -119,6 +143,7 @@ public:
             QFile::remove(m_path);
             QFile::remove(m_path + QStringLiteral("-journal"));
         }
+        if (m_fd >= 0) ::close(m_fd);
     }
     const QString& path() const { return m_path; }
     void commit()
@@ -130,6 +155,7 @@ public:
 
 private:
     QString m_target, m_path;
+    int m_fd = -1;
     bool m_done = false;
 };
 
@@ -142,6 +168,31 @@ void finishFile(const QString& path)
 }
 
 }  // namespace
+
+int removeStaleBackupParts(const QString& folder)
+{
+    // ".<file name>.<hex>.part" and its "-journal".
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9a-f]{1,16}\\.part(-journal)?$"));
+    int removed = 0;
+    const QStringList names = QDir(folder).entryList({QStringLiteral(".*.part"), QStringLiteral(".*.part-journal")},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    // Sorted by name: a part comes before its journal.
+    for (const QString& name : names) {
+        if (!pattern.match(name).hasMatch()) continue;
+        const QString path = folder + QLatin1Char('/') + name;
+        if (name.endsWith(QStringLiteral("-journal"))) {
+            // The journal of a part that is gone.
+            if (!QFileInfo::exists(path.chopped(8)) && QFile::remove(path)) ++removed;
+            continue;
+        }
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        // A part still being written is locked by its writer.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && QFile::remove(path)) ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
 
 QString backupFileProblem(const QString& path)
 {

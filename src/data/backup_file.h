@@ -11,6 +11,11 @@ class Db;
 // A backup is an SQLite file holding every table of an account set, its
 // schema version in user_version; the same format for both engines.
 
+// Removes the temporary files of backups into `folder` that were killed
+// part-way (".<name>.<hex>.part" that no running backup holds); returns how
+// many were removed. Every backup does this first.
+int removeStaleBackupParts(const QString& folder);
+
 // Empty when `path` is a backup this system can restore, else the reason
 // (integrity, triggers or views, the expected tables and columns, the version).
 QString backupFileProblem(const QString& path);

@@ -1,5 +1,7 @@
 #include "data/db.h"
 
+#include <algorithm>
+
 #include "data/db_backend.h"
 #include "data/errors.h"
 #include "data/schema.h"
@@ -212,6 +214,18 @@ RowSet Db::select(const QString& sql, const QVariantList& params) const
     RowSet rs;
     run(sql, bindValues(params), &rs, -1, Use::Read);
     return rs;
+}
+
+void Db::stream(const QString& sql, const QVariantList& params, int chunkRows,
+                const std::function<void(const RowSet&)>& chunk) const
+{
+    if (m_depth > 0 && m_failure) std::rethrow_exception(m_failure);
+    try {
+        backend().stream(sql, bindValues(params), std::max(chunkRows, 1), chunk);
+    } catch (...) {
+        if (m_depth > 0) m_failure = std::current_exception();
+        throw;
+    }
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& params) const

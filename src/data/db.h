@@ -46,6 +46,11 @@ public:
 
     // Time stamps come back as "yyyy-MM-dd HH:mm:ss" text on both engines.
     RowSet select(const QString& sql, const QVariantList& params = {}) const;
+    // The rows of a query in chunks of at most chunkRows, handed over as the
+    // engine delivers them: memory stays bounded whatever the result's size.
+    // `chunk` must not run statements on this connection.
+    void stream(const QString& sql, const QVariantList& params, int chunkRows,
+                const std::function<void(const RowSet&)>& chunk) const;
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
     // Runs a statement; returns the number of rows it affected.

@@ -54,12 +54,7 @@ public:
                 sqlite3_clear_bindings(s);
             }
         } reset{st};
-        if (sqlite3_bind_parameter_count(st) != params.size())
-            throw DbError(QStringLiteral("参数个数不符：需要 %1 个，给了 %2 个")
-                              .arg(sqlite3_bind_parameter_count(st))
-                              .arg(params.size()),
-                          sql);
-        for (int i = 0; i < params.size(); ++i) bind(st, i + 1, params.at(i), sql);
+        bindAll(st, params, sql);
 
         const int n = sqlite3_column_count(st);
         if (out) {
@@ -83,6 +78,40 @@ public:
         return n == 0 ? sqlite3_changes(m_db) : rows;
     }
 
+    int stream(const QString& sql, const QVariantList& params, int chunkRows,
+               const std::function<void(const RowSet&)>& chunk) override
+    {
+        // A statement of its own: the cached one could be reset by a nested read.
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), 0, &st, nullptr) != SQLITE_OK) fail(sql);
+        if (!st) throw DbError(QStringLiteral("空的语句"), sql);
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(st, sqlite3_finalize);
+        bindAll(st, params, sql);
+        const int n = sqlite3_column_count(st);
+        QStringList columns;
+        for (int c = 0; c < n; ++c) columns << QString::fromUtf8(sqlite3_column_name(st, c));
+        RowSet part;
+        part.columns = columns;
+        part.rows.start(n);
+        int rows = 0;
+        int inPart = 0;
+        for (;;) {
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) fail(sql);
+            for (int c = 0; c < n; ++c) column(st, c, part.rows);
+            ++rows;
+            if (++inPart >= chunkRows) {
+                chunk(part);
+                part.rows.start(n);
+                inPart = 0;
+            }
+        }
+        if (inPart > 0) chunk(part);
+        return rows;
+    }
+
 private:
     sqlite3_stmt* statement(const QString& sql)
     {
@@ -104,6 +133,16 @@ private:
         }
         m_cache.insert(sql, st);
         return st;
+    }
+
+    void bindAll(sqlite3_stmt* st, const QVariantList& params, const QString& sql)
+    {
+        if (sqlite3_bind_parameter_count(st) != params.size())
+            throw DbError(QStringLiteral("参数个数不符：需要 %1 个，给了 %2 个")
+                              .arg(sqlite3_bind_parameter_count(st))
+                              .arg(params.size()),
+                          sql);
+        for (int i = 0; i < params.size(); ++i) bind(st, i + 1, params.at(i), sql);
     }
 
     void bind(sqlite3_stmt* st, int i, const QVariant& v, const QString& sql)
@@ -211,6 +250,16 @@ public:
 
     bool broken() const override { return PQstatus(m_conn) == CONNECTION_BAD; }
 
+    // Parameters as libpq takes them.
+    struct Params {
+        explicit Params(int n) : texts(n), values(n), lengths(n), formats(n), types(n) {}
+        QVarLengthArray<QByteArray, 16> texts;
+        QVarLengthArray<const char*, 16> values;
+        QVarLengthArray<int, 16> lengths, formats;
+        QVarLengthArray<Oid, 16> types;
+        QByteArray signature;
+    };
+
     int run(const QString& sql, const QVariantList& params, RowSet* out, int maxRows) override
     {
         PGresult* res = nullptr;
@@ -219,54 +268,129 @@ public:
             res = PQexec(m_conn, sql.toUtf8().constData());
         } else {
             const int n = int(params.size());
-            QVarLengthArray<QByteArray, 16> texts(n);
-            QVarLengthArray<const char*, 16> values(n);
-            QVarLengthArray<int, 16> lengths(n), formats(n);
-            QVarLengthArray<Oid, 16> types(n);
-            QByteArray signature;
-            for (int i = 0; i < n; ++i) {
-                const QVariant& v = params.at(i);
-                formats[i] = 0;
-                // Numbers and text take the type the statement gives them, as literals would.
-                types[i] = 0;
-                if (v.isNull()) {
-                    signature += 'n';
-                } else {
-                    switch (v.typeId()) {
-                    case QMetaType::LongLong:
-                    case QMetaType::Int:
-                        texts[i] = QByteArray::number(v.toLongLong());
-                        signature += 'i';
-                        break;
-                    case QMetaType::Double:
-                        texts[i] = doubleText(v.toDouble());
-                        signature += 'd';
-                        break;
-                    case QMetaType::Bool:
-                        texts[i] = v.toBool() ? "true" : "false";
-                        types[i] = kBool;
-                        signature += 'b';
-                        break;
-                    case QMetaType::QByteArray:
-                        texts[i] = v.toByteArray();
-                        formats[i] = 1;
-                        types[i] = kBytea;
-                        signature += 'x';
-                        break;
-                    default:
-                        texts[i] = v.toString().toUtf8();
-                        if (texts[i].contains('\0'))
-                            throw Refused(QStringLiteral("文本中不能含有空字符！"));
-                        signature += 't';
-                    }
-                }
-                values[i] = v.isNull() ? nullptr : texts[i].constData();
-                lengths[i] = int(texts[i].size());
-            }
-            const QByteArray name = prepared(sql, signature, types.constData(), n);
-            res = PQexecPrepared(m_conn, name.constData(), n, values.constData(), lengths.constData(),
-                                 formats.constData(), 0);
+            const Params p = converted(params);
+            const QByteArray name = prepared(sql, p.signature, p.types.constData(), n);
+            res = PQexecPrepared(m_conn, name.constData(), n, p.values.constData(), p.lengths.constData(),
+                                 p.formats.constData(), 0);
         }
+        return result(res, sql, out, maxRows);
+    }
+
+    int stream(const QString& sql, const QVariantList& params, int chunkRows,
+               const std::function<void(const RowSet&)>& chunk) override
+    {
+        const int n = int(params.size());
+        const Params p = converted(params);
+        const QByteArray name = prepared(sql, p.signature, p.types.constData(), n);
+        if (!PQsendQueryPrepared(m_conn, name.constData(), n, p.values.constData(), p.lengths.constData(),
+                                 p.formats.constData(), 0))
+            fail(nullptr, sql);
+        // Row by row from the server instead of the whole result in client memory.
+        PQsetSingleRowMode(m_conn);
+        struct Drain {
+            PGconn* conn;
+            bool done = false;
+            ~Drain()
+            {
+                if (done) return;
+                // Stopped early (an error, a refusing chunk): the connection must be usable again.
+                if (PGcancel* c = PQgetCancel(conn)) {
+                    char err[256];
+                    PQcancel(c, err, sizeof err);
+                    PQfreeCancel(c);
+                }
+                while (PGresult* r = PQgetResult(conn)) PQclear(r);
+            }
+        } drain{m_conn};
+        RowSet part;
+        QVarLengthArray<Oid, 32> oids;
+        int rows = 0;
+        int inPart = 0;
+        PGresult* failed = nullptr;
+        while (PGresult* res = PQgetResult(m_conn)) {
+            std::unique_ptr<PGresult, void (*)(PGresult*)> guard(res, PQclear);
+            const ExecStatusType status = PQresultStatus(res);
+            if (status == PGRES_SINGLE_TUPLE) {
+                if (part.columns.isEmpty()) {
+                    const int cols = PQnfields(res);
+                    oids.resize(cols);
+                    for (int c = 0; c < cols; ++c) {
+                        part.columns << QString::fromUtf8(PQfname(res, c));
+                        oids[c] = PQftype(res, c);
+                    }
+                    part.rows.start(cols);
+                }
+                for (int c = 0; c < int(oids.size()); ++c) {
+                    if (PQgetisnull(res, 0, c)) part.rows.addNull();
+                    else value(oids[c], PQgetvalue(res, 0, c), PQgetlength(res, 0, c), part.rows);
+                }
+                ++rows;
+                if (++inPart >= chunkRows) {
+                    chunk(part);
+                    part.rows.start(int(oids.size()));
+                    inPart = 0;
+                }
+            } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && !failed) {
+                failed = guard.release();
+            }
+        }
+        drain.done = true;
+        if (failed) {
+            std::unique_ptr<PGresult, void (*)(PGresult*)> guard(failed, PQclear);
+            fail(failed, sql);
+        }
+        if (inPart > 0) chunk(part);
+        return rows;
+    }
+
+    static Params converted(const QVariantList& params)
+    {
+        const int n = int(params.size());
+        Params p(n);
+        for (int i = 0; i < n; ++i) {
+            const QVariant& v = params.at(i);
+            p.formats[i] = 0;
+            // Numbers and text take the type the statement gives them, as literals would.
+            p.types[i] = 0;
+            if (v.isNull()) {
+                p.signature += 'n';
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::LongLong:
+                case QMetaType::Int:
+                    p.texts[i] = QByteArray::number(v.toLongLong());
+                    p.signature += 'i';
+                    break;
+                case QMetaType::Double:
+                    p.texts[i] = doubleText(v.toDouble());
+                    p.signature += 'd';
+                    break;
+                case QMetaType::Bool:
+                    p.texts[i] = v.toBool() ? "true" : "false";
+                    p.types[i] = kBool;
+                    p.signature += 'b';
+                    break;
+                case QMetaType::QByteArray:
+                    p.texts[i] = v.toByteArray();
+                    p.formats[i] = 1;
+                    p.types[i] = kBytea;
+                    p.signature += 'x';
+                    break;
+                default:
+                    p.texts[i] = v.toString().toUtf8();
+                    if (p.texts[i].contains('\0'))
+                        throw Refused(QStringLiteral("文本中不能含有空字符！"));
+                    p.signature += 't';
+                }
+            }
+            p.values[i] = v.isNull() ? nullptr : p.texts[i].constData();
+            p.lengths[i] = int(p.texts[i].size());
+        }
+        return p;
+    }
+
+    int result(PGresult* res, const QString& sql, RowSet* out, int maxRows)
+    {
         std::unique_ptr<PGresult, void (*)(PGresult*)> guard(res, PQclear);
         const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
         if (status == PGRES_COMMAND_OK) {

@@ -2,6 +2,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "data/engine.h"
@@ -19,6 +20,11 @@ public:
     // text, qint64, double, bool, QByteArray or invalid for NULL). Fills `out`
     // when given (at most maxRows rows; -1 for all); returns the rows changed.
     virtual int run(const QString& sql, const QVariantList& params, RowSet* out, int maxRows) = 0;
+    // Runs a query and hands its rows over in chunks of at most chunkRows as
+    // the engine delivers them, so a result of any size needs one chunk of
+    // memory. `chunk` must not use the connection. Returns the rows read.
+    virtual int stream(const QString& sql, const QVariantList& params, int chunkRows,
+                       const std::function<void(const RowSet&)>& chunk) = 0;
     // Appends rows to `target` ("table (col, ...)") in bulk (PostgreSQL COPY);
     // false when the engine has no bulk path and the caller inserts row by row.
     virtual bool copyIn(const QString& target, const QList<QVariantList>& rows)

@@ -40,11 +40,11 @@ QList<PagedList::Term> PagedList::terms() const
     const QStringList names = fieldNames();
     QList<Term> t;
     if (!m_sortField.isEmpty()) {
-        t << Term{int(names.indexOf(m_sortField)), m_sortAscending};
+        t << Term{int(names.indexOf(m_sortField)), m_sortAscending, false};
     } else {
-        for (const ListOrderTerm& o : m_query.order) t << Term{int(names.indexOf(o.field)), o.ascending};
+        for (const ListOrderTerm& o : m_query.order) t << Term{int(names.indexOf(o.field)), o.ascending, true};
     }
-    if (t.isEmpty() || t.last().field != m_keyIndex) t << Term{m_keyIndex, t.isEmpty() || t.last().ascending};
+    if (t.isEmpty() || t.last().field != m_keyIndex) t << Term{m_keyIndex, t.isEmpty() || t.last().ascending, true};
     return t;
 }
 
@@ -62,12 +62,13 @@ QString PagedList::placeholder(int field) const
     return QStringLiteral("?");
 }
 
-bool PagedList::nullsAfter(const Term& t) const
+bool PagedList::nullLargest(const Term& t) const
 {
     // The engine's own placement: PostgreSQL takes NULL as the largest value.
-    const bool nullLargest = m_db.engine() == Engine::Postgres;
-    return t.ascending ? nullLargest : !nullLargest;
+    return t.ownOrder && m_db.engine() == Engine::Postgres;
 }
+
+bool PagedList::nullsAfter(const Term& t) const { return t.ascending ? nullLargest(t) : !nullLargest(t); }
 
 QString PagedList::selectList() const
 {
@@ -79,7 +80,13 @@ QString PagedList::selectList() const
 QString PagedList::orderBy() const
 {
     QStringList parts;
-    for (const Term& t : terms()) parts << sortSql(t.field) + (t.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    for (const Term& t : terms()) {
+        QString part = sortSql(t.field) + (t.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+        // PostgreSQL's default differs from the placement wanted here.
+        if (m_db.engine() == Engine::Postgres && !t.ownOrder && m_query.fields[t.field].nullable)
+            part += nullsAfter(t) ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+        parts << part;
+    }
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 
@@ -150,14 +157,8 @@ void PagedList::forEach(const std::function<void(const RowSet&)>& chunk, int chu
 {
     if (!m_sortField.isEmpty()) {
         // No index serves a title-click order: each page would sort the whole
-        // list again, so one statement reads it.
-        const RowSet all = m_db.select(filtered({}) + orderBy(), m_query.params);
-        for (int from = 0; from < all.size(); from += chunkSize) {
-            RowSet part;
-            part.columns = all.columns;
-            part.rows = all.rows.mid(from, chunkSize);
-            chunk(part);
-        }
+        // list again, so one statement reads it, streamed chunk by chunk.
+        m_db.stream(filtered({}) + orderBy(), m_query.params, chunkSize, chunk);
         return;
     }
     RowSet rows = page(nullptr, chunkSize);
@@ -186,13 +187,12 @@ RowSet PagedList::row(qint64 key) const
 
 bool PagedList::less(const QVariantList& a, const QVariantList& b) const
 {
-    const bool nullLargest = m_db.engine() == Engine::Postgres;
     for (const Term& t : terms()) {
         const QVariant& x = a.at(t.field);
         const QVariant& y = b.at(t.field);
         int c = 0;
         if (x.isNull() || y.isNull()) {
-            c = x.isNull() == y.isNull() ? 0 : ((x.isNull() == nullLargest) ? 1 : -1);
+            c = x.isNull() == y.isNull() ? 0 : ((x.isNull() == nullLargest(t)) ? 1 : -1);
         } else {
             switch (m_query.fields[t.field].kind) {
             case ListFieldKind::Number: {

@@ -42,9 +42,11 @@ struct ListQuery {
 
 // A list read page by page (keyset paging: each page starts after the last
 // row of the one before), ordered by the engine. A title-click sort orders
-// by one field, then by the key in the same direction. Empty values (NULL)
-// sort where the engine puts them (SQLite: first ascending; PostgreSQL:
-// last ascending), so an index serves the unsorted order on both.
+// by one field, then by the key in the same direction; empty values (NULL)
+// come first ascending and last descending on both engines, as in a fully
+// fetched list. The list's own order keeps the engine's placement of empty
+// values (SQLite: first ascending; PostgreSQL: last ascending) so that an
+// index serves it on both.
 class PagedList {
 public:
     PagedList(const Db& db, ListQuery query);
@@ -60,7 +62,8 @@ public:
     // The first rows (after == nullptr) or those after a row of this list.
     RowSet page(const QVariantList* after, int limit) const;
     // Every row in the current order, chunk by chunk: page by page in the
-    // list's own order, in one read when sorted by a title click.
+    // list's own order; sorted by a title click, one statement whose rows
+    // arrive chunk by chunk (memory stays bounded either way).
     void forEach(const std::function<void(const RowSet&)>& chunk, int chunkSize = 2000) const;
     // The row with this key if the filter selects it (empty result otherwise).
     RowSet row(qint64 key) const;
@@ -74,6 +77,7 @@ private:
     struct Term {
         int field;
         bool ascending;
+        bool ownOrder;  // a term of the list's own order (engine's NULL placement)
     };
     QList<Term> terms() const;
     QString selectList() const;
@@ -81,6 +85,7 @@ private:
     QString sortSql(int field) const;
     QString placeholder(int field) const;
     QString seek(const QList<Term>& terms, int from, const QVariantList& after, QVariantList& params) const;
+    bool nullLargest(const Term& t) const;
     bool nullsAfter(const Term& t) const;
     QString filtered(const QString& extra) const;
 

@@ -215,7 +215,17 @@ public:
         QFile::remove(lockPath(name));
     }
 
-    std::unique_ptr<Db> open(const QString& name) override
+    std::unique_ptr<Db> open(const QString& name) override { return openSet(name, true); }
+
+    std::unique_ptr<Db> openToRead(const QString& name) override
+    {
+        std::unique_ptr<Db> db = openSet(name, false);
+        // Grouping a large table sorts in memory instead of temporary files.
+        db->exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        return db;
+    }
+
+    std::unique_ptr<Db> openSet(const QString& name, bool checkFile)
     {
         checkName(name);
         if (!exists(name)) throw DbError(QStringLiteral("帐套“%1”不存在！").arg(name));
@@ -227,7 +237,7 @@ public:
         struct stat opened {};
         if (::stat(nativePath(path).constData(), &opened) != 0) throw DbError(QStringLiteral("帐套“%1”不存在！").arg(name));
         std::unique_ptr<Db> db = openFile(path, name, newConnectionName(), true);
-        checkIntact(*db, path);
+        if (checkFile) checkIntact(*db, path);
         upgradeSchema(*db);  // sets made by an earlier build
         db->setGuard(lock);
         // A file removed or replaced behind our back would swallow every later write.

@@ -77,6 +77,10 @@ SummaryScreen::SummaryScreen(ScreenContext& context, QWidget* parent) : Screen(c
     setFixedSize(960, 640);
 
     connect(m_run, &QPushButton::clicked, this, &SummaryScreen::summarize);
+    // A tab's list fits its columns when it comes into view, as when it takes the focus.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab >= 0 && tab < m_grids.size()) m_grids.at(tab)->fitColumns();
+    });
 }
 
 void SummaryScreen::refresh()
@@ -118,6 +122,7 @@ void SummaryScreen::summarize()
         m_totals.at(i)->setText(tabs.at(i).totals);
         m_totals.at(i)->setVisible(!tabs.at(i).totals.isEmpty());
     }
+    m_grids.at(m_tabs->currentIndex())->setFocus();
 }
 
 }  // namespace arv

@@ -2,8 +2,14 @@
 
 #include <QHash>
 #include <QSet>
+#include <QThread>
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "data/account_set_store.h"
 #include "data/db.h"
@@ -42,6 +48,98 @@ QString columnSum(const QList<QVariantList>& rows, int column, const std::functi
 }
 
 const QString kPlantingGroup = QStringLiteral("类型, 名称, 规格, 单位, 种植时间, 采收时间");
+
+constexpr int kFundsTab = 5;
+constexpr int kFirstLastSetOnlyTab = 9;
+
+
+// What one account set gives: a result per tab (empty where it is not read)
+// and its income and expense in fen.
+struct SetRead {
+    QList<RowSet> parts;
+    std::optional<Fen> income, expense;
+};
+
+SetRead readSet(AccountSetStore& store, const QString& name, const QStringList& queries, bool last)
+{
+    SetRead read;
+    const std::unique_ptr<Db> db = store.openToRead(name);
+    for (int q = 0; q < queries.size(); ++q) {
+        // The damage tabs show the last chosen account set only.
+        read.parts << (q >= kFirstLastSetOnlyTab && !last ? RowSet() : db->select(queries.at(q)));
+    }
+    // The funds tab: its two columns, the income and expense summed apart.
+    RowSet& funds = read.parts[kFundsTab];
+    RowSet shown;
+    shown.columns = funds.columns.mid(0, 2);
+    for (int r = 0; r < funds.size(); ++r) {
+        shown.rows.append(QVariantList{funds.value(r, 0), funds.value(r, 1)});
+        if (!funds.value(r, 2).isNull()) read.income = read.income.value_or(0) + funds.value(r, 2).toLongLong();
+        if (!funds.value(r, 3).isNull()) read.expense = read.expense.value_or(0) + funds.value(r, 3).toLongLong();
+    }
+    funds = std::move(shown);
+    return read;
+}
+
+// Runs work(0..count-1) on up to as many threads as the machine has cores
+// (at least two: most of the time is the engine's), reporting each finished
+// item on the calling thread; rethrows the first failure in item order.
+void readInParallel(int count, const std::function<void(int)>& work, const std::function<void(int, int)>& progress)
+{
+    const int threads = std::clamp(QThread::idealThreadCount(), 2, 4);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int next = 0, done = 0;
+    QList<std::exception_ptr> failures(count);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < std::min(threads, count); ++t) {
+        pool.emplace_back([&] {
+            for (;;) {
+                int item;
+                {
+                    const std::lock_guard<std::mutex> hold(mutex);
+                    if (next >= count) return;
+                    item = next++;
+                }
+                try {
+                    work(item);
+                } catch (...) {
+                    failures[item] = std::current_exception();
+                }
+                const std::lock_guard<std::mutex> hold(mutex);
+                ++done;
+                changed.notify_all();
+            }
+        });
+    }
+    // A progress report that throws (a cancel) stops the items not yet started.
+    std::exception_ptr stopped;
+    int reported = 0;
+    while (reported < count && !stopped) {
+        int now;
+        {
+            std::unique_lock<std::mutex> hold(mutex);
+            changed.wait_for(hold, std::chrono::milliseconds(100), [&] { return done != reported; });
+            now = done;
+        }
+        if (progress && now != reported) {
+            try {
+                progress(now, count);
+            } catch (...) {
+                stopped = std::current_exception();
+            }
+        }
+        reported = now;
+    }
+    if (stopped) {
+        const std::lock_guard<std::mutex> hold(mutex);
+        next = count;
+    }
+    for (std::thread& t : pool) t.join();
+    if (stopped) std::rethrow_exception(stopped);
+    for (const std::exception_ptr& f : failures)
+        if (f) std::rethrow_exception(f);
+}
 
 }  // namespace
 
@@ -93,10 +191,9 @@ QStringList SummaryService::tabTitles()
             QStringLiteral("生产资料损耗"),   QStringLiteral("产品损耗")};
 }
 
-QList<SummaryTab> SummaryService::summarize(const QStringList& names, const std::function<void(int, int)>& progress)
+QStringList SummaryService::readQueries()
 {
-    if (names.isEmpty()) throw Refused(noChoiceMessage());
-    const QStringList queries{
+    return {
         QStringLiteral("SELECT 姓名, 性别, 出生年月, 所属类型, 所属部门, 职务, 职称, 学历 FROM zgxx"),
         QStringLiteral("SELECT 姓名, 性别, 年龄 FROM lg"),
         QStringLiteral("SELECT 土地类型, sum(面积) AS 面积, sum(每生产周期租金) AS 每生产周期租金 FROM td GROUP BY 土地类型"),
@@ -104,7 +201,11 @@ QList<SummaryTab> SummaryService::summarize(const QStringList& names, const std:
                        "GROUP BY 商品类型, 商品名称, 商品规格, 商品单位, 入库时间, 备注"),
         QStringLiteral("SELECT 产品类型, 名称, 加工后名称, 单位, 等级, 规格, 入库时间, 保质期至, sum(数量) AS 数量 FROM cprk "
                        "GROUP BY 产品类型, 名称, 加工后名称, 单位, 等级, 规格, 入库时间, 保质期至"),
-        QStringLiteral("SELECT 类型, sum(金额) AS 金额 FROM zj GROUP BY 类型"),
+        // Income and expense from the single rows (a type booked both ways
+        // does not cancel out), in the same pass as the sums per type.
+        QStringLiteral("SELECT 类型, sum(金额) AS 金额, CAST(SUM(CASE WHEN 金额 > 0 THEN %1 END) AS bigint) AS 收入, "
+                       "CAST(SUM(CASE WHEN 金额 < 0 THEN %1 END) AS bigint) AS 支出 FROM zj GROUP BY 类型")
+            .arg(fenSql(QStringLiteral("金额"))),
         QStringLiteral("SELECT sum(土地面积) AS 土地面积, %1, sum(数量) AS 数量 FROM cpzz "
                        "WHERE 备注 = '原始种植信息' AND 土地面积 <> 0 GROUP BY %1").arg(kPlantingGroup),
         QStringLiteral("SELECT sum(土地面积) AS 土地面积, %1, sum(数量) AS 数量 FROM cpzz "
@@ -116,24 +217,24 @@ QList<SummaryTab> SummaryService::summarize(const QStringList& names, const std:
         QStringLiteral("SELECT 产品类型, 名称, 单位, 等级, 规格, 土地, 入库时间, sum(数量) AS 数量 FROM psdj "
                        "GROUP BY 产品类型, 名称, 单位, 等级, 规格, 土地, 入库时间"),
     };
-    // Income and expense from the single rows: a type booked both ways does not cancel out.
-    const QString fen = fenSql(QStringLiteral("金额"));
-    const QString fundsSql = QStringLiteral("SELECT CAST(SUM(CASE WHEN 金额 > 0 THEN %1 END) AS bigint), "
-                                            "CAST(SUM(CASE WHEN 金额 < 0 THEN %1 END) AS bigint) FROM zj").arg(fen);
+}
+
+QList<SummaryTab> SummaryService::summarize(const QStringList& names, const std::function<void(int, int)>& progress)
+{
+    if (names.isEmpty()) throw Refused(noChoiceMessage());
+    const QStringList queries = readQueries();
+    // One connection per account set; a few sets are read at once, each on
+    // its own thread (the engines work while the merge waits).
+    std::vector<SetRead> reads(size_t(names.size()));
+    readInParallel(int(names.size()), [&](int i) { reads[size_t(i)] = readSet(m_store, names.at(i), queries, i == names.size() - 1); },
+                   progress);
     QList<QList<RowSet>> parts(queries.size());
     std::optional<Fen> income, expense;
-    for (int i = 0; i < names.size(); ++i) {
-        const std::unique_ptr<Db> db = m_store.open(names.at(i));
-        const bool last = i == names.size() - 1;
-        for (int q = 0; q < queries.size(); ++q) {
-            // The damage tabs show the last chosen account set only.
-            if (q >= 9 && !last) continue;
-            parts[q] << db->select(queries.at(q));
-        }
-        const RowSet f = db->select(fundsSql);
-        if (!f.value(0, 0).isNull()) income = income.value_or(0) + f.value(0, 0).toLongLong();
-        if (!f.value(0, 1).isNull()) expense = expense.value_or(0) + f.value(0, 1).toLongLong();
-        if (progress) progress(i + 1, int(names.size()));
+    for (SetRead& read : reads) {
+        for (int q = 0; q < queries.size(); ++q)
+            if (q < read.parts.size() && read.parts[q].columns.size() > 0) parts[q] << std::move(read.parts[q]);
+        if (read.income) income = income.value_or(0) + *read.income;
+        if (read.expense) expense = expense.value_or(0) + *read.expense;
     }
 
     const QStringList titles = tabTitles();

@@ -38,6 +38,10 @@ public:
     // The eleven tabs in their order.
     static QStringList tabTitles();
 
+    // What is read from each account set: one statement per tab, then the
+    // income and expense totals of the funds.
+    static QStringList readQueries();
+
     // `names` in list order; `progress` after each account set read (done, total).
     QList<SummaryTab> summarize(const QStringList& names, const std::function<void(int, int)>& progress = {});
 

@@ -35,13 +35,18 @@ void addBlock(Band& band, double y, const QString& heading, std::initializer_lis
 
 Report payrollPrintout(const RowSet& rows, const StaffRange& range, const QDateTime& printedAt)
 {
+    return payrollPrintout(std::make_shared<RowSetSource>(rows), range, printedAt);
+}
+
+Report payrollPrintout(std::shared_ptr<const RowSource> rows, const StaffRange& range, const QDateTime& printedAt)
+{
     Report r;
     r.printedAt = printedAt;
     const double width = r.page.bodyRectMm().width();
     addStaffTitle(r, QStringLiteral("工资表打印"), QStringLiteral("工    资    表"), range);
 
     Section& s = r.mainSection();
-    s.rows = std::make_shared<RowSetSource>(rows);
+    s.rows = std::move(rows);
     Band& d = s.detail;
     d.add(Item::label({0, 2, 14, 7}, QStringLiteral("姓名:")).pt(11).bold());
     d.add(Item::field({14, 2, 60, 7}, QStringLiteral("姓名")).pt(11));

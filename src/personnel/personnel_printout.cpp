@@ -46,13 +46,18 @@ void addStaffTitle(Report &report, const QString &caption, const QString &title,
 
 Report personnelPrintout(const RowSet &rows, const StaffRange &range, const QDateTime &printedAt)
 {
+    return personnelPrintout(std::make_shared<RowSetSource>(rows), range, printedAt);
+}
+
+Report personnelPrintout(std::shared_ptr<const RowSource> rows, const StaffRange &range, const QDateTime &printedAt)
+{
     Report r;
     r.printedAt = printedAt;
     const double width = r.page.bodyRectMm().width();
     addStaffTitle(r, QStringLiteral("人事信息档案"), QStringLiteral("人事档案信息"), range);
 
     Section &s = r.mainSection();
-    s.rows = std::make_shared<RowSetSource>(rows);
+    s.rows = std::move(rows);
     Band &d = s.detail;
     d.add(Item::label({0, 2, kNumberWidth, 6}, QStringLiteral("编号")).pt(12).bold());
     d.add(Item::rowNumber({0, 8, kNumberWidth, 6}).pt(12));

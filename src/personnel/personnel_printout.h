@@ -22,6 +22,8 @@ StaffRange staffRange(const std::optional<StaffPlace> &listed);
 // order the list shows them), numbered from 1. The password and the identity
 // card number are not printed. The rows are shared, not copied.
 Report personnelPrintout(const RowSet &rows, const StaffRange &range, const QDateTime &printedAt);
+// The same over rows read as the print-out needs them (a paged list).
+Report personnelPrintout(std::shared_ptr<const RowSource> rows, const StaffRange &range, const QDateTime &printedAt);
 
 // The title band both personnel print-outs share: the page frame with the
 // date right of the range line "报表范围：" type department.

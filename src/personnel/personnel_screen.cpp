@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data/paged_list.h"
+#include "data/session.h"
 #include "data/values.h"
 #include "personnel/salary_columns.h"
 #include "widgets/input_rules.h"
@@ -17,6 +19,9 @@
 namespace arv {
 
 namespace {
+
+// How far a new list is read to find the row whose values are in the inputs.
+constexpr int kKeepLoadedFetchLimit = 20000;
 
 const QStringList& recordCaptions()
 {
@@ -439,17 +444,15 @@ void PersonnelScreen::clearLoaded() { m_loadedKey = -1; }
 
 void PersonnelScreen::showList(View view, const std::optional<StaffPlace>& place)
 {
-    RowSet rows;
-    if (view == View::Records)
-        rows = place ? m_staff.employees(*place) : m_staff.employees();
-    else
-        rows = place ? m_pay.salaries(*place) : m_pay.salaries();
+    // Paged: the first rows now, the rest as the list is scrolled.
+    auto list = std::make_shared<PagedList>(*session().db, view == View::Records ? m_staff.employeeList(place)
+                                                                                 : m_pay.salaryList(place));
 
     const qint64 keep = view == m_listView ? m_loadedKey : -1;
     m_filling = true;
     if (view != m_listView)
         m_grid->setColumns(gridColumns(view == View::Records ? PersonnelService::listColumns() : salaryListColumns()));
-    m_grid->setRows(rows);
+    m_grid->setList(std::move(list));
     m_listView = view;
     m_listPlace = place;
     m_grid->selectionModel()->clear();
@@ -457,9 +460,7 @@ void PersonnelScreen::showList(View view, const std::optional<StaffPlace>& place
 
     // The row whose values are in the inputs stays loaded while it is listed;
     // otherwise the inputs no longer belong to any row.
-    int row = -1;
-    for (int r = 0; keep >= 0 && r < m_grid->rowModel()->rowCount(); ++r)
-        if (m_grid->rowModel()->key(r) == keep) row = r;
+    const int row = keep >= 0 ? m_grid->rowModel()->fetchUntilKey(keep, kKeepLoadedFetchLimit) : -1;
     if (row >= 0) {
         selectRow(row);
         rowChosen(row);

@@ -11,6 +11,9 @@ class QLabel;
 class QPushButton;
 
 namespace arv {
+namespace report {
+class RowSource;
+}
 
 class KeyFilteredEdit;
 class ListGrid;
@@ -82,6 +85,8 @@ private:
     void printRecords();
     void printSalaries();
     void fillFilterList(PickList* list);
+    // The rows the list holds, in its order, for a print-out.
+    std::shared_ptr<const report::RowSource> shownRows() const;
 
     EmployeeInput employeeInput() const;
     QStringList amountInputs() const;

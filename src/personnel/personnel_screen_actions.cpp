@@ -1,5 +1,6 @@
 // The buttons of the personnel screen.
 #include "data/session.h"
+#include "paged_list_source.h"
 #include "personnel/payroll_printout.h"
 #include "personnel/personnel_screen.h"
 #include "personnel/salary_columns.h"
@@ -105,21 +106,27 @@ void PersonnelScreen::paySalaries()
     if (run([&] { done = m_pay.paySalaries(); })) prompter().inform(this, done);
 }
 
+std::shared_ptr<const report::RowSource> PersonnelScreen::shownRows() const
+{
+    // Read page by page from a copy of the list's query and order.
+    const std::shared_ptr<const PagedList> shown = m_grid->rowModel()->list();
+    if (!shown) return std::make_shared<report::RowSetSource>(RowSet{});
+    return std::make_shared<report::PagedListSource>(std::make_shared<PagedList>(*shown));
+}
+
 void PersonnelScreen::printRecords()
 {
     // The rows the list holds, in its order, under the filter it was queried
     // with (not the filter lists' current texts). A later query cannot reach
     // an open print-out: it holds its own copy of the rows.
-    report::Report r = report::personnelPrintout(m_grid->rowModel()->rowSet(), report::staffRange(m_listPlace),
-                                                 session().now());
+    report::Report r = report::personnelPrintout(shownRows(), report::staffRange(m_listPlace), session().now());
     r.setUserName(session().user.name);
     report::PreviewWindow::open(r, this);
 }
 
 void PersonnelScreen::printSalaries()
 {
-    report::Report r = report::payrollPrintout(m_grid->rowModel()->rowSet(), report::staffRange(m_listPlace),
-                                               session().now());
+    report::Report r = report::payrollPrintout(shownRows(), report::staffRange(m_listPlace), session().now());
     r.setUserName(session().user.name);
     report::PreviewWindow::open(r, this);
 }

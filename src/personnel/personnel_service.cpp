@@ -85,6 +85,24 @@ RowSet PersonnelService::employees(const StaffPlace& place) const
                                 {place.type, place.department, place.unit});
 }
 
+ListQuery PersonnelService::employeeList(const std::optional<StaffPlace>& place) const
+{
+    requireReadPermission();
+    ListQuery q;
+    q.from = QStringLiteral("zgxx");
+    for (const QString& c : listColumns()) {
+        if (c == QStringLiteral("ID")) q.fields << ListField{c, QStringLiteral("zgxx.\"ID\""), {}, ListFieldKind::Number, false};
+        else q.fields << ListField{c, QStringLiteral("zgxx.") + c, {}, ListFieldKind::Text, true};
+    }
+    q.keyField = QStringLiteral("ID");
+    q.order = {{QStringLiteral("ID"), true}};
+    if (place) {
+        q.where = QStringLiteral("zgxx.所属类型 = ? AND zgxx.所属部门 = ? AND zgxx.所属单位 = ?");
+        q.params = {place->type, place->department, place->unit};
+    }
+    return q;
+}
+
 RowSet PersonnelService::employee(qint64 id) const
 {
     requireReadPermission();

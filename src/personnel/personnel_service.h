@@ -2,7 +2,9 @@
 #include "data/rights.h"
 #include <QString>
 #include <QStringList>
+#include <optional>
 
+#include "data/paged_list.h"
 #include "data/row_set.h"
 
 namespace arv {
@@ -70,6 +72,9 @@ public:
     RowSet employees() const;
     // The employees of exactly this unit, department and type.
     RowSet employees(const StaffPlace& place) const;
+    // The employees the list shows, paged (all, or exactly this place),
+    // in ID order until a title is clicked.
+    ListQuery employeeList(const std::optional<StaffPlace>& place) const;
     // One employee by key (no row when it is gone).
     RowSet employee(qint64 id) const;
 

@@ -41,6 +41,30 @@ RowSet SalaryService::salaries(const StaffPlace& place) const
         {place.type, place.department, place.unit});
 }
 
+ListQuery SalaryService::salaryList(const std::optional<StaffPlace>& place) const
+{
+    requirePermission();
+    ListQuery q;
+    q.from = QStringLiteral("gzxx");
+    const QStringList amounts = salaryAmountColumns() + salaryResultColumns();
+    for (const QString& c : salaryListColumns()) {
+        if (c == QStringLiteral("发放工资时间"))
+            q.fields << ListField{c, QStringLiteral("CAST(gzxx.%1 AS varchar(19))").arg(c), QStringLiteral("gzxx.") + c,
+                                  ListFieldKind::Date, true};
+        else
+            q.fields << ListField{c, QStringLiteral("gzxx.") + c, {},
+                                  amounts.contains(c) ? ListFieldKind::Number : ListFieldKind::Text, true};
+    }
+    q.fields << ListField{QStringLiteral("rid"), QStringLiteral("gzxx.rid"), {}, ListFieldKind::Number, false};
+    q.keyField = QStringLiteral("rid");
+    q.order = {{QStringLiteral("rid"), true}};
+    if (place) {
+        q.where = QStringLiteral("gzxx.所属类型 = ? AND gzxx.所属部门 = ? AND gzxx.所属单位 = ?");
+        q.params = {place->type, place->department, place->unit};
+    }
+    return q;
+}
+
 RowSet SalaryService::salary(qint64 rid) const
 {
     requirePermission();

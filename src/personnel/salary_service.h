@@ -45,6 +45,9 @@ public:
     RowSet salaries() const;
     // The rows of exactly this unit, department and type.
     RowSet salaries(const StaffPlace& place) const;
+    // The salary rows the list shows, paged (all, or exactly this place), in
+    // table order until a title is clicked; the row key is `rid`.
+    ListQuery salaryList(const std::optional<StaffPlace>& place) const;
     // One row by key (no row when it is gone).
     RowSet salary(qint64 rid) const;
 

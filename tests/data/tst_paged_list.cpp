@@ -85,6 +85,9 @@ private slots:
     void pagedOrderEqualsFullSort();
     void filterAndRowByKey();
     void printedRowsInAnyOrder();
+    void sortedOrderSameOnBothEngines_data();
+    void sortedOrderSameOnBothEngines();
+    void streamedSortedRows();
 };
 
 void TstPagedList::chineseOrder()
@@ -179,6 +182,86 @@ void TstPagedList::printedRowsInAnyOrder()
         QCOMPARE(source.value(r, type), all.value(r, type));
     }
     QVERIFY(!source.value(all.size(), key).isValid());
+}
+
+void TstPagedList::sortedOrderSameOnBothEngines_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("ascending");
+    for (const char* f : {"类型", "金额", "时间", "备注"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 ASC").arg(QString::fromUtf8(f)))) << QString::fromUtf8(f) << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1 DESC").arg(QString::fromUtf8(f)))) << QString::fromUtf8(f) << false;
+    }
+}
+
+// A title-click order is fixed independently of the engine: empty values
+// first ascending (last descending), texts in Chinese order, ties by the key
+// in the same direction. Paged in any page size, every row comes exactly once.
+void TstPagedList::sortedOrderSameOnBothEngines()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, ascending);
+    static SharedAccountSet shared;
+    TestAccountSet& set = shared.get();
+    if (set.db().scalar(QStringLiteral("SELECT count(*) FROM zj")).toInt() == 0) fillMixed(set.db());
+    PagedList list(set.db(), zjList());
+    list.sortBy(field, ascending);
+
+    // The expected order, worked out here from the stored rows.
+    const RowSet stored = set.db().select(QStringLiteral("SELECT \"ID\", 类型, 金额, CAST(时间 AS varchar(19)), 备注 FROM zj"));
+    const int column = QStringList{"ID", "类型", "金额", "时间", "备注"}.indexOf(field);
+    QList<QVariantList> expected(stored.rows.begin(), stored.rows.end());
+    auto compare = [&](const QVariantList& a, const QVariantList& b) {
+        const QVariant &x = a.at(column), &y = b.at(column);
+        if (x.isNull() != y.isNull()) return x.isNull() ? -1 : 1;
+        if (x.isNull()) return 0;
+        if (field == QStringLiteral("金额")) return x.toDouble() < y.toDouble() ? -1 : (y.toDouble() < x.toDouble() ? 1 : 0);
+        if (field == QStringLiteral("时间")) return QString::compare(x.toString(), y.toString());
+        return compareChinese(x.toString(), y.toString());
+    };
+    std::sort(expected.begin(), expected.end(), [&](const QVariantList& a, const QVariantList& b) {
+        int c = compare(a, b);
+        if (c == 0) c = a.at(0).toLongLong() < b.at(0).toLongLong() ? -1 : 1;
+        return ascending ? c < 0 : c > 0;
+    });
+    QList<qint64> expectedKeys;
+    for (const QVariantList& r : expected) expectedKeys << r.at(0).toLongLong();
+    QVERIFY(stored.size() == 61);
+
+    for (int pageSize : {1, 3, 8, 61, 200}) {
+        const QList<qint64> keys = pagedKeys(list, pageSize);
+        QCOMPARE(QSet<qint64>(keys.begin(), keys.end()).size(), keys.size());
+        QCOMPARE(keys, expectedKeys);
+    }
+}
+
+// A sorted list read whole (an export) arrives in chunks, in the paged order.
+void TstPagedList::streamedSortedRows()
+{
+    TestAccountSet set;
+    fillMixed(set.db());
+    PagedList list(set.db(), zjList());
+    list.sortBy(QStringLiteral("类型"), false);
+    QList<qint64> streamed;
+    int chunks = 0;
+    list.forEach([&](const RowSet& chunk) {
+        QVERIFY(chunk.size() <= 7 && chunk.size() > 0);
+        QCOMPARE(chunk.columns, list.fieldNames());
+        streamed << keysOf(chunk);
+        ++chunks;
+    }, 7);
+    QCOMPARE(chunks, 9);
+    QCOMPARE(streamed, pagedKeys(list, 10));
+    // A chunk that fails stops the read and leaves the connection usable.
+    int seen = 0;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, list.forEach([&](const RowSet&) {
+        if (++seen == 2) throw std::runtime_error("stop");
+    }, 5));
+    QCOMPARE(set.db().scalar(QStringLiteral("SELECT count(*) FROM zj")).toInt(), 61);
+    // An empty result hands over no chunk.
+    PagedList none(set.db(), zjList(QStringLiteral("zj.金额 > ?"), {1e9}));
+    none.sortBy(QStringLiteral("备注"), true);
+    none.forEach([&](const RowSet&) { QFAIL("no rows expected"); });
 }
 
 #include "tst_paged_list.moc"

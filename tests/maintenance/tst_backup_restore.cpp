@@ -3,6 +3,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "data/backup_file.h"
 #include "data/db.h"
@@ -56,6 +59,7 @@ private slots:
     void refusedFiles();
     void refusedWhileAnotherClientUsesTheSet();
     void backupReplacesAnOlderFileAndFailsCleanly();
+    void killedBackupLeavesNoLastingTempFile();
     void crossEngine();
     void serviceRefusesDroppingTheCurrentSet();
 };
@@ -248,6 +252,42 @@ void TstBackupRestore::backupReplacesAnOlderFileAndFailsCleanly()
     // Nothing but the finished backups in the folder: no temporary files left.
     const QStringList left = QDir(scratchDir()).entryList({QStringLiteral(".*.part*")}, QDir::Files | QDir::Hidden);
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+}
+
+// The temporary files of backups killed part-way are removed by the next
+// backup into that folder; one still being written and other files stay.
+void TstBackupRestore::killedBackupLeavesNoLastingTempFile()
+{
+    TestAccountSet set;
+    const QString dir = scratchDir() + QStringLiteral("/killed-%1").arg(QCoreApplication::applicationPid());
+    QVERIFY(QDir().mkpath(dir));
+    const auto make = [&](const QString& name) {
+        QFile f(dir + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("SQLite format 3");
+    };
+    const QStringList stale{QStringLiteral(".农场.bak.00c0ffee12345678.part"), QStringLiteral(".old.bak.1f2e.part"),
+                            QStringLiteral(".old.bak.1f2e.part-journal"), QStringLiteral(".gone.bak.abcd.part-journal")};
+    const QStringList kept{QStringLiteral(".busy.bak.0123456789abcdef.part"), QStringLiteral(".notes.part"),
+                           QStringLiteral("keep.part"), QStringLiteral(".x.bak.nothex.part")};
+    for (const QString& n : stale + kept) make(n);
+    // Another backup is still writing this one.
+    const int held = ::open(QFile::encodeName(dir + QStringLiteral("/.busy.bak.0123456789abcdef.part")).constData(), O_RDWR);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+
+    const QString file = dir + QStringLiteral("/农场.bak");
+    set.store().backup(set.name(), file);
+    ::close(held);
+    QVERIFY(backupFileProblem(file).isEmpty());
+    QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QStringList expected = kept + QStringList{QStringLiteral("农场.bak")};
+    expected.sort();
+    QCOMPARE(left, expected);
+    // Nothing held any more: the next cleaning takes the last one.
+    QCOMPARE(removeStaleBackupParts(dir), 1);
+    QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/.busy.bak.0123456789abcdef.part")));
 }
 
 void TstBackupRestore::crossEngine()

@@ -160,6 +160,14 @@ void TstMaintenanceScreens::summary()
     QCOMPARE(s.tabs()->tabText(5), QStringLiteral("资金信息"));
     QCOMPARE(s.totalsLabel(5)->text(), QStringLiteral("合计收入：1000.5元    合计支出：-200.2元      资金结余：800.3元"));
     QCOMPARE(s.totalsLabel(0)->text(), QStringLiteral("合计人数：1人"));
+    // A tab's list shows its longest text whole once it is in view.
+    const QString longType = QStringLiteral("一个很长很长很长很长很长的资金类型");
+    f.db().exec(QStringLiteral("INSERT INTO zj (类型, 金额) VALUES (?, 1)"), {longType});
+    s.summarize();
+    s.tabs()->setCurrentIndex(5);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    ListGrid* funds = s.resultGrid(5);
+    QVERIFY(funds->columnWidth(0) >= funds->fontMetrics().horizontalAdvance(longType));
     s.tabs()->setCurrentIndex(2);
     photograph(&s, QStringLiteral("m-summary"));
 }

@@ -1,6 +1,9 @@
 #include <QtTest>
 
+#include "data/collation.h"
+#include "data/db.h"
 #include "data/errors.h"
+#include "data/paged_list.h"
 #include "data/password.h"
 #include "personnel/personnel_service.h"
 #include "personnel/department_service.h"
@@ -55,6 +58,39 @@ int salaryRows(Db& db, const QString& name, const StaffPlace& p)
         .toInt();
 }
 
+// Keys of a paged list read page after page.
+QList<qint64> pagedKeys(const PagedList& list, int pageSize)
+{
+    QList<qint64> keys;
+    RowSet rows = list.page(nullptr, pageSize);
+    while (!rows.isEmpty()) {
+        for (int r = 0; r < rows.size(); ++r) keys << rows.value(r, list.keyIndex()).toLongLong();
+        const QVariantList last = rows.row(rows.size() - 1);
+        rows = list.page(&last, pageSize);
+    }
+    return keys;
+}
+
+// Keys of (key, value) rows in title-click order: empty values first
+// ascending, texts in Chinese order, numbers as numbers, ties by the key.
+QList<qint64> expectedOrder(const RowSet& rows, bool ascending, bool numbers)
+{
+    QList<int> order;
+    for (int r = 0; r < rows.size(); ++r) order << r;
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const QVariant x = rows.value(a, 1), y = rows.value(b, 1);
+        int c = 0;
+        if (x.isNull() || y.isNull()) c = x.isNull() == y.isNull() ? 0 : (x.isNull() ? -1 : 1);
+        else if (numbers) c = x.toDouble() < y.toDouble() ? -1 : (y.toDouble() < x.toDouble() ? 1 : 0);
+        else c = compareChinese(x.toString(), y.toString());
+        if (c == 0) c = rows.value(a, 0).toLongLong() < rows.value(b, 0).toLongLong() ? -1 : 1;
+        return ascending ? c < 0 : c > 0;
+    });
+    QList<qint64> keys;
+    for (int r : order) keys << rows.value(r, 0).toLongLong();
+    return keys;
+}
+
 template <typename Fn>
 QString refusal(Fn fn)
 {
@@ -91,6 +127,7 @@ private slots:
     void transferOnlyToExistingPlaces();
     void transferDecidesTheNextLogin();
     void lastPersonnelHolderKeepsTheRight();
+    void pagedListsPutEmptyValuesFirst();
 
 private:
     // For cases that must leave the account set as it was.
@@ -520,6 +557,57 @@ void TstPersonnelService::lastPersonnelHolderKeepsTheRight()
     none.personnel = true;
     departments.saveFlags(officeRow, none);  // other flags may change
     QVERIFY(!LoginService(set.db()).permissionsOf(kOffice.unit, kOffice.department).funds);
+}
+
+// The personnel and salary lists page through empty values and ties in the
+// same order on both engines, every row exactly once.
+void TstPersonnelService::pagedListsPutEmptyValuesFirst()
+{
+    TestAccountSet set;
+    Session s = set.session();
+    Db& db = set.db();
+    const QList<QVariant> titles{QVariant(), QStringLiteral("工程师"), QString(), QStringLiteral("助理"),
+                                 QStringLiteral("工程师"), QVariant(), QStringLiteral("高级工程师"), QStringLiteral("Z"),
+                                 QStringLiteral("工程师"), QVariant(), QStringLiteral("阿")};
+    for (int i = 0; i < 23; ++i) {
+        const StaffPlace& p = i % 3 == 0 ? kFinance : kOffice;
+        db.exec(QStringLiteral("INSERT INTO zgxx (姓名, 职称, 所属类型, 所属单位, 所属部门) VALUES (?, ?, ?, ?, ?)"),
+                {QStringLiteral("职工%1").arg(i % 5), titles.at(i % titles.size()), p.type, p.unit, p.department});
+        db.exec(QStringLiteral("INSERT INTO gzxx (姓名, 所属类型, 所属单位, 所属部门, 其他1) VALUES (?, ?, ?, ?, ?)"),
+                {QStringLiteral("职工%1").arg(i % 5), p.type, p.unit, p.department,
+                 i % 4 == 0 ? QVariant() : QVariant(double(i % 3) - 0.5)});
+    }
+    struct Case {
+        ListQuery query;
+        QString field;
+        QString sql;
+        bool numbers;
+    };
+    const QList<Case> cases{
+        {PersonnelService(s).employeeList(std::nullopt), QStringLiteral("职称"),
+         QStringLiteral("SELECT \"ID\", 职称 FROM zgxx"), false},
+        {SalaryService(s).salaryList(std::nullopt), QStringLiteral("其他1"), QStringLiteral("SELECT rid, 其他1 FROM gzxx"), true},
+        {PersonnelService(s).employeeList(kFinance), QStringLiteral("职称"),
+         QStringLiteral("SELECT \"ID\", 职称 FROM zgxx WHERE 所属部门 = '财务部'"), false},
+    };
+    for (const Case& c : cases) {
+        PagedList list(db, c.query);
+        const RowSet stored = db.select(c.sql);
+        QVERIFY(stored.size() >= 8);
+        for (const bool ascending : {true, false}) {
+            list.sortBy(c.field, ascending);
+            const QList<qint64> expected = expectedOrder(stored, ascending, c.numbers);
+            for (int pageSize : {1, 2, 5, 200}) {
+                const QList<qint64> keys = pagedKeys(list, pageSize);
+                QCOMPARE(QSet<qint64>(keys.begin(), keys.end()).size(), int(stored.size()));
+                QCOMPARE(keys, expected);
+            }
+        }
+        list.unsort();
+        QList<qint64> byKey = pagedKeys(list, 3);
+        QVERIFY(std::is_sorted(byKey.begin(), byKey.end()));
+        QCOMPARE(byKey.size(), int(stored.size()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstPersonnelService)

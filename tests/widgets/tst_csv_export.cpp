@@ -1,0 +1,136 @@
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "data/db.h"
+#include "data/paged_list.h"
+#include "data/values.h"
+#include "test_db.h"
+#include "widgets/list_grid.h"
+
+using namespace arv;
+using namespace arv::test;
+
+namespace {
+
+// Reads CSV back (RFC 4180: quoted fields with doubled quotes, line breaks
+// inside quotes, records ending in CRLF).
+QList<QStringList> parseCsv(const QString& text)
+{
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            record << field;
+            field.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            record << field;
+            records << record;
+            record.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return records;
+}
+
+std::shared_ptr<PagedList> zjList(Db& db)
+{
+    ListQuery q;
+    q.from = QStringLiteral("zj");
+    q.fields = {{QStringLiteral("ID"), QStringLiteral("zj.\"ID\""), {}, ListFieldKind::Number, false},
+                {QStringLiteral("类型"), QStringLiteral("zj.类型"), {}, ListFieldKind::Text, true},
+                {QStringLiteral("金额"), QStringLiteral("zj.金额"), {}, ListFieldKind::Number, true},
+                {QStringLiteral("备注"), QStringLiteral("zj.备注"), {}, ListFieldKind::Text, true}};
+    q.keyField = QStringLiteral("ID");
+    q.order = {{QStringLiteral("ID"), false}};
+    return std::make_shared<PagedList>(db, q);
+}
+
+}  // namespace
+
+class TstCsvExport : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ARV_REQUIRE_ENGINE(); }
+    void sortedExportHasEveryRowOnce();
+};
+
+// An export of a list sorted by a title click, larger than one chunk of the
+// streamed read: every row once, in the shown order, each value as stored
+// (commas, quotes, line breaks, Chinese text, empty values).
+void TstCsvExport::sortedExportHasEveryRowOnce()
+{
+    TestAccountSet set;
+    Db& db = set.db();
+    const QList<QVariant> types{QStringLiteral("张三"), QStringLiteral("阿"), QStringLiteral("含,逗号"),
+                                QStringLiteral("说\"你好\""), QStringLiteral("两\n行"), QVariant(),
+                                QStringLiteral("白菜\r\n回车"), QStringLiteral("资金")};
+    constexpr int kRows = 4321;
+    db.transaction([&] {
+        for (int i = 0; i < kRows; ++i)
+            db.exec(QStringLiteral("INSERT INTO zj (类型, 金额, 备注) VALUES (?, ?, ?)"),
+                    {types.at(i % types.size()), i % 11 == 0 ? QVariant() : QVariant(i * 0.5 - 100.25),
+                     QStringLiteral("第%1行，备注").arg(i)});
+    });
+
+    ListGrid grid;
+    grid.setSortable(true);
+    grid.setColumns({{QStringLiteral("ID"), QStringLiteral("编号")},
+                     {QStringLiteral("类型"), QStringLiteral("资金来源/用途")},
+                     {QStringLiteral("金额"), QStringLiteral("金额")},
+                     {QStringLiteral("备注"), QStringLiteral("备注")}});
+    grid.setList(zjList(db), 50);
+    grid.rowModel()->clickTitle(1);  // 类型 ascending
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("资金.csv"));
+    QVERIFY(grid.exportCsv(path));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QStringList> records = parseCsv(QString::fromUtf8(bytes.mid(3)));
+    QCOMPARE(records.size(), kRows + 1);
+    QCOMPARE(records.first(), (QStringList{"编号", "资金来源/用途", "金额", "备注"}));
+
+    // The engine's order, read in one statement.
+    auto expected = zjList(db);
+    expected->sortBy(QStringLiteral("类型"), true);
+    const RowSet all = expected->page(nullptr, kRows + 10);
+    QCOMPARE(all.size(), kRows);
+    QSet<QString> seen;
+    for (int r = 0; r < kRows; ++r) {
+        const QStringList& rec = records.at(r + 1);
+        QCOMPARE(rec.size(), 4);
+        QCOMPARE(rec.at(0), all.value(r, 0).toString());
+        QCOMPARE(rec.at(1), all.value(r, 1).isNull() ? QString() : all.value(r, 1).toString());
+        QCOMPARE(rec.at(2), displayText(all.value(r, 2)));
+        QCOMPARE(rec.at(3), all.value(r, 3).toString());
+        seen.insert(rec.at(0));
+    }
+    QCOMPARE(seen.size(), kRows);
+    // Empty values first, then Chinese order: 阿 (ā) before 白菜 (bái).
+    QCOMPARE(records.at(1).at(1), QString());
+    QCOMPARE(records.at(kRows / 8 + 2).at(1), QStringLiteral("阿"));
+    QVERIFY(bytes.contains("\"两\n行\""));
+    QVERIFY(bytes.contains("\"说\"\"你好\"\"\""));
+}
+
+QTEST_MAIN(TstCsvExport)
+#include "tst_csv_export.moc"
