@@ -270,7 +270,7 @@ void TstMaterialIssueService::refusedWithoutInventoryRight()
 }
 
 // Two clients issue 6 of a line of 10 at once through the screen's service:
-// one goes through, the other gets the Part's message, the stock is 4.
+// one goes through, the other is refused with the too-much message, the stock is 4.
 void TstMaterialIssueService::twoClientsIssuingMoreThanTheStock()
 {
     TestAccountSet set;
