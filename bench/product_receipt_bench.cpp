@@ -11,6 +11,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include "bench_support.h"
 #include "data/db.h"
 #include "data/paged_list.h"
 #include "data/session.h"
@@ -21,43 +22,9 @@
 #include "widgets/list_grid.h"
 
 using namespace arv;
+using namespace arv::bench;
 
 namespace {
-
-QTextStream out(stdout);
-
-class QuietPrompter : public Prompter {
-public:
-    void inform(QWidget*, const QString& text, const QString& = {}) override { out << "  message: " << text << "\n"; }
-    void error(QWidget*, const QString& text) override { out << "  error: " << text << "\n"; }
-    bool ask(QWidget*, const QString&, const QString&, bool) override { return true; }
-};
-
-struct Stats {
-    double best = 0;
-    double median = 0;
-};
-
-template <class F> Stats timed(F&& f, int runs)
-{
-    QList<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms.first(), ms.at(ms.size() / 2)};
-}
-
-void line(const QString& what, const Stats& s, const Stats* raw = nullptr)
-{
-    out << QStringLiteral("  %1 best %2 ms, median %3 ms").arg(what, -50).arg(s.best, 8, 'f', 2).arg(s.median, 8, 'f', 2);
-    if (raw && raw->best > 0) out << QStringLiteral("   (%1× raw)").arg(s.best / raw->best, 0, 'f', 1);
-    out << "\n";
-    out.flush();
-}
 
 // Rows fetched on the connection's own handle; every value touched.
 int rawRun(Db& db, const QByteArray& sql)
