@@ -158,6 +158,7 @@ PlantingOutcome PlantingService::add(const PlantingInput& in)
                                      {QStringLiteral("种植时间"), dateTimeText(m_session.now())},
                                      {QStringLiteral("采收时间"), in.harvest},
                                      {QStringLiteral("备注"), planting::originalMarker()}});
+        linkIssue(db, kTable, out.key, take.issueRid, take.voucher);
         out.issueKey = take.issueRid;
         out.voucher = take.voucher;
         out.remainder = take.remainder;
@@ -194,11 +195,11 @@ PlantingService::Planting PlantingService::checkedForDelete(qint64 key, const QS
 void PlantingService::putBackIssue(const Planting& p)
 {
     Db& db = *m_session.db;
-    // Equal issue rows of earlier cycles stay: only the newest one goes.
-    const QVariant issue = db.scalar(
-        QStringLiteral("SELECT max(rid) FROM spck WHERE 商品名称 = ? AND 数量 = ? AND COALESCE(单位, '') = ? AND COALESCE(商品类型, '') = ? AND 备注 = ?"),
+    // The issue row this planting made; equal rows of other plantings stay.
+    putBackLinkedIssue(
+        db, kTable, p.key,
+        QStringLiteral("商品名称 = ? AND 数量 = ? AND COALESCE(单位, '') = ? AND COALESCE(商品类型, '') = ? AND 备注 = ?"),
         {p.name, p.quantity, p.unitName, p.type, planting::usedForLand(p.unit + p.number)});
-    if (!issue.isNull()) db.deleteRow(QStringLiteral("spck"), issue.toLongLong());
 }
 
 qint64 PlantingService::removeAndReceive(qint64 plantingKey)
@@ -255,6 +256,7 @@ void PlantingService::removeCompletely(qint64 plantingKey)
     db.transaction([&] {
         db.lock(Lock::BaseData, planting::lockDetail());
         const Planting p = checkedForDelete(plantingKey, hasActualMessage());
+        unlinkIssue(db, kTable, p.key);  // its material stays issued
         db.deleteRow(kTable, p.key);
     });
 }

@@ -80,7 +80,7 @@ private:
     // Re-reads a planting record under the planting lock and applies the
     // checks shared by the deletes (actual row, actual information).
     Planting checkedForDelete(qint64 key, const QString& hasActual) const;
-    // Deletes the one issue row this planting created (the newest equal one).
+    // Deletes the one issue row this planting created.
     void putBackIssue(const Planting& p);
 
     Session& m_session;

@@ -185,6 +185,7 @@ WorkOutcome WorkRecordService::record(const WorkInput& in)
         if (!quantity) {
             if (duplicate()) throw Refused(duplicateMessage());
             out.key = db.insert(kTable, row);
+            unlinkIssue(db, kTable, out.key);  // a reused key's old link
             return;
         }
         // Without a chosen line the stock counts as 0.
@@ -214,6 +215,7 @@ WorkOutcome WorkRecordService::record(const WorkInput& in)
         row.append({QStringLiteral("单价"), take.unitPrice});
         row.append({QStringLiteral("金额"), roundGeneral(take.unitPrice * *quantity)});
         out.key = db.insert(kTable, row);
+        linkIssue(db, kTable, out.key, take.issueRid, take.voucher);
         out.material = true;
         out.issueKey = take.issueRid;
         out.voucher = take.voucher;
@@ -242,13 +244,11 @@ WorkRemoval WorkRecordService::remove(qint64 key)
             const QString land = rs.value(0, 0).toString().trimmed();
             const QString responsible = rs.value(0, 1).toString().trimmed();
             const QString unit = rs.value(0, 4).toString().trimmed();
-            // The issue this record made: the newest equal one; equal issues of
-            // earlier weeks stay.
-            const QVariant issue = db.scalar(
-                QStringLiteral("SELECT max(rid) FROM spck WHERE 商品名称 = ? AND 数量 = ? AND COALESCE(单位, '') = ? "
-                               "AND COALESCE(经办人, '') = ? AND 备注 = ?"),
-                {material, quantity, unit, responsible, planting::usedForLand(land)});
-            if (!issue.isNull()) db.deleteRow(QStringLiteral("spck"), issue.toLongLong());
+            // The issue this record made; equal issues of other records stay.
+            putBackLinkedIssue(db, kTable, key,
+                               QStringLiteral("商品名称 = ? AND 数量 = ? AND COALESCE(单位, '') = ? "
+                                              "AND COALESCE(经办人, '') = ? AND 备注 = ?"),
+                               {material, quantity, unit, responsible, planting::usedForLand(land)});
             MaterialReceiptLine receipt;
             receipt.name = material;
             receipt.unit = unit;
@@ -260,6 +260,7 @@ WorkRemoval WorkRecordService::remove(qint64 key)
             receipt.remark = reReceivedRemark();
             out.receiptKey = receiveIntoStock(db, receipt, m_session.today());
         }
+        unlinkIssue(db, kTable, key);
         db.deleteRow(kTable, key);
     });
     return out;

@@ -2,10 +2,12 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <optional>
 
 #include "data/db.h"
 #include "data/errors.h"
 #include "data/money.h"
+#include "data/state_store.h"
 #include "data/values.h"
 #include "data/voucher.h"
 
@@ -131,6 +133,63 @@ qint64 receiveIntoStock(Db& db, const MaterialReceiptLine& line, const QDate& to
                                              {QStringLiteral("经办人"), textOrNull(line.handler)},
                                              {QStringLiteral("保质期至"), expiry},
                                              {QStringLiteral("备注"), textOrNull(line.remark)}});
+}
+
+namespace {
+
+QString issueLinkKey(const QString& recordTable, qint64 recordKey)
+{
+    return QStringLiteral("issue.%1.%2").arg(recordTable).arg(recordKey);
+}
+
+// The digits after the 4-character prefix of a voucher number (never handed
+// out twice), kept beside the row key: SQLite may give a deleted row's key to
+// a new row.
+std::optional<qint64> voucherDigits(const QString& voucher)
+{
+    bool ok = false;
+    const qint64 v = voucher.trimmed().mid(4).toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+}  // namespace
+
+void linkIssue(Db& db, const QString& recordTable, qint64 recordKey, qint64 issueKey, const QString& voucher)
+{
+    const QString key = issueLinkKey(recordTable, recordKey);
+    StateStore state(db);
+    state.set(key, issueKey);
+    const auto digits = voucherDigits(voucher);
+    if (digits)
+        state.set(key + QStringLiteral(".no"), *digits);
+    else
+        state.remove(key + QStringLiteral(".no"));
+}
+
+void unlinkIssue(Db& db, const QString& recordTable, qint64 recordKey)
+{
+    const QString key = issueLinkKey(recordTable, recordKey);
+    db.exec(QStringLiteral("DELETE FROM arv_state WHERE 键 IN (?, ?)"), QVariantList{QVariant(key), QVariant(key + QStringLiteral(".no"))});
+}
+
+qint64 putBackLinkedIssue(Db& db, const QString& recordTable, qint64 recordKey, const QString& match,
+                          const QVariantList& params)
+{
+    const QString key = issueLinkKey(recordTable, recordKey);
+    const auto link = StateStore(db).get(QStringList{key, key + QStringLiteral(".no")});
+    qint64 issue = -1;
+    if (link[0]) {
+        const RowSet rs = db.select(
+            QStringLiteral("SELECT rid, 出库单号 FROM spck WHERE rid = ? AND (%1)").arg(match), QVariantList{*link[0]} + params);
+        // The linked row deleted and its key given to another row: nothing to put back.
+        if (!rs.isEmpty() && (!link[1] || voucherDigits(rs.value(0, 1).toString()) == link[1])) issue = *link[0];
+        unlinkIssue(db, recordTable, recordKey);
+    } else {
+        const QVariant newest = db.scalar(QStringLiteral("SELECT max(rid) FROM spck WHERE %1").arg(match), params);
+        if (!newest.isNull()) issue = newest.toLongLong();
+    }
+    if (issue >= 0) db.deleteRow(QStringLiteral("spck"), issue);
+    return issue;
 }
 
 }  // namespace arv

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 
 namespace arv {
 
@@ -37,6 +38,22 @@ struct StockTake {
 // remainder × 单价) or deletes it when the remainder counts as 0.
 StockTake takeFromStock(Db& db, qint64 lineRid, const MaterialIssueRow& issue, StockPrecision precision,
                         const QString& tooMuchMessage);
+
+// The issue row a record (a planting in cpzz, a work record in gzjd) made is
+// kept with the record's key in the system state, so that deleting the record
+// puts back that row and never an equal one of another record. The voucher
+// number is kept too: a deleted row's key may be given to a new row.
+void linkIssue(Db& db, const QString& recordTable, qint64 recordKey, qint64 issueKey, const QString& voucher);
+// Forgets a record's issue (a record without material, or one removed).
+void unlinkIssue(Db& db, const QString& recordTable, qint64 recordKey);
+// Deletes the issue row the record made and forgets the link, inside the
+// caller's transaction. `match` (an SQL condition on spck with `params`)
+// describes the row: a linked row that no longer matches it or its voucher
+// number is left alone (it was deleted and its key reused). A record without a link (made before links
+// were kept) puts back the newest matching row. Returns the deleted row's key
+// or -1.
+qint64 putBackLinkedIssue(Db& db, const QString& recordTable, qint64 recordKey, const QString& match,
+                          const QVariantList& params);
 
 // One receipt line of sprk as written (empty texts are stored as NULL).
 struct MaterialReceiptLine {

@@ -7,6 +7,7 @@
 #include "data/rights.h"
 #include "data/values.h"
 #include "data/voucher.h"
+#include "trade/material_stock.h"
 #include "trade/product_receipt_cost.h"
 
 namespace arv {
@@ -362,6 +363,7 @@ QString ProductReceiptService::receiveHarvest(qint64 cropKey, const ProductRecei
         line[8].second = computeCost(crop, land);
         db.insert(kLines, line);
         consume(db, kCrops, cropKey, crop.at(4));
+        unlinkIssue(db, kCrops, cropKey);  // the crop's material stays issued
         if (db.scalar(QStringLiteral("SELECT count(*) FROM cpzz WHERE 土地编号 = ?"), {land}).toLongLong() == 0)
             db.exec(QStringLiteral("DELETE FROM cb WHERE 土地编号 = ?"), {land});
         addToTotals(primaryProduct(), name, in.spec, in.unit, quantity);

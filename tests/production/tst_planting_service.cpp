@@ -86,6 +86,8 @@ private slots:
     void mergeWithoutLotRefusedNothingDeleted();
     void mergeAddsBackToTheChosenLot();
     void receiveAgainPutsBackOneIssueRow();
+    void deleteTakesItsOwnIssueRow_data();
+    void deleteTakesItsOwnIssueRow();
     void actualInformationBlocksDeletesAndRestart();
     void restartAndCompleteDelete();
     void twoPlantingsExceedingTheStock();
@@ -293,6 +295,49 @@ void TstPlantingService::receiveAgainPutsBackOneIssueRow()
     QCOMPARE(stockOf(db, line), 80.0);
     ARV_COMPARE_REFUSED(PlantingService(s).removeAndReceive(planted.key), rowGoneMessage());
     ARV_COMPARE_REFUSED(PlantingService(s).removeAndReceive(-1), PlantingService::noRowMessage());
+}
+
+// An issue row equal to a planting's own (same material, quantity and land)
+// written by someone else: the planting's delete puts back its own row only.
+void TstPlantingService::deleteTakesItsOwnIssueRow_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("remaining");  // 出库单号 of the row left, empty: none
+    QTest::newRow("a later equal issue stays") << "later" << "SPCK202405209";
+    QTest::newRow("own issue deleted elsewhere, the equal one stays") << "ownGone" << "SPCK202405209";
+    QTest::newRow("a set from before links: the newest equal row goes") << "noLinks" << "SPCK202301011";
+}
+
+void TstPlantingService::deleteTakesItsOwnIssueRow()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, remaining);
+    TestAccountSet set;
+    Session s = set.session();
+    Db& db = set.db();
+    const auto equalIssue = [&](const QString& voucher, const QString& day) {
+        db.insert(QStringLiteral("spck"), {{QStringLiteral("出库单号"), voucher},
+                                          {QStringLiteral("商品类型"), QStringLiteral("种子")},
+                                          {QStringLiteral("商品名称"), QStringLiteral("郑麦9023")},
+                                          {QStringLiteral("数量"), 20.0},
+                                          {QStringLiteral("单位"), QStringLiteral("公斤")},
+                                          {QStringLiteral("经办人"), QStringLiteral("李四")},
+                                          {QStringLiteral("出库时间"), day},
+                                          {QStringLiteral("备注"), QStringLiteral("用于地：一分场12")}});
+    };
+    const qint64 line = lot(db, 100, 5);
+    // An equal row of an earlier cycle.
+    if (situation == QLatin1String("noLinks")) equalIssue(QStringLiteral("SPCK202301011"), QStringLiteral("2023-01-01"));
+    const PlantingOutcome planted = PlantingService(s).add(input(land(db, QStringLiteral("12")), line, QStringLiteral("20")));
+    if (situation == QLatin1String("ownGone")) db.deleteRow(QStringLiteral("spck"), planted.issueKey);
+    if (situation == QLatin1String("noLinks")) db.exec(QStringLiteral("DELETE FROM arv_state WHERE 键 LIKE 'issue.%'"));
+    // The same 20 kg for the same plot, issued later on the material screen.
+    if (situation != QLatin1String("noLinks")) equalIssue(QStringLiteral("SPCK202405209"), QStringLiteral("2024-05-20"));
+    PlantingService(s).removeAndReceive(planted.key);
+    const RowSet left = db.select(QStringLiteral("SELECT 出库单号 FROM spck"));
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left.value(0, 0).toString(), remaining);
+    QCOMPARE(count(db, QStringLiteral("cpzz")), 0);
 }
 
 void TstPlantingService::actualInformationBlocksDeletesAndRestart()

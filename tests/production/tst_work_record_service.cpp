@@ -57,6 +57,7 @@ private slots:
     void sameDayDuplicateRefusedNextDayAccepted();
     void recordWithMaterialIssuesFromTheLine();
     void deleteRestoresTheRightLine();
+    void deletingTheOlderRecordKeepsTheNewerIssue();
     void refusalsWriteNothing_data();
     void refusalsWriteNothing();
     void choicesAndLists();
@@ -172,6 +173,26 @@ void TstWorkRecordService::deleteRestoresTheRightLine()
     QCOMPARE(count(db, QStringLiteral("gzjd")), 1);
     ARV_COMPARE_REFUSED(svc.remove(out.key), rowGoneMessage());
     ARV_COMPARE_REFUSED(svc.remove(-1), WorkRecordService::noRowMessage());
+}
+
+// Two records of the same 5 bags on the same land: deleting last week's
+// puts back last week's issue, never this week's equal one.
+void TstWorkRecordService::deletingTheOlderRecordKeepsTheNewerIssue()
+{
+    TestAccountSet set;
+    Session s = set.session();
+    Db& db = set.db();
+    const qint64 stock = line(db, 30, 9, QStringLiteral("45%"));
+    WorkRecordService svc(s);
+    set.clock().set(QDateTime(QDate(2024, 5, 13), QTime(9, 0)));
+    const WorkOutcome older = svc.record(work(QStringLiteral("5"), stock));
+    set.clock().set(QDateTime(QDate(2024, 5, 20), QTime(9, 30)));
+    svc.record(work(QStringLiteral("5"), stock));
+    QCOMPARE(count(db, QStringLiteral("spck")), 2);
+    svc.remove(older.key);
+    QCOMPARE(count(db, QStringLiteral("spck")), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT 出库时间 FROM spck")).toString().left(10), QStringLiteral("2024-05-20"));
+    QCOMPARE(count(db, QStringLiteral("gzjd")), 1);
 }
 
 void TstWorkRecordService::refusalsWriteNothing_data()
