@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "data/collation.h"
 #include "data/db.h"
 #include "data/ddl.h"
 #include "data/errors.h"
@@ -55,7 +56,9 @@ std::unique_ptr<Db> openSqliteFile(const QString& path, bool readOnly)
             throw DbError(err);
         }
     }
-    return std::make_unique<Db>(connection, Engine::Sqlite);
+    auto opened = std::make_unique<Db>(connection, Engine::Sqlite);
+    registerChineseCollation(opened->database());
+    return opened;
 }
 
 QString sqliteType(const ColumnDef& c)
@@ -163,6 +166,8 @@ private:
 void finishFile(const QString& path)
 {
     auto db = openSqliteFile(path, false);
+    // Restoring builds them again; a backup must not depend on the collator's version.
+    for (const QString& name : chineseOrderIndexNames()) db->exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(name));
     db->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
     db->exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
 }

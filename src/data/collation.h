@@ -18,6 +18,11 @@ int compareChinese(QStringView a, QStringView b);
 // other drivers). Throws DbError when the driver gives no handle.
 void registerChineseCollation(const QSqlDatabase& db);
 
+// A number that changes when the collator's order changes (another Qt or
+// ICU): the order of a fixed set of texts, hashed. SQLite indexes in Chinese
+// order are rebuilt when it differs from the one they were built with.
+qint64 chineseOrderFingerprint();
+
 // The COLLATE clause that sorts a text expression in Chinese order.
 QString chineseCollate(Engine engine);
 

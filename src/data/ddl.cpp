@@ -1,5 +1,6 @@
 #include "data/ddl.h"
 
+#include "data/collation.h"
 #include "data/schema.h"
 
 namespace arv {
@@ -70,7 +71,9 @@ QString createTableSql(const TableDef& table, Engine engine)
     return sql;
 }
 
-QStringList createIndexSql()
+QStringList chineseOrderIndexNames() { return {QStringLiteral("cpzz_土地编号_zh")}; }
+
+QStringList createIndexSql(Engine engine)
 {
     QStringList out;
     // The funds screen filters and orders the ledger by date (measured in bench_funds).
@@ -83,6 +86,8 @@ QStringList createIndexSql()
         << QStringLiteral("CREATE INDEX jsgz_土地 ON jsgz (土地)") << QStringLiteral("CREATE INDEX gzjd_土地 ON gzjd (土地)")
         << QStringLiteral("CREATE INDEX cpzrk_名称 ON cpzrk (名称)")
         << QStringLiteral("CREATE INDEX sprk_商品数量 ON sprk (商品数量, rid)");
+    // The plantings list opens sorted by 土地编号 in Chinese order (bench_planting).
+    out << QStringLiteral("CREATE INDEX cpzz_土地编号_zh ON cpzz (土地编号%1, rid)").arg(chineseCollate(engine));
     return out;
 }
 
@@ -91,7 +96,7 @@ QStringList createSchemaSql(Engine engine)
     QStringList out;
     for (const TableDef& t : schemaTables()) out << createTableSql(t, engine);
     for (const TableDef& t : internalTables()) out << createTableSql(t, engine);
-    out << createIndexSql();
+    out << createIndexSql(engine);
     return out;
 }
 

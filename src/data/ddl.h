@@ -9,8 +9,11 @@ struct TableDef;
 
 // CREATE TABLE statement of one table for an engine.
 QString createTableSql(const TableDef& table, Engine engine);
-// The indexes of the account set ("CREATE INDEX name ON …"), the same on both engines.
-QStringList createIndexSql();
+// The indexes of the account set ("CREATE INDEX name ON …").
+QStringList createIndexSql(Engine engine);
+// The indexes kept in Chinese order (they need the collation on SQLite and
+// follow the collator's version). Backup files are written without them.
+QStringList chineseOrderIndexNames();
 // All 33 tables in creation order, then their indexes.
 QStringList createSchemaSql(Engine engine);
 

@@ -49,6 +49,6 @@ inline constexpr const char* kStateTable = "arv_state";
 QString sqlName(const QString& column);
 
 // Bumped whenever the schema of a new account set changes.
-constexpr int kSchemaVersion = 4;
+constexpr int kSchemaVersion = 5;
 
 }  // namespace arv

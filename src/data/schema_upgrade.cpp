@@ -1,5 +1,6 @@
 #include "data/schema_upgrade.h"
 
+#include "data/collation.h"
 #include "data/db.h"
 #include "data/ddl.h"
 #include "data/row_set.h"
@@ -73,10 +74,25 @@ void addMissingIndexes(Db& db)
                                       : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
     QSet<QString> names;
     for (int r = 0; r < have.size(); ++r) names.insert(have.value(r, 0).toString());
-    for (const QString& sql : createIndexSql()) {
+    for (const QString& sql : createIndexSql(db.engine())) {
         const QString name = sql.section(QLatin1Char(' '), 2, 2);
         if (!names.contains(name)) db.exec(sql);
     }
+}
+
+// SQLite keeps Chinese-order indexes in the order of the collator that wrote
+// them; under another collator they would miss rows, so they are rebuilt.
+void keepChineseOrderIndexes(Db& db)
+{
+    const QString key = QStringLiteral("collation.zh");
+    const qint64 now = chineseOrderFingerprint();
+    if (StateStore(db).get(key) == now) return;
+    db.transaction([&] {
+        StateStore state(db);
+        if (state.get(key) == now) return;
+        db.exec(QStringLiteral("REINDEX zh"));
+        state.set(key, now);
+    });
 }
 
 }  // namespace
@@ -85,14 +101,16 @@ void upgradeSchema(Db& db)
 {
     StateStore::ensureTable(db);
     if (db.engine() == Engine::Sqlite) {
-        if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() >= kSchemaVersion) return;
-        db.transaction([&] {
-            // BEGIN IMMEDIATE: a second client waits here, then finds the work done.
-            if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() >= kSchemaVersion) return;
-            for (const TableDef& t : schemaTables()) rebuildSqliteTable(db, t);
-            addMissingIndexes(db);
-            db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
-        });
+        if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() < kSchemaVersion) {
+            db.transaction([&] {
+                // BEGIN IMMEDIATE: a second client waits here, then finds the work done.
+                if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() >= kSchemaVersion) return;
+                for (const TableDef& t : schemaTables()) rebuildSqliteTable(db, t);
+                addMissingIndexes(db);
+                db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+            });
+        }
+        keepChineseOrderIndexes(db);
         return;
     }
     db.transaction([&] {

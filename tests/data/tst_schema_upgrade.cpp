@@ -1,7 +1,11 @@
+#include <QSqlDriver>
 #include <QtTest>
+#include <sqlite3.h>
 #include <thread>
 
+#include "data/collation.h"
 #include "data/db.h"
+#include "data/paged_list.h"
 #include "data/ddl.h"
 #include "data/errors.h"
 #include "data/row_set.h"
@@ -19,6 +23,7 @@ private slots:
     void initTestCase() { ARV_REQUIRE_ENGINE(); }
     void narrowIdColumnIsWidenedAtOpen();
     void twoClientsOpeningAnOldSet();
+    void indexOfAnotherCollatorIsRebuiltAtOpen();
 
 private:
     static void makeOld(Db& db);
@@ -30,6 +35,7 @@ private:
 void TstSchemaUpgrade::makeOld(Db& db)
 {
     db.exec(QStringLiteral("DROP INDEX zj_时间"));
+    db.exec(QStringLiteral("DROP INDEX cpzz_土地编号_zh"));
     if (db.engine() == Engine::Postgres) {
         db.exec(QStringLiteral("ALTER TABLE zgxx ALTER COLUMN 身份证 TYPE varchar(15)"));
         return;
@@ -101,6 +107,7 @@ void TstSchemaUpgrade::narrowIdColumnIsWidenedAtOpen()
              QStringLiteral("11010119800101001X"));
 
     QCOMPARE(indexCount(*reopened, QStringLiteral("zj_时间")), 1);
+    QCOMPARE(indexCount(*reopened, QStringLiteral("cpzz_土地编号_zh")), 1);
 
     // Opening again changes nothing more.
     const QString definition = idColumnDefinition(*reopened);
@@ -139,6 +146,53 @@ void TstSchemaUpgrade::twoClientsOpeningAnOldSet()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(seenByOther == rows || seenByOther == rows + 1);
     QCOMPARE(a->scalar(QStringLiteral("SELECT count(*) FROM zgxx")).toLongLong(), rows + 2);
+}
+
+namespace {
+
+int reversedOrder(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    return -compareChinese(QStringView(static_cast<const char16_t*>(a), lengthA / 2),
+                           QStringView(static_cast<const char16_t*>(b), lengthB / 2));
+}
+
+}  // namespace
+
+// Rows written under another collator (another Qt or ICU) sit in its order in
+// a Chinese-order index; opening the set rebuilds the index, so the file
+// checks whole and the plantings list shows every row in today's order.
+void TstSchemaUpgrade::indexOfAnotherCollatorIsRebuiltAtOpen()
+{
+    TestAccountSet set;
+    if (set.db().engine() != Engine::Sqlite) QSKIP("PostgreSQL keeps its collations itself");
+    {
+        auto other = set.store().open(set.name());
+        sqlite3* h = *static_cast<sqlite3* const*>(other->database().driver()->handle().data());
+        QCOMPARE(sqlite3_create_collation_v2(h, "zh", SQLITE_UTF16_ALIGNED, nullptr, reversedOrder, nullptr), SQLITE_OK);
+        other->transaction([&] {
+            for (const char* number : {"北1", "东2", "A3", "南4", "西5", "中6"})
+                other->insert(QStringLiteral("cpzz"), {{QStringLiteral("土地编号"), QString::fromUtf8(number)},
+                                                       {QStringLiteral("备注"), QStringLiteral("原始种植信息")}});
+            other->exec(QStringLiteral("UPDATE arv_state SET 值 = 值 + 1 WHERE 键 = 'collation.zh'"));
+        });
+    }
+    set.closeConnection();
+    Db& db = set.reconnect();
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    ListQuery q;
+    q.from = QStringLiteral("cpzz");
+    q.where = QStringLiteral("备注 = '原始种植信息'");
+    q.fields = {{QStringLiteral("土地编号"), QStringLiteral("土地编号"), {}, ListFieldKind::Text, true},
+                {QStringLiteral("rid"), QStringLiteral("rid"), {}, ListFieldKind::Number, false}};
+    q.keyField = QStringLiteral("rid");
+    q.order = {{QStringLiteral("土地编号"), false}};
+    const RowSet page = PagedList(db, q).page(nullptr, 200);
+    QStringList numbers;
+    for (int r = 0; r < page.size(); ++r) numbers << page.value(r, 0).toString();
+    QStringList expected{QStringLiteral("北1"), QStringLiteral("东2"), QStringLiteral("A3"), QStringLiteral("南4"),
+                         QStringLiteral("西5"), QStringLiteral("中6")};
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) { return compareChinese(a, b) > 0; });
+    QCOMPARE(numbers, expected);
 }
 
 QTEST_GUILESS_MAIN(TstSchemaUpgrade)

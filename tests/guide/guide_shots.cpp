@@ -23,7 +23,12 @@
 #include "partners/supplier_service.h"
 #include "personnel/temp_wage_service.h"
 #include "personnel/temp_worker_service.h"
+#include "production/allocation_service.h"
+#include "production/growth_service.h"
 #include "production/land_service.h"
+#include "production/planting_service.h"
+#include "production/reminder_service.h"
+#include "production/work_record_service.h"
 #include "production/work_types.h"
 #include "reports/preview_window.h"
 #include "shell/login_window.h"
@@ -34,6 +39,7 @@
 #include "tools/envconfig/envconfig_window.h"
 #include "tools/installer/installer_service.h"
 #include "tools/installer/installer_window.h"
+#include "trade/material_receipt_service.h"
 #include "trade/purchase_request_service.h"
 #include "widgets/list_grid.h"
 #include "widgets/qt_translations.h"
@@ -227,6 +233,89 @@ void seedMore(Db& db, Session& session, FixedClock& clock)
     clock.set(start);
 }
 
+// Material stock, plantings, surveys, work, allocations and reminders on the
+// demo land, and enough plots for two pages of the land overview.
+void seedProduction(Db& db, Session& session, FixedClock& clock)
+{
+    const QString unit = u("Tilwen科技");
+    const QDateTime start = clock.now();
+    LandService land(session);
+    for (int i = 1; i <= 72; ++i)
+        land.add({unit, QStringLiteral("东区%1").arg(i, 2, 10, QLatin1Char('0')), false, u("3"), u("自营地"), {}, u("露地")},
+                 false);
+    MaterialReceiptService receipts(session);
+    const auto receive = [&](const char* supplier, const char* type, const char* name, const char* spec, const char* unitName,
+                             const char* price, const char* quantity) {
+        NewMaterialReceipt in;
+        in.supplier = u(supplier);
+        in.type = u(type);
+        in.name = u(name);
+        in.spec = u(spec);
+        in.unit = u(unitName);
+        in.unitPrice = u(price);
+        in.quantity = u(quantity);
+        in.handler = u("李芳");
+        in.receivedAt = start.date().addDays(-12).toString(Qt::ISODate);
+        in.expiry = start.date().addDays(20);
+        return receipts.store(in).lineRid;
+    };
+    const qint64 roses = receive("金穗种苗场", "苗木", "月季", "二年生", "株", "6.5", "800");
+    const qint64 wheat = receive("金穗种苗场", "种子", "郑麦9023", "一级", "公斤", "5", "300");
+    const qint64 ginkgo = receive("金穗种苗场", "苗木", "银杏", "胸径8厘米", "株", "450", "5");
+    const qint64 fertiliser = receive("绿源农资有限公司", "化肥", "复合肥", "50公斤/袋", "袋", "165", "60");
+    receive("华农机械设备公司", "工具", "剪枝剪", "SK-5", "把", "38", "20");
+
+    const auto landKey = [&](const QString& number) {
+        return db.scalar(QStringLiteral("SELECT rid FROM td WHERE 土地编号 = ?"), {number}).toLongLong();
+    };
+    PlantingService planting(session);
+    clock.set(QDateTime(start.date().addDays(-10), QTime(8, 30)));
+    planting.add({landKey(u("1")), wheat, u("150"), start.date().addDays(60)});
+    planting.add({landKey(u("4")), roses, u("600"), start.date().addDays(30)});
+    planting.add({landKey(u("银杏001")), ginkgo, u("1"), start.date().addDays(365)});
+    for (int i = 1; i <= 6; ++i)
+        planting.add({landKey(QStringLiteral("东区%1").arg(i, 2, 10, QLatin1Char('0'))), wheat, u("20"),
+                      start.date().addDays(70)});
+
+    WorkRecordService work(session);
+    clock.set(QDateTime(start.date().addDays(-5), QTime(9, 0)));
+    work.record({u("4"), u("施肥"), u("3"), u("王强"), u("已完成"), u("追施复合肥"), u("6"), fertiliser});
+    work.record({u("1"), u("除草"), u("5"), u("王强"), u("已完成"), u("人工除草"), {}, -1});
+    clock.set(QDateTime(start.date().addDays(-1), QTime(14, 0)));
+    work.record({u("4"), u("除草"), u("4"), u("李芳"), u("未完成"), u("大棚内"), {}, -1});
+
+    GrowthService growth(session);
+    clock.set(QDateTime(start.date().addDays(-2), QTime(10, 0)));
+    growth.record({u("4"), u("月季"), u("株高40厘米"), u("580"), u("株"), {}});
+    growth.record({u("1"), u("郑麦9023"), u("拔节期"), u("150"), u("公斤"), {}});
+
+    AllocationService allocation(session);
+    const RowSet staff = db.select(QStringLiteral("SELECT \"ID\" FROM zgxx ORDER BY \"ID\""));
+    allocation.assign(landKey(u("1")), staff.value(2, 0).toLongLong());
+    allocation.assign(landKey(u("4")), staff.value(1, 0).toLongLong());
+    allocation.assign(landKey(u("银杏001")), staff.value(2, 0).toLongLong());
+
+    clock.set(start);
+    ReminderService reminders(session);
+    const QDate today = start.date();
+    ReminderInput water;
+    water.care = u("浇灌");
+    water.number = u("4");
+    water.year = QString::number(today.year());
+    water.month = QString::number(today.month());
+    water.day = QString::number(today.day());
+    water.rule = u("仅一次");
+    water.content = u("大棚滴灌，每垄两小时");
+    reminders.save(water);
+    ReminderInput prune = water;
+    prune.care = u("修剪");
+    prune.number = u("银杏001");
+    prune.year.clear();
+    prune.rule = u("每月一次");
+    prune.content = u("检查枯枝并修剪");
+    reminders.save(prune);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -262,6 +351,7 @@ int main(int argc, char* argv[])
     session.clock = &clock;
     seed(*db, session);
     seedMore(*db, session, clock);
+    seedProduction(*db, session, clock);
 
     PrintingPrompter prompter;
     // The guide is read from beside the program: point at the source tree's copy.
@@ -295,7 +385,20 @@ int main(int argc, char* argv[])
         {screen_id::customers, QStringLiteral("customers")},
         {screen_id::workTypes, QStringLiteral("work-types")},
         {screen_id::landNumbers, QStringLiteral("land-numbers")},
+        {screen_id::landAllocation, QStringLiteral("land-allocation")},
+        {screen_id::reminderSettings, QStringLiteral("reminder-settings")},
+        {screen_id::latestReminders, QStringLiteral("latest-reminders")},
+        {screen_id::landOverview, QStringLiteral("land-overview")},
+        {screen_id::planting, QStringLiteral("planting")},
+        {screen_id::specChanges, QStringLiteral("spec-changes")},
+        {screen_id::workRecords, QStringLiteral("work-records")},
         {screen_id::purchaseRequests, QStringLiteral("purchase-requests")},
+        {screen_id::materialReceipts, QStringLiteral("material-receipts")},
+        {screen_id::materialIssues, QStringLiteral("material-issues")},
+        {screen_id::productReceipts, QStringLiteral("product-receipts")},
+        {screen_id::productIssues, QStringLiteral("product-sales")},
+        {screen_id::costBudget, QStringLiteral("cost-budget")},
+        {screen_id::plantingCost, QStringLiteral("planting-cost")},
         {screen_id::fixedAssets, QStringLiteral("fixed-assets")},
         {screen_id::funds, QStringLiteral("funds")},
         {screen_id::calendar, QStringLiteral("calendar")},

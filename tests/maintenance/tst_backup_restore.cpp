@@ -100,6 +100,16 @@ void TstBackupRestore::cycleGivesEqualContents()
     QCOMPARE(withoutFunds(after), withoutFunds(before));
     QCOMPARE(FundsLedger(db).totals(), ledger);
 
+    // A backup holds no index in Chinese order (that follows the collator's
+    // version); the restored set has it again.
+    const QString zhIndex = QStringLiteral("cpzz_土地编号_zh");
+    QCOMPARE(openBackupFile(file)->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"), {zhIndex}).toInt(), 0);
+    QCOMPARE(db.scalar(db.engine() == Engine::Sqlite ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?")
+                                                      : QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = ?"),
+                       {zhIndex})
+                 .toInt(),
+             1);
+
     // New rows are numbered after the highest restored key.
     const qint64 maxId = db.scalar(QStringLiteral("SELECT max(\"ID\") FROM zgxx")).toLongLong();
     const qint64 id = db.insert(QStringLiteral("zgxx"), {{QStringLiteral("姓名"), QStringLiteral("新人")}});
