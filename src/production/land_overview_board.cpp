@@ -1,5 +1,7 @@
 #include "production/land_overview_board.h"
 
+#include <algorithm>
+
 namespace arv {
 
 std::optional<BoardPosition> boardPosition(int k)
@@ -7,6 +9,15 @@ std::optional<BoardPosition> boardPosition(int k)
     if (k < 1 || k > kBoardButtons) return std::nullopt;
     const int i = k - 1;
     return BoardPosition{i / kBoardPerPage + 1, (i % kBoardPerPage) / kBoardColumns + 1, i % kBoardColumns + 1};
+}
+
+QSize boardButtonSize(const QSize& available)
+{
+    // What the window needs besides the buttons: the summary (280), margins,
+    // spacing and the window frame; the tab bar and title in height.
+    constexpr int sideWidth = 380, sideHeight = 120;
+    return {std::clamp((available.width() - sideWidth) / kBoardColumns, 64, 97),
+            std::clamp((available.height() - sideHeight) / kBoardRows, 72, 89)};
 }
 
 QString boardPageCaption(int page)

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -18,7 +19,6 @@ namespace arv {
 
 namespace {
 
-constexpr QSize kButtonSize(97, 89);
 constexpr QSize kPictureSize(56, 48);
 
 // The built-in picture of a number: a green seedling on soil when planted,
@@ -73,8 +73,6 @@ LandOverviewScreen::LandOverviewScreen(ScreenContext& context, QWidget* parent) 
         auto* grid = new QGridLayout(w);
         grid->setSpacing(2);
         grid->setContentsMargins(4, 4, 4, 4);
-        for (int c = 0; c < kBoardColumns; ++c) grid->setColumnMinimumWidth(c, kButtonSize.width());
-        for (int r = 0; r < kBoardRows; ++r) grid->setRowMinimumHeight(r, kButtonSize.height());
         m_pages->addTab(w, boardPageCaption(page));
     }
 
@@ -113,14 +111,20 @@ QIcon LandOverviewScreen::picture(bool planted)
 
 void LandOverviewScreen::buildBoard()
 {
-    // 1050 buttons are made at the first showing, not at start-up.
+    // 1050 buttons are made at the first showing, not at start-up, sized to the screen.
+    const QSize size = boardButtonSize(screen()->availableGeometry().size());
+    for (int page = 0; page < kBoardPages; ++page) {
+        auto* grid = static_cast<QGridLayout*>(m_pages->widget(page)->layout());
+        for (int c = 0; c < kBoardColumns; ++c) grid->setColumnMinimumWidth(c, size.width());
+        for (int r = 0; r < kBoardRows; ++r) grid->setRowMinimumHeight(r, size.height());
+    }
     m_buttons.reserve(kBoardButtons);
     for (int k = 1; k <= kBoardButtons; ++k) {
         const BoardPosition at = *boardPosition(k);
         QWidget* page = m_pages->widget(at.page - 1);
         auto* b = new QToolButton(page);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setFixedSize(kButtonSize);
+        b->setFixedSize(size);
         b->setIconSize(kPictureSize);
         b->setAutoRaise(false);
         b->hide();

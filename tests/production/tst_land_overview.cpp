@@ -73,6 +73,8 @@ private slots:
     void positions_data();
     void positions();
     void pageCaptions();
+    void buttonSizeFitsTheScreen_data();
+    void buttonSizeFitsTheScreen();
     void summaryOfAnEmptyPlot();
     void survival_data();
     void survival();
@@ -105,6 +107,28 @@ void TstLandOverview::positions()
     QFETCH(int, row);
     QFETCH(int, column);
     QCOMPARE(boardPosition(k), std::optional<BoardPosition>(BoardPosition{page, row, column}));
+}
+
+void TstLandOverview::buttonSizeFitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("button");
+    QTest::newRow("1366x768: full size") << QSize(1366, 768) << QSize(97, 89);
+    QTest::newRow("1920x1080") << QSize(1920, 1050) << QSize(97, 89);
+    QTest::newRow("1024x768: narrower") << QSize(1024, 768) << QSize(64, 89);
+    QTest::newRow("1100x700") << QSize(1100, 700) << QSize(72, 82);
+    QTest::newRow("800x600: smallest") << QSize(800, 600) << QSize(64, 72);
+    QTest::newRow("nothing known") << QSize(0, 0) << QSize(64, 72);
+}
+
+void TstLandOverview::buttonSizeFitsTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QSize, button);
+    const QSize size = boardButtonSize(screen);
+    QCOMPARE(size, button);
+    // Ten columns and the summary fit a screen of 1024 or more.
+    if (screen.width() >= 1024) QVERIFY(10 * size.width() + 380 <= screen.width());
 }
 
 void TstLandOverview::pageCaptions()

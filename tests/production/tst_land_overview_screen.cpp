@@ -1,3 +1,4 @@
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -61,7 +62,8 @@ void TstLandOverviewScreen::boardPagesAndSummary()
     QCOMPARE(screen.button(71)->parentWidget(), screen.pages()->widget(1));
     QCOMPARE(screen.button(70)->parentWidget(), screen.pages()->widget(0));
     QVERIFY(!screen.button(72)->isVisibleTo(&screen));
-    QCOMPARE(screen.button(1)->size(), QSize(97, 89));
+    // Buttons sized to the screen, so that the window stays on it.
+    QCOMPARE(screen.button(1)->size(), boardButtonSize(screen.screen()->availableGeometry().size()));
     // Planted and not planted show different pictures.
     QVERIFY(screen.button(1)->icon().pixmap(56, 48).toImage() != screen.button(2)->icon().pixmap(56, 48).toImage());
     QVERIFY(screen.button(2)->icon().pixmap(56, 48).toImage() == screen.button(3)->icon().pixmap(56, 48).toImage());
