@@ -33,34 +33,34 @@ void generate(Db& db, int plots, int wages, int records)
     auto land = [&](int i) { return i % 20 == 0 ? QStringLiteral("（与土地无关）") : plotName(i % plots); };
     db.transaction([&] {
         insertRows(db, QStringLiteral("INSERT INTO td (土地编号, 面积, 土壤性质, 土地类型, 每生产周期租金, 所属单位) VALUES "),
-                      plots, [&](int i) {
-                          return QStringLiteral("('%1', %2, '沙壤土', '%3', %4, '一分场')")
-                              .arg(plotName(i)).arg(1 + i % 7 * 0.5).arg(i % 3 ? QStringLiteral("自营地") : QStringLiteral("租入地"))
-                              .arg(200 + i % 9 * 50);
-                      });
+                   plots, [&](int i) {
+                       return QStringLiteral("('%1', %2, '沙壤土', '%3', %4, '一分场')")
+                           .arg(plotName(i)).arg(1 + i % 7 * 0.5).arg(i % 3 ? QStringLiteral("自营地") : QStringLiteral("租入地"))
+                           .arg(200 + i % 9 * 50);
+                   });
         insertRows(db, QStringLiteral("INSERT INTO cpzz (土地编号, 所属单位, 土地面积, 类型, 名称, 规格, 数量, 单位, 金额, 种植时间, 采收时间, 备注) VALUES "),
-                      2 * plots, [&](int i) {
-                          const int p = i % plots;
-                          const bool actual = i >= plots;
-                          return QStringLiteral("('%1', '一分场', %2, '水果', '苹果', '一年生', %3, '%4', %5, '2023-03-01 00:00:00', '2024-09-30 00:00:00', '%6')")
-                              .arg(plotName(p)).arg(1 + p % 7 * 0.5).arg(actual ? 40 : 300)
-                              .arg(actual ? QStringLiteral("公斤") : QStringLiteral("株")).arg(actual ? 0 : 300)
-                              .arg(actual ? QStringLiteral("实际信息") : QStringLiteral("原始种植信息"));
-                      });
+                   2 * plots, [&](int i) {
+                       const int p = i % plots;
+                       const bool actual = i >= plots;
+                       return QStringLiteral("('%1', '一分场', %2, '水果', '苹果', '一年生', %3, '%4', %5, '2023-03-01 00:00:00', '2024-09-30 00:00:00', '%6')")
+                           .arg(plotName(p)).arg(1 + p % 7 * 0.5).arg(actual ? 40 : 300)
+                           .arg(actual ? QStringLiteral("公斤") : QStringLiteral("株")).arg(actual ? 0 : 300)
+                           .arg(actual ? QStringLiteral("实际信息") : QStringLiteral("原始种植信息"));
+                   });
         for (const QString& table : {QStringLiteral("jjgz"), QStringLiteral("jsgz")})
             insertRows(db, QStringLiteral("INSERT INTO %1 (编号, 姓名, 时间, 工作, 工资, 土地, 已发否) VALUES ").arg(table),
-                          wages / 2, [&](int i) {
-                              return QStringLiteral("(%1, '临工%1', '%2', '%3', %4, '%5', '已发')")
-                                  .arg(1 + i % 200).arg(when(i, wages / 2)).arg(works[i % works.size()])
-                                  .arg(20 + i % 13 * 2.5).arg(land(i));
-                          });
+                       wages / 2, [&](int i) {
+                           return QStringLiteral("(%1, '临工%1', '%2', '%3', %4, '%5', '已发')")
+                               .arg(1 + i % 200).arg(when(i, wages / 2)).arg(works[i % works.size()])
+                               .arg(20 + i % 13 * 2.5).arg(land(i));
+                       });
         insertRows(db, QStringLiteral("INSERT INTO gzjd (土地, 时间, 工作, 生产资料, 数量, 单位, 单价, 金额) VALUES "),
-                      records, [&](int i) {
-                          return QStringLiteral("('%1', '%2', '施肥', '%3', 2, '袋', 35.5, 71)")
-                              .arg(land(i)).arg(when(i, records)).arg(i % 4 ? materials[i % materials.size()] : QString());
-                      });
+                   records, [&](int i) {
+                       return QStringLiteral("('%1', '%2', '施肥', '%3', 2, '袋', 35.5, 71)")
+                           .arg(land(i)).arg(when(i, records)).arg(i % 4 ? materials[i % materials.size()] : QString());
+                   });
         insertRows(db, QStringLiteral("INSERT INTO ys (土地编号, 人工预算, 物资预算) VALUES "), plots,
-                      [&](int i) { return QStringLiteral("('%1', 3000, 2000.5)").arg(plotName(i)); });
+                   [&](int i) { return QStringLiteral("('%1', 3000, 2000.5)").arg(plotName(i)); });
     });
     db.exec(QStringLiteral("ANALYZE"));
 }

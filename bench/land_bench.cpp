@@ -41,7 +41,7 @@ void fillReminders(Db& db, int count)
                       .arg(number, y, m, d, h, mi, kind, rule);
     }
     insertRows(db, QStringLiteral("INSERT INTO txsz (土地编号, 维护类型, 年, 月, 日, 时, 分, 内容, 提醒类型, 提醒方式) VALUES "),
-                  values);
+               values);
 }
 
 void fillPlots(Db& db, int plots)
@@ -103,8 +103,8 @@ int main(int argc, char* argv[])
     LandOverviewService overview(session);
     const Stats rawBoard = timed([&] {
         raw.run(engine == Engine::Postgres
-                        ? "SELECT 土地编号 FROM td GROUP BY 土地编号 ORDER BY 土地编号 COLLATE \"zh-x-icu\" LIMIT 1050"
-                        : "SELECT 土地编号 FROM td GROUP BY 土地编号 ORDER BY 土地编号 LIMIT 1050");
+                    ? "SELECT 土地编号 FROM td GROUP BY 土地编号 ORDER BY 土地编号 COLLATE \"zh-x-icu\" LIMIT 1050"
+                    : "SELECT 土地编号 FROM td GROUP BY 土地编号 ORDER BY 土地编号 LIMIT 1050");
         raw.run("SELECT DISTINCT 土地编号 FROM cpzz");
     }, runs);
     const Stats board = timed([&] { overview.board(kBoardButtons); }, runs);

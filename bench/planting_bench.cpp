@@ -41,24 +41,24 @@ int main(int argc, char* argv[])
     t.start();
     const QStringList types = {QStringLiteral("种子"), QStringLiteral("苗木"), QStringLiteral("化肥"), QStringLiteral("农药")};
     insertRows(db, QStringLiteral("INSERT INTO sprk (入库单号, 供应商名称, 商品类型, 商品名称, 商品规格, 商品数量, 商品单位, 商品单价, 金额, 入库时间, 经办人) VALUES "),
-         lines, [&](int i) {
-             const double q = 1 + (i * 37) % 1000;
-             return QStringLiteral("('SPRK20240101%1', '丰收农资', '%2', '商品%3', '一级', %4, '公斤', 2.5, %5, '2024-01-01 00:00:00', '李四')")
-                 .arg(1 + i / 3).arg(types[i % 4]).arg(i % 500).arg(q).arg(q * 2.5);
-         });
+               lines, [&](int i) {
+                   const double q = 1 + (i * 37) % 1000;
+                   return QStringLiteral("('SPRK20240101%1', '丰收农资', '%2', '商品%3', '一级', %4, '公斤', 2.5, %5, '2024-01-01 00:00:00', '李四')")
+                       .arg(1 + i / 3).arg(types[i % 4]).arg(i % 500).arg(q).arg(q * 2.5);
+               });
     insertRows(db, QStringLiteral("INSERT INTO td (土地编号, 面积, 土地类型, 所属单位, 备注) VALUES "), plantings + 10, [&](int i) {
         return QStringLiteral("('P%1', 5, '自营地', '一分场', '土地编号')").arg(i, 6, 10, QLatin1Char('0'));
     });
     insertRows(db, QStringLiteral("INSERT INTO cpzz (土地编号, 所属单位, 土地面积, 类型, 名称, 规格, 数量, 单位, 金额, 种植时间, 采收时间, 备注) VALUES "),
-         plantings, [&](int i) {
-             return QStringLiteral("('P%1', '一分场', 5, '种子', '商品%2', '一级', 20, '公斤', 50, '2023-03-01 08:00:00', '2023-10-01 00:00:00', '原始种植信息')")
-                 .arg(i, 6, 10, QLatin1Char('0')).arg(i % 500);
-         });
+               plantings, [&](int i) {
+                   return QStringLiteral("('P%1', '一分场', 5, '种子', '商品%2', '一级', 20, '公斤', 50, '2023-03-01 08:00:00', '2023-10-01 00:00:00', '原始种植信息')")
+                       .arg(i, 6, 10, QLatin1Char('0')).arg(i % 500);
+               });
     insertRows(db, QStringLiteral("INSERT INTO gzjd (土地, 时间, 工作, 参加人数, 责任人, 状态, 生产资料, 数量, 单位, 单价, 金额, 备注) VALUES "),
-         plantings, [&](int i) {
-             return QStringLiteral("('P%1', '2023-%2-01 08:00:00', '施肥', 3, '张三', '已完成', '商品%3', 2, '公斤', 2.5, 5, '')")
-                 .arg(i % 5000, 6, 10, QLatin1Char('0')).arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(i % 500);
-         });
+               plantings, [&](int i) {
+                   return QStringLiteral("('P%1', '2023-%2-01 08:00:00', '施肥', 3, '张三', '已完成', '商品%3', 2, '公斤', 2.5, 5, '')")
+                       .arg(i % 5000, 6, 10, QLatin1Char('0')).arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(i % 500);
+               });
     db.exec(QStringLiteral("ANALYZE"));
     out << "  generated in " << t.elapsed() << " ms\n";
 
