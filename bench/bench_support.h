@@ -6,19 +6,29 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
 #include <utility>
 #include <malloc.h>
 
-#if __has_include(<QtWidgets/QWidget>)
+#ifdef QT_WIDGETS_LIB
+#include <QCoreApplication>
+#include <QWidget>
+
 #include "widgets/prompter.h"
 #endif
 
 namespace arv::bench {
 
 inline QTextStream out(stdout);
+
+// Argument `i` of the command line when it is a positive number, else `fallback`.
+inline int argOr(const QStringList& args, int i, int fallback)
+{
+    return args.size() > i && args[i].toInt() > 0 ? args[i].toInt() : fallback;
+}
 
 // Milliseconds: the best and the median of the runs.
 struct Stats {
@@ -96,7 +106,7 @@ inline void resetPeak()
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
-#if __has_include(<QtWidgets/QWidget>)
+#ifdef QT_WIDGETS_LIB
 // Answers yes to every question and writes messages to the output.
 class QuietPrompter : public Prompter {
 public:
@@ -104,6 +114,25 @@ public:
     void error(QWidget*, const QString& text) override { out << "  error: " << text << "\n"; }
     bool ask(QWidget*, const QString&, const QString&, bool) override { return true; }
 };
+
+// Lets queued work (layout, list loading) run.
+inline void settleEvents()
+{
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// A screen hidden and shown again, settled and painted, `runs` times;
+// `beforeShow` runs while it is hidden.
+inline Stats shownAndPainted(QWidget& screen, int runs, const std::function<void()>& beforeShow = {})
+{
+    return timed([&] {
+        screen.hide();
+        if (beforeShow) beforeShow();
+        screen.show();
+        settleEvents();
+        screen.grab();
+    }, runs);
+}
 #endif
 
 }  // namespace arv::bench

@@ -5,12 +5,8 @@
 //        (ARV_BENCH_ENGINE=postgresql for the server)
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlDriver>
-#include <QTextStream>
-#include <algorithm>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
+#include "bench_fill.h"
 #include "bench_support.h"
 #include "data/db.h"
 #include "data/session.h"
@@ -22,54 +18,7 @@ using namespace arv::bench;
 
 namespace {
 
-// Raw statements on the connection's own handle; every value of a result is touched.
-class Raw {
-public:
-    explicit Raw(Db& db) : m_engine(db.engine()), m_handle(db.database().driver()->handle()) {}
-
-    void run(const QByteArray& sql)
-    {
-        if (m_engine == Engine::Sqlite) {
-            sqlite3* h = *static_cast<sqlite3* const*>(m_handle.data());
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-                out << "  raw error: " << sqlite3_errmsg(h) << "\n";
-                return;
-            }
-            size_t bytes = 0;
-            while (sqlite3_step(st) == SQLITE_ROW)
-                for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += size_t(sqlite3_column_bytes(st, c));
-            sqlite3_finalize(st);
-            return;
-        }
-        PGconn* conn = *static_cast<PGconn* const*>(m_handle.data());
-        PGresult* r = PQexec(conn, sql.constData());
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) out << "  raw error: " << PQresultErrorMessage(r) << "\n";
-        size_t bytes = 0;
-        for (int i = 0; i < PQntuples(r); ++i)
-            for (int c = 0; c < PQnfields(r); ++c) bytes += size_t(PQgetlength(r, i, c));
-        PQclear(r);
-    }
-
-private:
-    Engine m_engine;
-    QVariant m_handle;
-};
-
 QString plotName(int i) { return QStringLiteral("T%1").arg(i, 4, 10, QLatin1Char('0')); }
-
-// Bench data written as batches of literal rows.
-void insertBatches(Db& db, const QString& head, int count, const std::function<QString(int)>& row)
-{
-    QStringList values;
-    for (int i = 0; i < count; ++i) {
-        values << row(i);
-        if (values.size() == 500 || i == count - 1) {
-            db.exec(head + values.join(QLatin1Char(',')));
-            values.clear();
-        }
-    }
-}
 
 void generate(Db& db, int plots, int wages, int records)
 {
@@ -83,35 +32,35 @@ void generate(Db& db, int plots, int wages, int records)
     };
     auto land = [&](int i) { return i % 20 == 0 ? QStringLiteral("（与土地无关）") : plotName(i % plots); };
     db.transaction([&] {
-        insertBatches(db, QStringLiteral("INSERT INTO td (土地编号, 面积, 土壤性质, 土地类型, 每生产周期租金, 所属单位) VALUES "),
-                      plots, [&](int i) {
-                          return QStringLiteral("('%1', %2, '沙壤土', '%3', %4, '一分场')")
-                              .arg(plotName(i)).arg(1 + i % 7 * 0.5).arg(i % 3 ? QStringLiteral("自营地") : QStringLiteral("租入地"))
-                              .arg(200 + i % 9 * 50);
-                      });
-        insertBatches(db, QStringLiteral("INSERT INTO cpzz (土地编号, 所属单位, 土地面积, 类型, 名称, 规格, 数量, 单位, 金额, 种植时间, 采收时间, 备注) VALUES "),
-                      2 * plots, [&](int i) {
-                          const int p = i % plots;
-                          const bool actual = i >= plots;
-                          return QStringLiteral("('%1', '一分场', %2, '水果', '苹果', '一年生', %3, '%4', %5, '2023-03-01 00:00:00', '2024-09-30 00:00:00', '%6')")
-                              .arg(plotName(p)).arg(1 + p % 7 * 0.5).arg(actual ? 40 : 300)
-                              .arg(actual ? QStringLiteral("公斤") : QStringLiteral("株")).arg(actual ? 0 : 300)
-                              .arg(actual ? QStringLiteral("实际信息") : QStringLiteral("原始种植信息"));
-                      });
+        insertRows(db, QStringLiteral("INSERT INTO td (土地编号, 面积, 土壤性质, 土地类型, 每生产周期租金, 所属单位) VALUES "),
+                   plots, [&](int i) {
+                       return QStringLiteral("('%1', %2, '沙壤土', '%3', %4, '一分场')")
+                           .arg(plotName(i)).arg(1 + i % 7 * 0.5).arg(i % 3 ? QStringLiteral("自营地") : QStringLiteral("租入地"))
+                           .arg(200 + i % 9 * 50);
+                   });
+        insertRows(db, QStringLiteral("INSERT INTO cpzz (土地编号, 所属单位, 土地面积, 类型, 名称, 规格, 数量, 单位, 金额, 种植时间, 采收时间, 备注) VALUES "),
+                   2 * plots, [&](int i) {
+                       const int p = i % plots;
+                       const bool actual = i >= plots;
+                       return QStringLiteral("('%1', '一分场', %2, '水果', '苹果', '一年生', %3, '%4', %5, '2023-03-01 00:00:00', '2024-09-30 00:00:00', '%6')")
+                           .arg(plotName(p)).arg(1 + p % 7 * 0.5).arg(actual ? 40 : 300)
+                           .arg(actual ? QStringLiteral("公斤") : QStringLiteral("株")).arg(actual ? 0 : 300)
+                           .arg(actual ? QStringLiteral("实际信息") : QStringLiteral("原始种植信息"));
+                   });
         for (const QString& table : {QStringLiteral("jjgz"), QStringLiteral("jsgz")})
-            insertBatches(db, QStringLiteral("INSERT INTO %1 (编号, 姓名, 时间, 工作, 工资, 土地, 已发否) VALUES ").arg(table),
-                          wages / 2, [&](int i) {
-                              return QStringLiteral("(%1, '临工%1', '%2', '%3', %4, '%5', '已发')")
-                                  .arg(1 + i % 200).arg(when(i, wages / 2)).arg(works[i % works.size()])
-                                  .arg(20 + i % 13 * 2.5).arg(land(i));
-                          });
-        insertBatches(db, QStringLiteral("INSERT INTO gzjd (土地, 时间, 工作, 生产资料, 数量, 单位, 单价, 金额) VALUES "),
-                      records, [&](int i) {
-                          return QStringLiteral("('%1', '%2', '施肥', '%3', 2, '袋', 35.5, 71)")
-                              .arg(land(i)).arg(when(i, records)).arg(i % 4 ? materials[i % materials.size()] : QString());
-                      });
-        insertBatches(db, QStringLiteral("INSERT INTO ys (土地编号, 人工预算, 物资预算) VALUES "), plots,
-                      [&](int i) { return QStringLiteral("('%1', 3000, 2000.5)").arg(plotName(i)); });
+            insertRows(db, QStringLiteral("INSERT INTO %1 (编号, 姓名, 时间, 工作, 工资, 土地, 已发否) VALUES ").arg(table),
+                       wages / 2, [&](int i) {
+                           return QStringLiteral("(%1, '临工%1', '%2', '%3', %4, '%5', '已发')")
+                               .arg(1 + i % 200).arg(when(i, wages / 2)).arg(works[i % works.size()])
+                               .arg(20 + i % 13 * 2.5).arg(land(i));
+                       });
+        insertRows(db, QStringLiteral("INSERT INTO gzjd (土地, 时间, 工作, 生产资料, 数量, 单位, 单价, 金额) VALUES "),
+                   records, [&](int i) {
+                       return QStringLiteral("('%1', '%2', '施肥', '%3', 2, '袋', 35.5, 71)")
+                           .arg(land(i)).arg(when(i, records)).arg(i % 4 ? materials[i % materials.size()] : QString());
+                   });
+        insertRows(db, QStringLiteral("INSERT INTO ys (土地编号, 人工预算, 物资预算) VALUES "), plots,
+                   [&](int i) { return QStringLiteral("('%1', 3000, 2000.5)").arg(plotName(i)); });
     });
     db.exec(QStringLiteral("ANALYZE"));
 }
@@ -122,10 +71,9 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    auto arg = [&](int i, int fallback) { return args.size() > i && args[i].toInt() > 0 ? args[i].toInt() : fallback; };
-    const int plots = arg(1, 1000), wages = arg(2, 100000), records = arg(3, 100000), runs = arg(4, 5);
+    const int plots = argOr(args, 1, 1000), wages = argOr(args, 2, 100000), records = argOr(args, 3, 100000), runs = argOr(args, 4, 5);
     const Engine engine = bench::ScratchAccountSet::engineFromEnvironment();
-    out << "engine: " << (engine == Engine::Postgres ? "postgresql" : "sqlite") << ", plots: " << plots
+    out << "engine: " << ScratchAccountSet::engineName(engine) << ", plots: " << plots
         << ", wage entries: " << wages << ", work records: " << records << "\n";
 
     bench::ScratchAccountSet set(engine);
@@ -136,11 +84,7 @@ int main(int argc, char* argv[])
     out << "  generated in " << t.elapsed() << " ms\n";
 
     FixedClock clock(QDateTime(QDate(2024, 9, 30), QTime(18, 0)));
-    Session session;
-    session.db = &db;
-    session.accountSet = set.name();
-    session.permissions = Permissions::all();
-    session.clock = &clock;
+    Session session = set.adminSession(clock);
     CostService service(session);
     Raw raw(db);
 

@@ -127,6 +127,19 @@ ScratchAccountSet::ScratchAccountSet(Engine engine)
 
 std::unique_ptr<Db> ScratchAccountSet::open() { return m_store->open(m_name); }
 
+Session ScratchAccountSet::adminSession(const Clock& clock)
+{
+    Session session;
+    session.db = m_db.get();
+    session.accountSet = m_name;
+    session.user = {QStringLiteral("Tilwen科技"), QStringLiteral("办公室"), QStringLiteral("系统管理员")};
+    session.permissions = Permissions::all();
+    session.clock = &clock;
+    return session;
+}
+
+const char* ScratchAccountSet::engineName(Engine engine) { return engine == Engine::Postgres ? "postgresql" : "sqlite"; }
+
 ScratchAccountSet::~ScratchAccountSet()
 {
     m_db.reset();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/engine.h"
+#include "data/session.h"
 
 namespace arv {
 class AccountSetStore;
@@ -27,7 +28,11 @@ public:
     AccountSetStore& store() { return *m_store; }
     // Another client's connection to the same account set.
     std::unique_ptr<Db> open();
+    // The administrator with every permission, working at the time of `clock`.
+    Session adminSession(const Clock& clock);
     static Engine engineFromEnvironment();
+    // "sqlite" or "postgresql", as the benches print it.
+    static const char* engineName(Engine engine);
 
 private:
     QString m_dataDir;  // SQLite only

@@ -38,7 +38,7 @@ int main(int argc, char* argv[])
         if (a.toInt() > 0) rows = a.toInt();
     const bool withIndex = args.contains(QStringLiteral("--index"));
     const Engine engine = bench::ScratchAccountSet::engineFromEnvironment();
-    out << "engine: " << (engine == Engine::Postgres ? "postgresql" : "sqlite") << ", zj rows: " << rows
+    out << "engine: " << bench::ScratchAccountSet::engineName(engine) << ", zj rows: " << rows
         << (withIndex ? ", with index on zj(时间, ID)" : "") << "\n";
 
     bench::ScratchAccountSet set(engine);
@@ -51,12 +51,7 @@ int main(int argc, char* argv[])
     set.db().exec(engine == Engine::Postgres ? QStringLiteral("ANALYZE zj") : QStringLiteral("ANALYZE"));
 
     FixedClock clock(QDateTime(lastDay, QTime(9, 30)));
-    Session session;
-    session.db = &set.db();
-    session.accountSet = set.name();
-    session.user = {QStringLiteral("Tilwen科技"), QStringLiteral("办公室"), QStringLiteral("系统管理员")};
-    session.permissions = Permissions::all();
-    session.clock = &clock;
+    Session session = set.adminSession(clock);
 
     out << "parts:\n";
     const QString list = QStringLiteral("SELECT \"ID\", 类型, 金额, 时间, 备注 FROM zj");

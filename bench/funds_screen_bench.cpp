@@ -38,11 +38,6 @@ using namespace arv::bench;
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
 const char* kFirstPage =
     "SELECT zj.\"ID\", zj.类型, zj.金额, CAST(zj.时间 AS varchar(19)), zj.备注 FROM zj ORDER BY zj.\"ID\" DESC LIMIT 200";
 
@@ -88,10 +83,10 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int rows = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 200000;
-    const int runs = args.size() > 2 && args[2].toInt() > 0 ? args[2].toInt() : 5;
+    const int rows = argOr(args, 1, 200000);
+    const int runs = argOr(args, 2, 5);
     const Engine engine = bench::ScratchAccountSet::engineFromEnvironment();
-    out << "engine: " << (engine == Engine::Postgres ? "postgresql" : "sqlite") << ", zj rows: " << rows << "\n";
+    out << "engine: " << bench::ScratchAccountSet::engineName(engine) << ", zj rows: " << rows << "\n";
 
     bench::ScratchAccountSet set(engine);
     const QDate lastDay(2024, 5, 20);
@@ -102,12 +97,7 @@ int main(int argc, char* argv[])
     out << "  generated in " << t.elapsed() << " ms\n";
 
     FixedClock clock(QDateTime(lastDay, QTime(9, 30)));
-    Session session;
-    session.db = &set.db();
-    session.accountSet = set.name();
-    session.user = {QStringLiteral("Tilwen科技"), QStringLiteral("办公室"), QStringLiteral("系统管理员")};
-    session.permissions = Permissions::all();
-    session.clock = &clock;
+    Session session = set.adminSession(clock);
 
     const Stats raw = rawRead(set.db(), runs, kFirstPage);
     line(QStringLiteral("raw engine: first page (200 rows)"), raw);
@@ -126,7 +116,7 @@ int main(int argc, char* argv[])
     const Stats shown = timed([&] {
         screen.hide();
         screen.show();
-        settle();
+        settleEvents();
         screen.grab();
     }, runs);
     line(QStringLiteral("screen shown with its first page"), shown, &raw);
@@ -143,7 +133,7 @@ int main(int argc, char* argv[])
     const Stats booking = timed([&] {
         amount->setText(QStringLiteral("12.5"));
         income->click();
-        settle();
+        settleEvents();
         screen.grab();
     }, runs);
     line(QStringLiteral("入账 from the shown screen, until shown"), booking);
@@ -152,7 +142,7 @@ int main(int argc, char* argv[])
     const Stats checked = timed([&] {
         expenseAmount->setText(QStringLiteral("1.5"));
         expense->click();
-        settle();
+        settleEvents();
         screen.grab();
     }, runs);
     line(QStringLiteral("出账 (checked) from the shown screen"), checked);
@@ -165,7 +155,7 @@ int main(int argc, char* argv[])
             QElapsedTimer u;
             u.start();
             grid->rowModel()->updateKey(b.id);
-            settle();
+            settleEvents();
             screen.grab();
             ms << u.nsecsElapsed() / 1e6;
         }
@@ -185,7 +175,7 @@ int main(int argc, char* argv[])
     line(QStringLiteral("fetch 50 more pages (10,000 rows)"), scroll);
     const Stats sorted = timed([&] {
         grid->rowModel()->clickTitle(0);
-        settle();
+        settleEvents();
     }, 2);
     line(QStringLiteral("title click 类型 (Chinese sort by the engine)"), sorted);
     // A full-list read (the export, the detail report) in pages of 2000.

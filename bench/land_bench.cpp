@@ -4,14 +4,10 @@
 // Usage: bench_land [reminders=10000] [plots=1000] [runs=7]   (ARV_BENCH_ENGINE=postgresql for the server)
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSqlDriver>
 #include <QTabWidget>
-#include <QTextStream>
 #include <QToolButton>
-#include <algorithm>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
+#include "bench_fill.h"
 #include "bench_support.h"
 #include "data/db.h"
 #include "data/session.h"
@@ -25,50 +21,6 @@ using namespace arv;
 using namespace arv::bench;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-// A raw read on the connection's own handle; every value is touched.
-int rawRead(Db& db, const QByteArray& sql)
-{
-    const QVariant handle = db.database().driver()->handle();
-    int rows = 0;
-    size_t bytes = 0;
-    if (db.engine() == Engine::Sqlite) {
-        sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-            out << "  raw error: " << sqlite3_errmsg(h) << "\n";
-            return -1;
-        }
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += size_t(sqlite3_column_bytes(st, c));
-        }
-        sqlite3_finalize(st);
-        return rows;
-    }
-    PGconn* conn = *static_cast<PGconn* const*>(handle.data());
-    PGresult* r = PQexec(conn, sql.constData());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) out << "  raw error: " << PQresultErrorMessage(r) << "\n";
-    rows = PQntuples(r);
-    for (int i = 0; i < rows; ++i)
-        for (int c = 0; c < PQnfields(r); ++c) bytes += size_t(PQgetlength(r, i, c));
-    PQclear(r);
-    return rows;
-}
-
-// Literal rows in batches of 500 (bench data only).
-void insertBatches(Db& db, const QString& head, const QStringList& values)
-{
-    db.transaction([&] {
-        for (qsizetype i = 0; i < values.size(); i += 500)
-            db.exec(head + values.mid(i, 500).join(QLatin1Char(',')));
-    });
-}
 
 void fillReminders(Db& db, int count)
 {
@@ -88,8 +40,8 @@ void fillReminders(Db& db, int count)
         values << QStringLiteral("('%1', '浇灌', '%2', '%3', '%4', '%5', '%6', '按时浇水，注意排涝', '%7', '%8')")
                       .arg(number, y, m, d, h, mi, kind, rule);
     }
-    insertBatches(db, QStringLiteral("INSERT INTO txsz (土地编号, 维护类型, 年, 月, 日, 时, 分, 内容, 提醒类型, 提醒方式) VALUES "),
-                  values);
+    insertRows(db, QStringLiteral("INSERT INTO txsz (土地编号, 维护类型, 年, 月, 日, 时, 分, 内容, 提醒类型, 提醒方式) VALUES "),
+               values);
 }
 
 void fillPlots(Db& db, int plots)
@@ -105,9 +57,9 @@ void fillPlots(Db& db, int plots)
         for (int w = 0; w < 10; ++w)
             work << QStringLiteral("('%1', '2026-%2-10 08:00:00', '施肥', '尿素', 2.5, 'kg')").arg(n).arg(3 + w % 9, 2, 10, QChar(u'0'));
     }
-    insertBatches(db, QStringLiteral("INSERT INTO td (土地编号, 面积, 土壤性质, 土地类型, 所属单位, 备注) VALUES "), land);
-    insertBatches(db, QStringLiteral("INSERT INTO cpzz (土地编号, 类型, 名称, 数量, 单位, 种植时间, 备注) VALUES "), crops);
-    insertBatches(db, QStringLiteral("INSERT INTO gzjd (土地, 时间, 工作, 生产资料, 数量, 单位) VALUES "), work);
+    insertRows(db, QStringLiteral("INSERT INTO td (土地编号, 面积, 土壤性质, 土地类型, 所属单位, 备注) VALUES "), land);
+    insertRows(db, QStringLiteral("INSERT INTO cpzz (土地编号, 类型, 名称, 数量, 单位, 种植时间, 备注) VALUES "), crops);
+    insertRows(db, QStringLiteral("INSERT INTO gzjd (土地, 时间, 工作, 生产资料, 数量, 单位) VALUES "), work);
 }
 
 }  // namespace
@@ -116,22 +68,17 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int reminders = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 10000;
-    const int plots = args.size() > 2 && args[2].toInt() > 0 ? args[2].toInt() : 1000;
-    const int runs = args.size() > 3 && args[3].toInt() > 0 ? args[3].toInt() : 7;
+    const int reminders = argOr(args, 1, 10000);
+    const int plots = argOr(args, 2, 1000);
+    const int runs = argOr(args, 3, 7);
     const Engine engine = bench::ScratchAccountSet::engineFromEnvironment();
-    out << "engine: " << (engine == Engine::Postgres ? "postgresql" : "sqlite") << ", reminders: " << reminders
+    out << "engine: " << ScratchAccountSet::engineName(engine) << ", reminders: " << reminders
         << ", plots: " << plots << "\n";
 
     bench::ScratchAccountSet set(engine);
     Db& db = set.db();
     FixedClock clock(QDateTime(QDate(2026, 12, 7), QTime(8, 0)));
-    Session session;
-    session.db = &db;
-    session.accountSet = set.name();
-    session.user = {QStringLiteral("Tilwen科技"), QStringLiteral("办公室"), QStringLiteral("系统管理员")};
-    session.permissions = Permissions::all();
-    session.clock = &clock;
+    Session session = set.adminSession(clock);
     fillReminders(db, reminders);
     fillPlots(db, plots);
     db.exec(QStringLiteral("ANALYZE"));
@@ -139,8 +86,9 @@ int main(int argc, char* argv[])
     out << "reminder check (" << reminders << " reminders):\n";
     ReminderService service(session);
     int due = 0;
+    Raw raw(db);
     const Stats rawCheck = timed([&] {
-        rawRead(db, "SELECT 土地编号, 维护类型, 年, 月, 日, 时, 分, 内容, 提醒类型, 提醒方式 FROM txsz ORDER BY rid");
+        raw.run("SELECT 土地编号, 维护类型, 年, 月, 日, 时, 分, 内容, 提醒类型, 提醒方式 FROM txsz ORDER BY rid");
     }, runs);
     QList<ReminderRow> rows;
     const Stats read = timed([&] { rows = service.reminders(); }, runs);
@@ -154,10 +102,10 @@ int main(int argc, char* argv[])
     out << "land overview (" << plots << " plots):\n";
     LandOverviewService overview(session);
     const Stats rawBoard = timed([&] {
-        rawRead(db, engine == Engine::Postgres
-                        ? "SELECT 土地编号 FROM td GROUP BY 土地编号 ORDER BY 土地编号 COLLATE \"zh-x-icu\" LIMIT 1050"
-                        : "SELECT 土地编号 FROM td GROUP BY 土地编号 ORDER BY 土地编号 LIMIT 1050");
-        rawRead(db, "SELECT DISTINCT 土地编号 FROM cpzz");
+        raw.run(engine == Engine::Postgres
+                    ? "SELECT 土地编号 FROM td GROUP BY 土地编号 ORDER BY 土地编号 COLLATE \"zh-x-icu\" LIMIT 1050"
+                    : "SELECT 土地编号 FROM td GROUP BY 土地编号 ORDER BY 土地编号 LIMIT 1050");
+        raw.run("SELECT DISTINCT 土地编号 FROM cpzz");
     }, runs);
     const Stats board = timed([&] { overview.board(kBoardButtons); }, runs);
     line(QStringLiteral("raw: numbers (SQLite: binary order) + planted"), rawBoard);
@@ -172,24 +120,24 @@ int main(int argc, char* argv[])
     QElapsedTimer t;
     t.start();
     screen.show();
-    settle();
+    settleEvents();
     line(QStringLiteral("first showing (1,050 buttons made + filled)"), Stats{t.nsecsElapsed() / 1e6, t.nsecsElapsed() / 1e6});
     const Stats again = timed([&] {
         screen.hide();
         screen.show();
-        settle();
+        settleEvents();
     }, runs);
     line(QStringLiteral("showing again (board re-read and filled)"), again);
     int page = 0;
     const Stats paging = timed([&] {
         page = (page + 1) % kBoardPages;
         screen.pages()->setCurrentIndex(page);
-        settle();
+        settleEvents();
     }, runs * 2);
     line(QStringLiteral("switch to another page (painted)"), paging);
     const Stats click = timed([&] {
         screen.button(601)->click();
-        settle();
+        settleEvents();
     }, runs);
     line(QStringLiteral("click a button: summary shown"), click);
     return 0;

@@ -6,12 +6,8 @@
 // Usage: bench_material [lines=100000] [runs=5]   (ARV_BENCH_ENGINE=postgresql for the server)
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlDriver>
-#include <QTextStream>
-#include <algorithm>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
+#include "bench_fill.h"
 #include "bench_support.h"
 #include "data/db.h"
 #include "data/paged_list.h"
@@ -27,64 +23,28 @@ using namespace arv::bench;
 
 namespace {
 
-// Every value of the result is touched.
-int rawRun(Db& db, const QByteArray& sql)
-{
-    const QVariant handle = db.database().driver()->handle();
-    int rows = 0;
-    size_t bytes = 0;
-    if (db.engine() == Engine::Sqlite) {
-        sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK) return -1;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += size_t(sqlite3_column_bytes(st, c));
-        }
-        sqlite3_finalize(st);
-        return rows;
-    }
-    PGconn* conn = *static_cast<PGconn* const*>(handle.data());
-    PGresult* r = PQexec(conn, sql.constData());
-    rows = PQntuples(r);
-    for (int i = 0; i < rows; ++i)
-        for (int c = 0; c < PQnfields(r); ++c) bytes += size_t(PQgetlength(r, i, c));
-    PQclear(r);
-    return rows;
-}
-
 const char* const kTypes[] = {"种子", "苗木", "农药", "肥料", "工具", "耗材"};
 
 // Receipt lines of 500 materials over two years (bench data only: literal rows).
 void fillLines(Db& db, int count, int offset)
 {
-    db.transaction([&] {
-        QStringList values;
-        auto flush = [&] {
-            if (values.isEmpty()) return;
-            db.exec(QStringLiteral("INSERT INTO sprk (入库单号, 供应商名称, 商品类型, 商品名称, 商品规格, 商品数量, 商品单位, "
-                                   "商品单价, 金额, 入库时间, 经办人, 保质期至, 备注) VALUES ") +
-                    values.join(QLatin1Char(',')));
-            values.clear();
-        };
-        const QDate start(2022, 5, 1);
-        for (int k = 0; k < count; ++k) {
-            const int i = k + offset;
-            const QDate day = start.addDays(i % 730);
-            values << QStringLiteral("('SPRK20220501%1', '供应商%2', '%3', '材料%4', '规格%5', %6, '袋', 2.5, %7, '%8', '张三', '%9', '')")
-                          .arg(1 + i / 3)
-                          .arg(i % 40)
-                          .arg(QString::fromUtf8(kTypes[i % 6]))
-                          .arg(i % 500)
-                          .arg(i % 7)
-                          .arg(10 + i % 90)
-                          .arg((10 + i % 90) * 2.5)
-                          .arg(day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")))
-                          .arg(day.addYears(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-            if (values.size() == 500) flush();
-        }
-        flush();
-    });
+    const QDate start(2022, 5, 1);
+    insertRows(db, QStringLiteral("INSERT INTO sprk (入库单号, 供应商名称, 商品类型, 商品名称, 商品规格, 商品数量, 商品单位, "
+                                  "商品单价, 金额, 入库时间, 经办人, 保质期至, 备注) VALUES "),
+               count, [&](int k) {
+                   const int i = k + offset;
+                   const QDate day = start.addDays(i % 730);
+                   return QStringLiteral("('SPRK20220501%1', '供应商%2', '%3', '材料%4', '规格%5', %6, '袋', 2.5, %7, '%8', '张三', '%9', '')")
+                       .arg(1 + i / 3)
+                       .arg(i % 40)
+                       .arg(QString::fromUtf8(kTypes[i % 6]))
+                       .arg(i % 500)
+                       .arg(i % 7)
+                       .arg(10 + i % 90)
+                       .arg((10 + i % 90) * 2.5)
+                       .arg(day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")))
+                       .arg(day.addYears(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+               });
 }
 
 }  // namespace
@@ -93,20 +53,15 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int lines = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 100000;
-    const int runs = args.size() > 2 && args[2].toInt() > 0 ? args[2].toInt() : 5;
+    const int lines = argOr(args, 1, 100000);
+    const int runs = argOr(args, 2, 5);
     const Engine engine = bench::ScratchAccountSet::engineFromEnvironment();
-    out << "engine: " << (engine == Engine::Postgres ? "postgresql" : "sqlite") << ", receipt lines: " << lines << "\n";
+    out << "engine: " << ScratchAccountSet::engineName(engine) << ", receipt lines: " << lines << "\n";
 
     bench::ScratchAccountSet set(engine);
     Db& db = set.db();
     FixedClock clock(QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
-    Session session;
-    session.db = &db;
-    session.accountSet = set.name();
-    session.user = {QStringLiteral("Tilwen科技"), QStringLiteral("办公室"), QStringLiteral("系统管理员")};
-    session.permissions = Permissions::all();
-    session.clock = &clock;
+    Session session = set.adminSession(clock);
     FundsLedger(db).bookIncome(QStringLiteral("原始资金"), 1e9, QDate(2022, 1, 1), {});
     MaterialReceiptService receipts(session);
     MaterialIssueService issues(session);
@@ -129,21 +84,22 @@ int main(int argc, char* argv[])
     out << "  generated in " << t.elapsed() << " ms\n";
 
     out << "screen lists (the whole result, as the grids load it):\n";
+    Raw raw(db);
     const QByteArray all = "SELECT 入库单号, 供应商名称, 商品类型, 商品名称, 商品规格, 商品数量, 商品单位, 商品单价, 金额, "
                            "入库时间, 经办人, 保质期至, 备注, rid FROM sprk";
-    const Stats rawAll = timed([&] { rawRun(db, all + " ORDER BY rid"); }, runs);
+    const Stats rawAll = timed([&] { raw.run(all + " ORDER BY rid"); }, runs);
     line(QStringLiteral("raw engine: all receipt lines"), rawAll);
     const Stats allLines = timed([&] { receipts.allLines(); }, runs);
     line(QStringLiteral("project: all receipt lines (入库 / 库存 grid)"), allLines, &rawAll);
-    const Stats rawType = timed([&] { rawRun(db, all + " WHERE 商品类型 = '肥料' ORDER BY rid"); }, runs);
+    const Stats rawType = timed([&] { raw.run(all + " WHERE 商品类型 = '肥料' ORDER BY rid"); }, runs);
     line(QStringLiteral("raw engine: lines of one type"), rawType);
     const Stats typeLines = timed([&] { issues.stockLines(QStringLiteral("肥料")); }, runs);
     line(QStringLiteral("project: lines of one type"), typeLines, &rawType);
-    const Stats rawPage = timed([&] { rawRun(db, all + " ORDER BY rid LIMIT 200"); }, runs);
+    const Stats rawPage = timed([&] { raw.run(all + " ORDER BY rid LIMIT 200"); }, runs);
     line(QStringLiteral("raw engine: first 200 lines"), rawPage);
     const Stats firstPage = timed([&] { receipts.lineList({})->page(nullptr, 200); }, runs);
     line(QStringLiteral("project: first 200 lines (grid's first page)"), firstPage, &rawPage);
-    const Stats rawSum = timed([&] { rawRun(db, "SELECT count(*), sum(CAST(ROUND(金额 * 100) AS bigint)) FROM sprk"); }, runs);
+    const Stats rawSum = timed([&] { raw.run("SELECT count(*), sum(CAST(ROUND(金额 * 100) AS bigint)) FROM sprk"); }, runs);
     line(QStringLiteral("raw engine: count and sum"), rawSum);
     const Stats summary = timed([&] { receipts.lineSummary({}); }, runs);
     line(QStringLiteral("project: summary line"), summary, &rawSum);
@@ -153,8 +109,8 @@ int main(int argc, char* argv[])
     out << "actions (one transaction each):\n";
     line(QStringLiteral("store one receipt line at 100 lines"), storeSmall);
     const Stats rawVoucher = timed([&] {
-        rawRun(db, "SELECT max(substr(入库单号, 1, 12)) FROM sprk WHERE 入库单号 IS NOT NULL");
-        rawRun(db, "SELECT 入库单号 FROM sprk WHERE substr(入库单号, 1, 12) = 'SPRK20220501' "
+        raw.run("SELECT max(substr(入库单号, 1, 12)) FROM sprk WHERE 入库单号 IS NOT NULL");
+        raw.run("SELECT 入库单号 FROM sprk WHERE substr(入库单号, 1, 12) = 'SPRK20220501' "
                    "ORDER BY length(入库单号) DESC, 入库单号 DESC LIMIT 50");
     }, runs);
     line(QStringLiteral("raw engine: the two voucher-number reads"), rawVoucher);

@@ -51,7 +51,7 @@ int main(int argc, char* argv[])
     for (const QString& a : app.arguments().mid(1))
         if (a.toInt() > 0) employees = a.toInt();
     const Engine engine = bench::ScratchAccountSet::engineFromEnvironment();
-    out << "engine: " << (engine == Engine::Postgres ? "postgresql" : "sqlite") << ", employees: " << employees << "\n";
+    out << "engine: " << bench::ScratchAccountSet::engineName(engine) << ", employees: " << employees << "\n";
 
     bench::ScratchAccountSet set(engine);
     const QDate today(2024, 5, 20);
@@ -62,12 +62,7 @@ int main(int argc, char* argv[])
     set.db().exec(QStringLiteral("ANALYZE"));
 
     FixedClock clock(QDateTime(today, QTime(9, 30)));
-    Session session;
-    session.db = &set.db();
-    session.accountSet = set.name();
-    session.user = {QStringLiteral("Tilwen科技"), QStringLiteral("办公室"), QStringLiteral("系统管理员")};
-    session.permissions = Permissions::all();
-    session.clock = &clock;
+    Session session = set.adminSession(clock);
 
     out << "service:\n";
     PersonnelService staff(session);

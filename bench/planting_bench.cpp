@@ -6,12 +6,8 @@
 //        (ARV_BENCH_ENGINE=postgresql for the server)
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSqlDriver>
-#include <QTextStream>
-#include <algorithm>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
+#include "bench_fill.h"
 #include "bench_support.h"
 #include "data/db.h"
 #include "data/paged_list.h"
@@ -26,103 +22,43 @@
 using namespace arv;
 using namespace arv::bench;
 
-namespace {
-
-// Raw statements on the connection's own handle; every value of a result is touched.
-int rawRun(Db& db, const QByteArray& sql)
-{
-    const QVariant handle = db.database().driver()->handle();
-    int rows = 0;
-    if (db.engine() == Engine::Sqlite) {
-        sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-            out << "  raw error: " << sqlite3_errmsg(h) << "\n";
-            return -1;
-        }
-        size_t bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += size_t(sqlite3_column_bytes(st, c));
-        }
-        sqlite3_finalize(st);
-        return rows;
-    }
-    PGconn* conn = *static_cast<PGconn* const*>(handle.data());
-    PGresult* r = PQexec(conn, sql.constData());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) out << "  raw error: " << PQresultErrorMessage(r) << "\n";
-    rows = PQntuples(r);
-    size_t bytes = 0;
-    for (int i = 0; i < rows; ++i)
-        for (int c = 0; c < PQnfields(r); ++c) bytes += size_t(PQgetlength(r, i, c));
-    PQclear(r);
-    return rows;
-}
-
-// Literal rows in batches of 500 (bench data only).
-void fill(Db& db, const QString& head, int count, const std::function<QString(int)>& row)
-{
-    db.transaction([&] {
-        QStringList values;
-        for (int i = 0; i < count; ++i) {
-            values << row(i);
-            if (values.size() == 500 || i == count - 1) {
-                db.exec(head + values.join(QLatin1Char(',')));
-                values.clear();
-            }
-        }
-    });
-}
-
-void settleEvents()
-{
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-}  // namespace
-
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int lines = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 100000;
-    const int plantings = args.size() > 2 && args[2].toInt() > 0 ? args[2].toInt() : 50000;
-    const int runs = args.size() > 3 && args[3].toInt() > 0 ? args[3].toInt() : 5;
+    const int lines = argOr(args, 1, 100000);
+    const int plantings = argOr(args, 2, 50000);
+    const int runs = argOr(args, 3, 5);
     const Engine engine = bench::ScratchAccountSet::engineFromEnvironment();
-    out << "engine: " << (engine == Engine::Postgres ? "postgresql" : "sqlite") << ", sprk lines: " << lines
+    out << "engine: " << ScratchAccountSet::engineName(engine) << ", sprk lines: " << lines
         << ", cpzz plantings: " << plantings << ", gzjd rows: " << plantings << "\n";
     bench::ScratchAccountSet set(engine);
     Db& db = set.db();
     FixedClock clock(QDateTime(QDate(2024, 5, 20), QTime(9, 30)));
-    Session session;
-    session.db = &db;
-    session.accountSet = set.name();
-    session.user = {QStringLiteral("Tilwen科技"), QStringLiteral("办公室"), QStringLiteral("系统管理员")};
-    session.permissions = Permissions::all();
-    session.clock = &clock;
+    Session session = set.adminSession(clock);
 
     QElapsedTimer t;
     t.start();
     const QStringList types = {QStringLiteral("种子"), QStringLiteral("苗木"), QStringLiteral("化肥"), QStringLiteral("农药")};
-    fill(db, QStringLiteral("INSERT INTO sprk (入库单号, 供应商名称, 商品类型, 商品名称, 商品规格, 商品数量, 商品单位, 商品单价, 金额, 入库时间, 经办人) VALUES "),
-         lines, [&](int i) {
-             const double q = 1 + (i * 37) % 1000;
-             return QStringLiteral("('SPRK20240101%1', '丰收农资', '%2', '商品%3', '一级', %4, '公斤', 2.5, %5, '2024-01-01 00:00:00', '李四')")
-                 .arg(1 + i / 3).arg(types[i % 4]).arg(i % 500).arg(q).arg(q * 2.5);
-         });
-    fill(db, QStringLiteral("INSERT INTO td (土地编号, 面积, 土地类型, 所属单位, 备注) VALUES "), plantings + 10, [&](int i) {
+    insertRows(db, QStringLiteral("INSERT INTO sprk (入库单号, 供应商名称, 商品类型, 商品名称, 商品规格, 商品数量, 商品单位, 商品单价, 金额, 入库时间, 经办人) VALUES "),
+               lines, [&](int i) {
+                   const double q = 1 + (i * 37) % 1000;
+                   return QStringLiteral("('SPRK20240101%1', '丰收农资', '%2', '商品%3', '一级', %4, '公斤', 2.5, %5, '2024-01-01 00:00:00', '李四')")
+                       .arg(1 + i / 3).arg(types[i % 4]).arg(i % 500).arg(q).arg(q * 2.5);
+               });
+    insertRows(db, QStringLiteral("INSERT INTO td (土地编号, 面积, 土地类型, 所属单位, 备注) VALUES "), plantings + 10, [&](int i) {
         return QStringLiteral("('P%1', 5, '自营地', '一分场', '土地编号')").arg(i, 6, 10, QLatin1Char('0'));
     });
-    fill(db, QStringLiteral("INSERT INTO cpzz (土地编号, 所属单位, 土地面积, 类型, 名称, 规格, 数量, 单位, 金额, 种植时间, 采收时间, 备注) VALUES "),
-         plantings, [&](int i) {
-             return QStringLiteral("('P%1', '一分场', 5, '种子', '商品%2', '一级', 20, '公斤', 50, '2023-03-01 08:00:00', '2023-10-01 00:00:00', '原始种植信息')")
-                 .arg(i, 6, 10, QLatin1Char('0')).arg(i % 500);
-         });
-    fill(db, QStringLiteral("INSERT INTO gzjd (土地, 时间, 工作, 参加人数, 责任人, 状态, 生产资料, 数量, 单位, 单价, 金额, 备注) VALUES "),
-         plantings, [&](int i) {
-             return QStringLiteral("('P%1', '2023-%2-01 08:00:00', '施肥', 3, '张三', '已完成', '商品%3', 2, '公斤', 2.5, 5, '')")
-                 .arg(i % 5000, 6, 10, QLatin1Char('0')).arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(i % 500);
-         });
+    insertRows(db, QStringLiteral("INSERT INTO cpzz (土地编号, 所属单位, 土地面积, 类型, 名称, 规格, 数量, 单位, 金额, 种植时间, 采收时间, 备注) VALUES "),
+               plantings, [&](int i) {
+                   return QStringLiteral("('P%1', '一分场', 5, '种子', '商品%2', '一级', 20, '公斤', 50, '2023-03-01 08:00:00', '2023-10-01 00:00:00', '原始种植信息')")
+                       .arg(i, 6, 10, QLatin1Char('0')).arg(i % 500);
+               });
+    insertRows(db, QStringLiteral("INSERT INTO gzjd (土地, 时间, 工作, 参加人数, 责任人, 状态, 生产资料, 数量, 单位, 单价, 金额, 备注) VALUES "),
+               plantings, [&](int i) {
+                   return QStringLiteral("('P%1', '2023-%2-01 08:00:00', '施肥', 3, '张三', '已完成', '商品%3', 2, '公斤', 2.5, 5, '')")
+                       .arg(i % 5000, 6, 10, QLatin1Char('0')).arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(i % 500);
+               });
     db.exec(QStringLiteral("ANALYZE"));
     out << "  generated in " << t.elapsed() << " ms\n";
 
@@ -143,8 +79,9 @@ int main(int argc, char* argv[])
         {"work: one land's rows", WorkRecordService::workQuery(QStringLiteral("P000077")),
          "SELECT * FROM gzjd WHERE 土地 = 'P000077' ORDER BY 土地, 时间, rid LIMIT 200"},
     };
+    Raw raw(db);
     for (const auto& l : lists) {
-        const Stats r = timed([&] { rawRun(db, l.raw); }, runs);
+        const Stats r = timed([&] { raw.run(l.raw); }, runs);
         line(QStringLiteral("raw engine: %1").arg(QString::fromUtf8(l.name)), r);
         const PagedList list(db, l.query);
         const Stats p = timed([&] { list.page(nullptr, 200); }, runs);
@@ -155,20 +92,10 @@ int main(int argc, char* argv[])
     QuietPrompter prompter;
     ScreenContext context{&session, &prompter};
     PlantingScreen planting(context);
-    const Stats plantingShown = timed([&] {
-        planting.hide();
-        planting.show();
-        settleEvents();
-        planting.grab();
-    }, runs);
+    const Stats plantingShown = shownAndPainted(planting, runs);
     line(QStringLiteral("产品种植管理 (three lists)"), plantingShown);
     WorkRecordScreen works(context);
-    const Stats worksShown = timed([&] {
-        works.hide();
-        works.show();
-        settleEvents();
-        works.grab();
-    }, runs);
+    const Stats worksShown = shownAndPainted(works, runs);
     line(QStringLiteral("工作情况记录 (three lists)"), worksShown);
 
     out << "one action at the full size:\n";

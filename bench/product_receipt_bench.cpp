@@ -5,12 +5,8 @@
 // Usage: bench_product_receipts [lines=100000] [runs=5]   (ARV_BENCH_ENGINE=postgresql for the server)
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSqlDriver>
-#include <QTextStream>
-#include <algorithm>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
+#include "bench_fill.h"
 #include "bench_support.h"
 #include "data/db.h"
 #include "data/paged_list.h"
@@ -26,62 +22,29 @@ using namespace arv::bench;
 
 namespace {
 
-// Rows fetched on the connection's own handle; every value touched.
-int rawRun(Db& db, const QByteArray& sql)
-{
-    const QVariant handle = db.database().driver()->handle();
-    int rows = 0;
-    if (db.engine() == Engine::Sqlite) {
-        sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK) return -1;
-        size_t bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += size_t(sqlite3_column_bytes(st, c));
-        }
-        sqlite3_finalize(st);
-        return rows;
-    }
-    PGconn* conn = *static_cast<PGconn* const*>(handle.data());
-    PGresult* r = PQexec(conn, sql.constData());
-    rows = PQntuples(r);
-    size_t bytes = 0;
-    for (int i = 0; i < rows; ++i)
-        for (int c = 0; c < PQnfields(r); ++c) bytes += size_t(PQgetlength(r, i, c));
-    PQclear(r);
-    return rows;
-}
-
 // Receipt lines, standing crops on 1,000 plots and wage rows (bench data only).
 void fill(Db& db, int count, int from)
 {
+    const auto plot = [](int i) { return QStringLiteral("P%1").arg(i % 1000); };
     db.transaction([&] {
-        QStringList lines, crops, wages;
-        auto flush = [&] {
-            if (!lines.isEmpty())
-                db.exec(QStringLiteral("INSERT INTO cprk (入库单号, 产品类型, 名称, 数量, 单位, 等级, 规格, 成本价, 种植单位, 产地, 土地, "
-                                       "入库时间, 保质期至, 种植时间, 经办人) VALUES ") + lines.join(u','));
-            if (!crops.isEmpty())
-                db.exec(QStringLiteral("INSERT INTO cpzz (土地编号, 所属单位, 类型, 名称, 规格, 数量, 单位, 金额, 种植时间, 备注) VALUES ") +
-                        crops.join(u','));
-            if (!wages.isEmpty())
-                db.exec(QStringLiteral("INSERT INTO jjgz (编号, 姓名, 时间, 工作, 工资, 土地, 已发否) VALUES ") + wages.join(u','));
-            lines.clear();
-            crops.clear();
-            wages.clear();
-        };
-        for (int i = from; i < from + count; ++i) {
-            const QString plot = QStringLiteral("P%1").arg(i % 1000);
-            lines << QStringLiteral("('CPRK20230101%1', '初级产品', '产品%2', %3, '吨', '一级', '大果', 12.5, '一分场', '山东', '%4', "
-                                    "'2023-06-01 00:00:00', '2024-06-01 00:00:00', '2023-03-01 00:00:00', '李四')")
-                         .arg(i / 10 + 1).arg(i % 50).arg(1 + i % 9).arg(plot);
-            crops << QStringLiteral("('%1', '一分场', '蔬菜', '产品%2', '大果', %3, '吨', 10, '2024-03-01 00:00:00', '实际信息')")
-                         .arg(plot).arg(i % 50).arg(1 + i % 9);
-            wages << QStringLiteral("(%1, '临工', '2024-04-01 00:00:00', '采摘', 20, '%2', '未发')").arg(1 + i % 200).arg(plot);
-            if (lines.size() == 500) flush();
-        }
-        flush();
+        insertRows(db, QStringLiteral("INSERT INTO cprk (入库单号, 产品类型, 名称, 数量, 单位, 等级, 规格, 成本价, 种植单位, 产地, 土地, "
+                                      "入库时间, 保质期至, 种植时间, 经办人) VALUES "),
+                   count, [&](int k) {
+                       const int i = from + k;
+                       return QStringLiteral("('CPRK20230101%1', '初级产品', '产品%2', %3, '吨', '一级', '大果', 12.5, '一分场', '山东', '%4', "
+                                             "'2023-06-01 00:00:00', '2024-06-01 00:00:00', '2023-03-01 00:00:00', '李四')")
+                           .arg(i / 10 + 1).arg(i % 50).arg(1 + i % 9).arg(plot(i));
+                   });
+        insertRows(db, QStringLiteral("INSERT INTO cpzz (土地编号, 所属单位, 类型, 名称, 规格, 数量, 单位, 金额, 种植时间, 备注) VALUES "),
+                   count, [&](int k) {
+                       const int i = from + k;
+                       return QStringLiteral("('%1', '一分场', '蔬菜', '产品%2', '大果', %3, '吨', 10, '2024-03-01 00:00:00', '实际信息')")
+                           .arg(plot(i)).arg(i % 50).arg(1 + i % 9);
+                   });
+        insertRows(db, QStringLiteral("INSERT INTO jjgz (编号, 姓名, 时间, 工作, 工资, 土地, 已发否) VALUES "), count, [&](int k) {
+            const int i = from + k;
+            return QStringLiteral("(%1, '临工', '2024-04-01 00:00:00', '采摘', 20, '%2', '未发')").arg(1 + i % 200).arg(plot(i));
+        });
     });
     db.exec(QStringLiteral("ANALYZE"));
 }
@@ -92,20 +55,15 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int count = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 100000;
-    const int runs = args.size() > 2 && args[2].toInt() > 0 ? args[2].toInt() : 5;
+    const int count = argOr(args, 1, 100000);
+    const int runs = argOr(args, 2, 5);
     const Engine engine = bench::ScratchAccountSet::engineFromEnvironment();
-    out << "engine: " << (engine == Engine::Postgres ? "postgresql" : "sqlite") << ", receipt lines, crops and wage rows: "
+    out << "engine: " << ScratchAccountSet::engineName(engine) << ", receipt lines, crops and wage rows: "
         << count << "\n";
     bench::ScratchAccountSet set(engine);
     Db& db = set.db();
     FixedClock clock(QDateTime(QDate(2024, 5, 20), QTime(9, 30)));
-    Session session;
-    session.db = &db;
-    session.accountSet = set.name();
-    session.user = {QStringLiteral("Tilwen科技"), QStringLiteral("办公室"), QStringLiteral("系统管理员")};
-    session.permissions = Permissions::all();
-    session.clock = &clock;
+    Session session = set.adminSession(clock);
     ProductReceiptService service(session);
     ProductReceiptInput in{ProductReceiptService::newVoucher(), {}, QDate(2024, 6, 30), QStringLiteral("大果"),
                            QStringLiteral("一级"), QStringLiteral("吨"), QStringLiteral("2024-05-20"),
@@ -123,8 +81,9 @@ int main(int argc, char* argv[])
     out << "  generated in " << t.elapsed() << " ms\n";
 
     out << "first page of 200 receipt lines:\n";
+    Raw rawEngine(db);
     const Stats raw = timed([&] {
-        rawRun(db, "SELECT 入库单号, 产品类型, 名称, 加工后名称, 数量, 单位, 等级, 规格, 成本价, 种植单位, 产地, 土地, "
+        rawEngine.run("SELECT 入库单号, 产品类型, 名称, 加工后名称, 数量, 单位, 等级, 规格, 成本价, 种植单位, 产地, 土地, "
                    "CAST(入库时间 AS varchar(19)), CAST(保质期至 AS varchar(19)), CAST(种植时间 AS varchar(19)), 经办人, 备注, rid "
                    "FROM cprk ORDER BY rid LIMIT 200");
     }, runs);
@@ -136,13 +95,7 @@ int main(int argc, char* argv[])
     QuietPrompter prompter;
     ScreenContext context{&session, &prompter};
     ProductReceiptScreen screen(context);
-    const Stats shown = timed([&] {
-        screen.hide();
-        screen.presetHarvest();
-        screen.show();
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        screen.grab();
-    }, runs);
+    const Stats shown = shownAndPainted(screen, runs, [&] { screen.presetHarvest(); });
     line(QStringLiteral("screen shown and painted (three lists, count)"), shown);
 
     out << "one harvest receipt:\n";

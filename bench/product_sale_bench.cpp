@@ -6,12 +6,8 @@
 // Usage: bench_product_sales [rows=100000] [runs=5]   (ARV_BENCH_ENGINE=postgresql for the server)
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSqlDriver>
-#include <QTextStream>
-#include <algorithm>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
+#include "bench_fill.h"
 #include "bench_support.h"
 #include "data/db.h"
 #include "data/paged_list.h"
@@ -26,85 +22,30 @@ using namespace arv::bench;
 
 namespace {
 
-// Raw statements on the connection's own handle; every value of a result is touched.
-class Raw {
-public:
-    explicit Raw(Db& db) : m_engine(db.engine()), m_handle(db.database().driver()->handle()) {}
-
-    int run(const QByteArray& sql)
-    {
-        if (m_engine == Engine::Sqlite) {
-            sqlite3* h = *static_cast<sqlite3* const*>(m_handle.data());
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-                out << "  raw error: " << sqlite3_errmsg(h) << "\n";
-                return -1;
-            }
-            int rows = 0;
-            size_t bytes = 0;
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                ++rows;
-                for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += size_t(sqlite3_column_bytes(st, c));
-            }
-            sqlite3_finalize(st);
-            return rows;
-        }
-        PGconn* conn = *static_cast<PGconn* const*>(m_handle.data());
-        PGresult* r = PQexec(conn, sql.constData());
-        if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
-            out << "  raw error: " << PQresultErrorMessage(r) << "\n";
-        const int rows = PQntuples(r);
-        size_t bytes = 0;
-        for (int i = 0; i < rows; ++i)
-            for (int c = 0; c < PQnfields(r); ++c) bytes += size_t(PQgetlength(r, i, c));
-        PQclear(r);
-        return rows;
-    }
-
-private:
-    Engine m_engine;
-    QVariant m_handle;
-};
-
-// `count` rows of literal values, in batches of 500 (bench data only).
-void fill(Db& db, const QString& head, int count, const std::function<QString(int)>& row)
-{
-    db.transaction([&] {
-        QStringList values;
-        for (int i = 0; i < count; ++i) {
-            values << row(i);
-            if (values.size() == 500 || i == count - 1) {
-                db.exec(head + values.join(QLatin1Char(',')));
-                values.clear();
-            }
-        }
-    });
-}
-
 void fillStock(Db& db, int count)
 {
-    fill(db, QStringLiteral("INSERT INTO cprk (入库单号, 产品类型, 名称, 数量, 单位, 等级, 规格, 成本价, 种植单位, 产地, 土地, "
-                            "入库时间, 保质期至, 种植时间, 经办人) VALUES "),
-         count, [](int i) {
-             return QStringLiteral("('CPRK20230101%1', '初级产品', '产品%2', 1000000, '公斤', '一级', '大果', 2.5, '一分场', "
-                                   "'河北省沧州市', '%3', '2023-05-01 00:00:00', '2024-06-01 00:00:00', '2023-03-01 00:00:00', '张三')")
-                 .arg(i + 1)
-                 .arg(i % 50)
-                 .arg(i % 30);
-         });
+    insertRows(db, QStringLiteral("INSERT INTO cprk (入库单号, 产品类型, 名称, 数量, 单位, 等级, 规格, 成本价, 种植单位, 产地, 土地, "
+                                  "入库时间, 保质期至, 种植时间, 经办人) VALUES "),
+               count, [](int i) {
+                   return QStringLiteral("('CPRK20230101%1', '初级产品', '产品%2', 1000000, '公斤', '一级', '大果', 2.5, '一分场', "
+                                         "'河北省沧州市', '%3', '2023-05-01 00:00:00', '2024-06-01 00:00:00', '2023-03-01 00:00:00', '张三')")
+                       .arg(i + 1)
+                       .arg(i % 50)
+                       .arg(i % 30);
+               });
 }
 
 void fillSales(Db& db, int count)
 {
-    fill(db, QStringLiteral("INSERT INTO xs (出库单号, 客户名称, 商品名称, 数量, 单位, 单价, 金额, 规格, 等级, 经办人, 日期, "
-                            "客户类型, 结款情况, 未结金额, 种植单位, 产地, 种植时间) VALUES "),
-         count, [](int i) {
-             return QStringLiteral("('CPXS20230101%1', '王五', '产品%2', 10, '公斤', 4.5, 45, '大果', '一级', '李四', "
-                                   "'2023-06-01 00:00:00', '批发商', '已结算，并入账', 0, '一分场', '河北省沧州市', "
-                                   "'2023-03-01 00:00:00')")
-                 .arg(i + 1)
-                 .arg(i % 50);
-         });
+    insertRows(db, QStringLiteral("INSERT INTO xs (出库单号, 客户名称, 商品名称, 数量, 单位, 单价, 金额, 规格, 等级, 经办人, 日期, "
+                                  "客户类型, 结款情况, 未结金额, 种植单位, 产地, 种植时间) VALUES "),
+               count, [](int i) {
+                   return QStringLiteral("('CPXS20230101%1', '王五', '产品%2', 10, '公斤', 4.5, 45, '大果', '一级', '李四', "
+                                         "'2023-06-01 00:00:00', '批发商', '已结算，并入账', 0, '一分场', '河北省沧州市', "
+                                         "'2023-03-01 00:00:00')")
+                       .arg(i + 1)
+                       .arg(i % 50);
+               });
 }
 
 }  // namespace
@@ -113,20 +54,15 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int rows = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 100000;
-    const int runs = args.size() > 2 && args[2].toInt() > 0 ? args[2].toInt() : 5;
+    const int rows = argOr(args, 1, 100000);
+    const int runs = argOr(args, 2, 5);
     const Engine engine = bench::ScratchAccountSet::engineFromEnvironment();
-    out << "engine: " << (engine == Engine::Postgres ? "postgresql" : "sqlite") << ", stock lines and sales: " << rows << "\n";
+    out << "engine: " << ScratchAccountSet::engineName(engine) << ", stock lines and sales: " << rows << "\n";
 
     bench::ScratchAccountSet set(engine);
     Db& db = set.db();
     FixedClock clock(QDateTime(QDate(2024, 5, 20), QTime(10, 0)));
-    Session session;
-    session.db = &db;
-    session.accountSet = set.name();
-    session.user = {QStringLiteral("Tilwen科技"), QStringLiteral("办公室"), QStringLiteral("系统管理员")};
-    session.permissions = Permissions::all();
-    session.clock = &clock;
+    Session session = set.adminSession(clock);
     Raw raw(db);
     ProductSaleService sales(session);
     SaleInput in{ProductSaleService::newVoucherItem(), QStringLiteral("公斤"), QStringLiteral("4.5"), QStringLiteral("1"),
@@ -163,12 +99,7 @@ int main(int argc, char* argv[])
     QuietPrompter prompter;
     ScreenContext context{&session, &prompter};
     ProductSaleScreen screen(context);
-    const Stats shown = timed([&] {
-        screen.hide();
-        screen.show();
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        screen.grab();
-    }, runs);
+    const Stats shown = shownAndPainted(screen, runs);
     line(QStringLiteral("screen shown and painted (three lists, summary)"), shown);
 
     out << "one sale at 100 sales and at " << rows << ":\n";

@@ -6,12 +6,8 @@
 // Usage: bench_temp_wages [entries=100000] [runs=5]   (ARV_BENCH_ENGINE=postgresql for the server)
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSqlDriver>
-#include <QTextStream>
-#include <algorithm>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
+#include "bench_fill.h"
 #include "bench_support.h"
 #include "data/db.h"
 #include "data/paged_list.h"
@@ -28,85 +24,30 @@ using namespace arv::bench;
 
 namespace {
 
-void settleEvents()
-{
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-// Raw statements on the connection's own handle; every value of a result is touched.
-class Raw {
-public:
-    explicit Raw(Db& db) : m_engine(db.engine()), m_handle(db.database().driver()->handle()) {}
-
-    int run(const QByteArray& sql)
-    {
-        int rows = 0;
-        if (m_engine == Engine::Sqlite) {
-            sqlite3* h = *static_cast<sqlite3* const*>(m_handle.data());
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-                out << "  raw error: " << sqlite3_errmsg(h) << "\n";
-                return -1;
-            }
-            size_t bytes = 0;
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                ++rows;
-                for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += size_t(sqlite3_column_bytes(st, c));
-            }
-            sqlite3_finalize(st);
-            return rows;
-        }
-        PGconn* conn = *static_cast<PGconn* const*>(m_handle.data());
-        PGresult* r = PQexec(conn, sql.constData());
-        if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
-            out << "  raw error: " << PQresultErrorMessage(r) << "\n";
-        size_t bytes = 0;
-        rows = PQntuples(r);
-        for (int i = 0; i < rows; ++i)
-            for (int c = 0; c < PQnfields(r); ++c) bytes += size_t(PQgetlength(r, i, c));
-        PQclear(r);
-        return rows;
-    }
-
-private:
-    Engine m_engine;
-    QVariant m_handle;
-};
-
 // `count` entries of 200 workers: the first ones settled long ago, the last
 // `unpaid` ones open in May 2024. Written in batches of literal rows (bench data only).
 void fillWages(Db& db, int count, int unpaid)
 {
-    db.transaction([&] {
-        QStringList values;
-        auto flush = [&] {
-            if (values.isEmpty()) return;
-            db.exec(QStringLiteral("INSERT INTO jjgz (编号, 姓名, 性别, 年龄, 时间, 工作, 数量, 单价, 补贴, 扣款, 工资, 土地, 已发否, 备注) VALUES ") +
-                    values.join(QLatin1Char(',')));
-            values.clear();
-        };
-        const QDateTime mayStart(QDate(2024, 5, 1), QTime(7, 0));
-        const QDateTime oldStart(QDate(2022, 5, 1), QTime(7, 0));
-        for (int i = 0; i < count; ++i) {
-            const bool open = i >= count - unpaid;
-            // Open entries spread over May; the rest over the two years before.
-            const QDateTime at = open ? mayStart.addSecs(qint64(i - (count - unpaid)) * (30LL * 86400 / qMax(1, unpaid)))
-                                      : oldStart.addSecs(qint64(i) * (730LL * 86400 / qMax(1, count - unpaid)));
-            const int worker = 1 + i % 200;
-            const double qty = 1 + i % 17, price = 2.5;
-            values << QStringLiteral("(%1, '临工%1', '男', 30, '%2', '%3', %4, %5, 0, 0, %6, '（与土地无关）', '%7', '%8')")
-                          .arg(worker)
-                          .arg(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                          .arg(i % 3 ? QStringLiteral("采摘") : QStringLiteral("修剪"))
-                          .arg(qty)
-                          .arg(price)
-                          .arg(qty * price)
-                          .arg(open ? QStringLiteral("未发") : QStringLiteral("已发"))
-                          .arg(open ? QString() : QStringLiteral("(2024-04-30 18:00:00 结算)"));
-            if (values.size() == 500) flush();
-        }
-        flush();
-    });
+    const QDateTime mayStart(QDate(2024, 5, 1), QTime(7, 0));
+    const QDateTime oldStart(QDate(2022, 5, 1), QTime(7, 0));
+    insertRows(db, QStringLiteral("INSERT INTO jjgz (编号, 姓名, 性别, 年龄, 时间, 工作, 数量, 单价, 补贴, 扣款, 工资, 土地, 已发否, 备注) VALUES "),
+               count, [&](int i) {
+                   const bool open = i >= count - unpaid;
+                   // Open entries spread over May; the rest over the two years before.
+                   const QDateTime at = open ? mayStart.addSecs(qint64(i - (count - unpaid)) * (30LL * 86400 / qMax(1, unpaid)))
+                                             : oldStart.addSecs(qint64(i) * (730LL * 86400 / qMax(1, count - unpaid)));
+                   const int worker = 1 + i % 200;
+                   const double qty = 1 + i % 17, price = 2.5;
+                   return QStringLiteral("(%1, '临工%1', '男', 30, '%2', '%3', %4, %5, 0, 0, %6, '（与土地无关）', '%7', '%8')")
+                       .arg(worker)
+                       .arg(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                       .arg(i % 3 ? QStringLiteral("采摘") : QStringLiteral("修剪"))
+                       .arg(qty)
+                       .arg(price)
+                       .arg(qty * price)
+                       .arg(open ? QStringLiteral("未发") : QStringLiteral("已发"))
+                       .arg(open ? QString() : QStringLiteral("(2024-04-30 18:00:00 结算)"));
+               });
 }
 
 }  // namespace
@@ -115,22 +56,17 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int entries = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 100000;
-    const int runs = args.size() > 2 && args[2].toInt() > 0 ? args[2].toInt() : 5;
+    const int entries = argOr(args, 1, 100000);
+    const int runs = argOr(args, 2, 5);
     const int unpaid = qMin(5000, entries);
     const Engine engine = bench::ScratchAccountSet::engineFromEnvironment();
-    out << "engine: " << (engine == Engine::Postgres ? "postgresql" : "sqlite") << ", jjgz entries: " << entries
+    out << "engine: " << ScratchAccountSet::engineName(engine) << ", jjgz entries: " << entries
         << " (" << unpaid << " unpaid in May 2024)\n";
 
     bench::ScratchAccountSet set(engine);
     Db& db = set.db();
     FixedClock clock(QDateTime(QDate(2024, 5, 31), QTime(18, 0)));
-    Session session;
-    session.db = &db;
-    session.accountSet = set.name();
-    session.user = {QStringLiteral("Tilwen科技"), QStringLiteral("办公室"), QStringLiteral("系统管理员")};
-    session.permissions = Permissions::all();
-    session.clock = &clock;
+    Session session = set.adminSession(clock);
     FundsLedger(db).bookIncome(QStringLiteral("原始资金"), 1e9, QDate(2022, 1, 1), {});
     TempWorkerService(session).add({QStringLiteral("张三"), QStringLiteral("男"), QStringLiteral("30"), {}});
     const QString worker = db.scalar(QStringLiteral("SELECT 编号 FROM lg")).toString();
@@ -187,12 +123,7 @@ int main(int argc, char* argv[])
     QuietPrompter prompter;
     ScreenContext context{&session, &prompter};
     TempWageScreen screen(context);
-    const Stats shown = timed([&] {
-        screen.hide();
-        screen.show();
-        settleEvents();
-        screen.grab();
-    }, runs);
+    const Stats shown = shownAndPainted(screen, runs);
     const Stats rawBoth = timed([&] {
         raw.run(cols + " ORDER BY rid LIMIT 200");
         raw.run("SELECT 编号, 姓名, 性别, 年龄, 天气, CAST(时间 AS varchar(19)), 小时, 单价, 补贴, 扣款, 工资, 土地, 工作, 已发否, 备注, rid FROM jsgz ORDER BY rid LIMIT 200");

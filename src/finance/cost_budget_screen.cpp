@@ -22,9 +22,7 @@ CostBudgetScreen::CostBudgetScreen(ScreenContext& context, QWidget* parent) : Sc
 {
     setObjectName(QStringLiteral("costBudgetScreen"));
     setWindowTitle(QStringLiteral("种植成本预算设置"));
-    setOpensCentred(true);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    useFixedWindowStyle();
 
     m_grid = new ListGrid;
     m_grid->setObjectName(QStringLiteral("plotGrid"));

@@ -62,9 +62,7 @@ PlantingCostScreen::PlantingCostScreen(ScreenContext& context, QWidget* parent) 
 {
     setObjectName(QStringLiteral("plantingCostScreen"));
     setWindowTitle(QStringLiteral("实时种植成本"));
-    setOpensCentred(true);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    useFixedWindowStyle();
     m_openReport = [this](const report::Report& r) { report::PreviewWindow::open(r, this); };
 
     m_plots = new PickList;

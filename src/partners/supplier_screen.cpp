@@ -10,6 +10,7 @@
 #include "partners/supplier_service.h"
 #include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
+#include "widgets/named.h"
 
 namespace arv {
 
@@ -27,9 +28,7 @@ SupplierScreen::SupplierScreen(ScreenContext& context, QWidget* parent) : Screen
 {
     setObjectName(QStringLiteral("supplierScreen"));
     setWindowTitle(QStringLiteral("供应商信息"));
-    setOpensCentred(true);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    useFixedWindowStyle();
 
     const QStringList& columns = SupplierService::columns();
     m_grid = new ListGrid(this);
@@ -71,17 +70,11 @@ SupplierScreen::SupplierScreen(ScreenContext& context, QWidget* parent) : Screen
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    const auto button = [&](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    m_modifyButton = button(QStringLiteral("修改"), "modifyButton");
+    m_modifyButton = rowButton(buttons, this, QStringLiteral("修改"), "modifyButton");
     m_modifyButton->setEnabled(false);
-    QPushButton* addButton = button(QStringLiteral("添加"), "addButton");
-    QPushButton* deleteButton = button(QStringLiteral("删除"), "deleteButton");
-    QPushButton* exitButton = button(QStringLiteral("退出"), "exitButton");
+    QPushButton* addButton = rowButton(buttons, this, QStringLiteral("添加"), "addButton");
+    QPushButton* deleteButton = rowButton(buttons, this, QStringLiteral("删除"), "deleteButton");
+    QPushButton* exitButton = rowButton(buttons, this, QStringLiteral("退出"), "exitButton");
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);

@@ -9,6 +9,7 @@
 #include "data/db.h"
 #include "production/allocation_service.h"
 #include "widgets/list_grid.h"
+#include "widgets/named.h"
 
 namespace arv {
 
@@ -27,9 +28,7 @@ AllocationScreen::AllocationScreen(ScreenContext& context, QWidget* parent) : Sc
 {
     setObjectName(QStringLiteral("allocationScreen"));
     setWindowTitle(QStringLiteral("指定责任人"));
-    setOpensCentred(true);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    useFixedWindowStyle();
 
     m_land = new ListGrid(this);
     m_land->setObjectName(QStringLiteral("landGrid"));
@@ -67,15 +66,9 @@ AllocationScreen::AllocationScreen(ScreenContext& context, QWidget* parent) : Sc
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    const auto button = [&](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    QPushButton* assignButton = button(QStringLiteral("确定分配"), "assignButton");
-    QPushButton* deleteButton = button(QStringLiteral("删除"), "deleteButton");
-    QPushButton* exitButton = button(QStringLiteral("退出"), "exitButton");
+    QPushButton* assignButton = rowButton(buttons, this, QStringLiteral("确定分配"), "assignButton");
+    QPushButton* deleteButton = rowButton(buttons, this, QStringLiteral("删除"), "deleteButton");
+    QPushButton* exitButton = rowButton(buttons, this, QStringLiteral("退出"), "exitButton");
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);

@@ -15,6 +15,7 @@
 #include "production/growth_service.h"
 #include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
+#include "widgets/named.h"
 
 namespace arv {
 
@@ -51,9 +52,7 @@ GrowthScreen::GrowthScreen(ScreenContext& context, QWidget* parent) : Screen(con
     setObjectName(QStringLiteral("growthScreen"));
     setWindowTitle(QStringLiteral("规格或产量变化记录     （当有规格或产量变化时请及时登记！产品入库时依据此页信息入库，"
                                   "与原始种植信息无关！）"));
-    setOpensCentred(true);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    useFixedWindowStyle();
 
     auto* tabs = new QTabWidget(this);
     auto* page = new QWidget;
@@ -140,16 +139,10 @@ GrowthScreen::GrowthScreen(ScreenContext& context, QWidget* parent) : Screen(con
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    const auto button = [&](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, page);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    QPushButton* recordButton = button(QStringLiteral("记录"), "recordButton");
-    QPushButton* deleteButton = button(QStringLiteral("删除记录"), "deleteButton");
-    QPushButton* allButton = button(QStringLiteral("查看全部"), "allButton");
-    QPushButton* exitButton = button(QStringLiteral("退       出"), "exitButton");
+    QPushButton* recordButton = rowButton(buttons, page, QStringLiteral("记录"), "recordButton");
+    QPushButton* deleteButton = rowButton(buttons, page, QStringLiteral("删除记录"), "deleteButton");
+    QPushButton* allButton = rowButton(buttons, page, QStringLiteral("查看全部"), "allButton");
+    QPushButton* exitButton = rowButton(buttons, page, QStringLiteral("退       出"), "exitButton");
 
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->addWidget(heading);

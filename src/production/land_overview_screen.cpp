@@ -59,9 +59,7 @@ LandOverviewScreen::LandOverviewScreen(ScreenContext& context, QWidget* parent) 
 {
     setObjectName(QStringLiteral("landOverviewScreen"));
     setWindowTitle(QStringLiteral("综合信息查看(您可以选择下列的一个土地/单株编号查看详细信息)"));
-    setOpensCentred(true);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    useFixedWindowStyle();
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("pages"));

@@ -12,6 +12,7 @@
 #include "production/land_service.h"
 #include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
+#include "widgets/named.h"
 
 namespace arv {
 
@@ -19,9 +20,7 @@ LandScreen::LandScreen(ScreenContext& context, QWidget* parent) : Screen(context
 {
     setObjectName(QStringLiteral("landScreen"));
     setWindowTitle(QStringLiteral("土地/单株编号管理"));
-    setOpensCentred(true);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    useFixedWindowStyle();
 
     auto* heading = new QLabel(QStringLiteral("不按土地管理，按单株管理时请输入单株编号，并选择“这是单株编号”选项！"), this);
     heading->setObjectName(QStringLiteral("heading"));
@@ -88,16 +87,10 @@ LandScreen::LandScreen(ScreenContext& context, QWidget* parent) : Screen(context
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    const auto button = [&](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    QPushButton* addButton = button(QStringLiteral("新增"), "addButton");
-    QPushButton* modifyButton = button(QStringLiteral("修改"), "modifyButton");
-    QPushButton* deleteButton = button(QStringLiteral("删除"), "deleteButton");
-    QPushButton* exitButton = button(QStringLiteral("退出"), "exitButton");
+    QPushButton* addButton = rowButton(buttons, this, QStringLiteral("新增"), "addButton");
+    QPushButton* modifyButton = rowButton(buttons, this, QStringLiteral("修改"), "modifyButton");
+    QPushButton* deleteButton = rowButton(buttons, this, QStringLiteral("删除"), "deleteButton");
+    QPushButton* exitButton = rowButton(buttons, this, QStringLiteral("退出"), "exitButton");
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);

@@ -13,8 +13,10 @@
 #include "data/values.h"
 #include "production/planting_rules.h"
 #include "production/planting_service.h"
+#include "production/receipt_line_columns.h"
 #include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
+#include "widgets/named.h"
 
 namespace arv {
 
@@ -37,9 +39,7 @@ PlantingScreen::PlantingScreen(ScreenContext& context, QWidget* parent) : Screen
 {
     setObjectName(QStringLiteral("plantingScreen"));
     setWindowTitle(QStringLiteral("产品种植管理"));
-    setOpensCentred(true);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    useFixedWindowStyle();
 
     m_lands = new ListGrid(this);
     m_lands->setObjectName(QStringLiteral("landGrid"));
@@ -55,19 +55,10 @@ PlantingScreen::PlantingScreen(ScreenContext& context, QWidget* parent) : Screen
     m_materials = new ListGrid(this);
     m_materials->setObjectName(QStringLiteral("materialGrid"));
     m_materials->setSortable(true);
-    m_materials->setColumns({{QStringLiteral("入库单号"), QStringLiteral("入  库  单  号")},
-                             {QStringLiteral("供应商名称"), QStringLiteral("供应商名称")},
-                             {QStringLiteral("商品类型"), QStringLiteral("商品类型")},
-                             {QStringLiteral("商品名称"), QStringLiteral("商品名称")},
-                             {QStringLiteral("商品规格"), QStringLiteral("商品规格")},
-                             {QStringLiteral("商品数量"), QStringLiteral("商品数量"), kRight},
-                             {QStringLiteral("商品单位"), QStringLiteral("商品单位")},
-                             {QStringLiteral("商品单价"), QStringLiteral("商品单价"), kRight},
-                             {QStringLiteral("金额"), QStringLiteral("金额"), kRight},
-                             {QStringLiteral("入库时间"), QStringLiteral("入 库 时 间")},
-                             {QStringLiteral("经办人"), QStringLiteral("经办人")},
-                             {QStringLiteral("保质期至"), QStringLiteral("保 质 期 至")},
-                             {QStringLiteral("备注"), QStringLiteral("备      注")}});
+    m_materials->setColumns(receiptLineColumns({{QStringLiteral("入库单号"), QStringLiteral("入  库  单  号")},
+                                                {QStringLiteral("入库时间"), QStringLiteral("入 库 时 间")},
+                                                {QStringLiteral("保质期至"), QStringLiteral("保 质 期 至")},
+                                                {QStringLiteral("备注"), QStringLiteral("备      注")}}));
     m_materials->setFixedSize(560, 220);
 
     m_plantings = new ListGrid(this);
@@ -104,11 +95,7 @@ PlantingScreen::PlantingScreen(ScreenContext& context, QWidget* parent) : Screen
     m_landHint = new QLabel(this);
     m_landHint->setObjectName(QStringLiteral("landHint"));
 
-    const auto button = [this](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
+    const auto button = [this](const QString& caption, const char* name) { return named(new QPushButton(caption, this), name); };
     QPushButton* addButton = button(QStringLiteral("添加种植记录"), "addButton");
     QPushButton* exitButton = button(QStringLiteral("退  出"), "exitButton");
     QPushButton* mergeButton = button(QStringLiteral("删除种植记录并合并到所选生产资料中"), "mergeButton");

@@ -17,6 +17,7 @@
 #include "production/reminder_service.h"
 #include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
+#include "widgets/named.h"
 
 namespace arv {
 
@@ -41,9 +42,7 @@ ReminderScreen::ReminderScreen(ScreenContext& context, QWidget* parent) : Screen
 {
     setObjectName(QStringLiteral("reminderScreen"));
     setWindowTitle(QStringLiteral("日常维护提醒设置"));
-    setOpensCentred(true);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    useFixedWindowStyle();
 
     m_care = new PickList(this);
     m_care->setObjectName(QStringLiteral("careList"));
@@ -135,15 +134,9 @@ ReminderScreen::ReminderScreen(ScreenContext& context, QWidget* parent) : Screen
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    const auto button = [&](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    m_save = button(QStringLiteral("确定"), "saveButton");
-    QPushButton* deleteButton = button(QStringLiteral("删除"), "deleteButton");
-    QPushButton* exitButton = button(QStringLiteral("退出"), "exitButton");
+    m_save = rowButton(buttons, this, QStringLiteral("确定"), "saveButton");
+    QPushButton* deleteButton = rowButton(buttons, this, QStringLiteral("删除"), "deleteButton");
+    QPushButton* exitButton = rowButton(buttons, this, QStringLiteral("退出"), "exitButton");
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(pick);

@@ -10,9 +10,11 @@
 
 #include "data/db.h"
 #include "production/planting_rules.h"
+#include "production/receipt_line_columns.h"
 #include "production/work_record_service.h"
 #include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
+#include "widgets/named.h"
 
 namespace arv {
 
@@ -35,9 +37,7 @@ WorkRecordScreen::WorkRecordScreen(ScreenContext& context, QWidget* parent) : Sc
 {
     setObjectName(QStringLiteral("workRecordScreen"));
     setWindowTitle(QStringLiteral("工作情况记录"));
-    setOpensCentred(true);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    useFixedWindowStyle();
 
     m_works = grid("workGrid", this);
     m_works->setColumns({{QStringLiteral("土地"), QStringLiteral("土地或单株编号")},
@@ -66,19 +66,7 @@ WorkRecordScreen::WorkRecordScreen(ScreenContext& context, QWidget* parent) : Sc
     m_quantity->setObjectName(QStringLiteral("quantityEdit"));
     m_quantity->setFixedWidth(120);
     m_materials = grid("materialGrid", stockPage);
-    m_materials->setColumns({{QStringLiteral("入库单号"), QStringLiteral("入库单号")},
-                             {QStringLiteral("供应商名称"), QStringLiteral("供应商名称")},
-                             {QStringLiteral("商品类型"), QStringLiteral("商品类型")},
-                             {QStringLiteral("商品名称"), QStringLiteral("商品名称")},
-                             {QStringLiteral("商品规格"), QStringLiteral("商品规格")},
-                             {QStringLiteral("商品数量"), QStringLiteral("商品数量"), kRight},
-                             {QStringLiteral("商品单位"), QStringLiteral("商品单位")},
-                             {QStringLiteral("商品单价"), QStringLiteral("商品单价"), kRight},
-                             {QStringLiteral("金额"), QStringLiteral("金额"), kRight},
-                             {QStringLiteral("入库时间"), QStringLiteral("入库时间")},
-                             {QStringLiteral("经办人"), QStringLiteral("经办人")},
-                             {QStringLiteral("保质期至"), QStringLiteral("保质期至")},
-                             {QStringLiteral("备注"), QStringLiteral("备注")}});
+    m_materials->setColumns(receiptLineColumns());
     auto* quantityRow = new QHBoxLayout;
     quantityRow->addWidget(new QLabel(QStringLiteral("输入使用生产资料数量(未输入默认未使用生产资料)："), stockPage));
     quantityRow->addWidget(m_quantity);
@@ -134,16 +122,10 @@ WorkRecordScreen::WorkRecordScreen(ScreenContext& context, QWidget* parent) : Sc
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(note);
     buttons->addStretch(1);
-    const auto button = [&](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    QPushButton* allButton = button(QStringLiteral("查看全部工作记录"), "allButton");
-    m_recordButton = button(QStringLiteral("记录工作"), "recordButton");
-    m_deleteButton = button(QStringLiteral("删除工作记录"), "deleteButton");
-    QPushButton* exitButton = button(QStringLiteral("退出"), "exitButton");
+    QPushButton* allButton = rowButton(buttons, this, QStringLiteral("查看全部工作记录"), "allButton");
+    m_recordButton = rowButton(buttons, this, QStringLiteral("记录工作"), "recordButton");
+    m_deleteButton = rowButton(buttons, this, QStringLiteral("删除工作记录"), "deleteButton");
+    QPushButton* exitButton = rowButton(buttons, this, QStringLiteral("退出"), "exitButton");
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_works);

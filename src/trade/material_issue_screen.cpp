@@ -11,43 +11,20 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "data/schema.h"
 #include "data/values.h"
 #include "reports/preview_window.h"
 #include "trade/material_printouts.h"
-#include "trade/material_receipt_service.h"
+#include "trade/material_screen_parts.h"
 #include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
+#include "widgets/named.h"
 
 namespace arv {
 
 namespace {
 
-template <typename T>
-T* named(T* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
-    auto* d = named(new QDateEdit(parent), name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QLatin1String(kDateFormat));
-    return d;
-}
-
-ListGrid* tableGrid(QWidget* parent, const char* name, const QString& table)
-{
-    auto* g = named(new ListGrid(parent), name);
-    QList<GridColumn> cols;
-    for (const ColumnDef& c : findTable(table)->visibleColumns()) cols.append({c.name, c.name});
-    g->setColumns(cols);
-    g->setSortable(true);
-    g->setToolTip(QStringLiteral("点击标题排序！"));
-    return g;
-}
+using material_screen::datePicker;
+using material_screen::tableGrid;
 
 QLineEdit* readOnly(QWidget* parent, const char* name)
 {
@@ -62,9 +39,7 @@ MaterialIssueScreen::MaterialIssueScreen(ScreenContext& context, QWidget* parent
 {
     setObjectName(QStringLiteral("materialIssueScreen"));
     setWindowTitle(QStringLiteral("生产资料出库及库存"));
-    setOpensCentred(true);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    useFixedWindowStyle();
     m_openReport = [this](const report::Report& r) { report::PreviewWindow::open(r, this); };
 
     auto* stockBox = new QGroupBox(QStringLiteral("库存查询统计"), this);
@@ -337,10 +312,7 @@ void MaterialIssueScreen::printVoucher()
 
 void MaterialIssueScreen::printStock()
 {
-    run([this] {
-        const RowSet rows = MaterialReceiptService(session()).stockReport();
-        m_openReport(report::materialStockReport(rows, session().user.name, session().now()));
-    });
+    run([this] { m_openReport(material_screen::stockReport(session())); });
 }
 
 void MaterialIssueScreen::listTabChanged(int index)

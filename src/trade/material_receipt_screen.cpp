@@ -11,43 +11,20 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "data/schema.h"
 #include "data/values.h"
 #include "reports/preview_window.h"
 #include "trade/material_printouts.h"
+#include "trade/material_screen_parts.h"
 #include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
+#include "widgets/named.h"
 
 namespace arv {
 
 namespace {
 
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QLatin1String(kDateFormat));
-    return d;
-}
-
-template <typename T>
-T* named(T* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-ListGrid* tableGrid(QWidget* parent, const char* name, const QString& table)
-{
-    auto* g = named(new ListGrid(parent), name);
-    QList<GridColumn> cols;
-    for (const ColumnDef& c : findTable(table)->visibleColumns()) cols.append({c.name, c.name});
-    g->setColumns(cols);
-    g->setSortable(true);
-    g->setToolTip(QStringLiteral("点击标题排序！"));
-    return g;
-}
+using material_screen::datePicker;
+using material_screen::tableGrid;
 
 }  // namespace
 
@@ -55,9 +32,7 @@ MaterialReceiptScreen::MaterialReceiptScreen(ScreenContext& context, QWidget* pa
 {
     setObjectName(QStringLiteral("materialReceiptScreen"));
     setWindowTitle(QStringLiteral("生产资料入库"));
-    setOpensCentred(true);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    useFixedWindowStyle();
     m_openReport = [this](const report::Report& r) { report::PreviewWindow::open(r, this); };
 
     auto* head = new QGroupBox(QStringLiteral("入库信息"), this);
@@ -266,10 +241,7 @@ void MaterialReceiptScreen::printVoucher()
 
 void MaterialReceiptScreen::printStock()
 {
-    run([this] {
-        const RowSet rows = MaterialReceiptService(session()).stockReport();
-        m_openReport(report::materialStockReport(rows, session().user.name, session().now()));
-    });
+    run([this] { m_openReport(material_screen::stockReport(session())); });
 }
 
 void MaterialReceiptScreen::tabChanged(int index)

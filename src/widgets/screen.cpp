@@ -116,6 +116,13 @@ void Screen::centreOnMainWindow()
     if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
+void Screen::useFixedWindowStyle()
+{
+    setOpensCentred(true);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+}
+
 void Screen::showEvent(QShowEvent* event)
 {
     // Restoring a minimised window is not a new showing.

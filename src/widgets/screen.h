@@ -49,6 +49,9 @@ protected:
     // Each showing (not a restore from the task bar) places the screen
     // centred on the main window.
     void setOpensCentred(bool centred) { m_opensCentred = centred; }
+    // A window of fixed size with a title and a close button, above the main
+    // window and opening centred on it.
+    void useFixedWindowStyle();
     // Called each time the screen is shown; screens load their lists here.
     virtual void refresh() {}
     // Called when the shown screen is brought to the front (window activation):

@@ -72,6 +72,15 @@ void farm(Db& db)
                                        {QStringLiteral("姓名"), QStringLiteral("张三")}});
 }
 
+// The column titles as the user reads them.
+QStringList titles(ListGrid* grid)
+{
+    QStringList t;
+    for (int c = 0; c < grid->rowModel()->columnCount(); ++c)
+        t << grid->rowModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    return t;
+}
+
 int rowOf(ListGrid* grid, const QString& field, const QString& value)
 {
     for (int r = 0; r < grid->rowModel()->rowCount(); ++r)
@@ -112,6 +121,12 @@ void TstPlantingScreens::plantingAddsAndAsksForPresets()
     QCOMPARE(f.child<QDateEdit>("harvestDate")->date(), QDate(2024, 5, 20));
     QCOMPARE(screen.landGrid()->rowModel()->rowCount(), 4);  // not the rented-out plot
     QCOMPARE(screen.materialGrid()->rowModel()->rowCount(), 3);  // seed and seedlings only
+    QCOMPARE(titles(screen.materialGrid()),
+             QStringList({QStringLiteral("入  库  单  号"), QStringLiteral("供应商名称"), QStringLiteral("商品类型"),
+                          QStringLiteral("商品名称"), QStringLiteral("商品规格"), QStringLiteral("商品数量"),
+                          QStringLiteral("商品单位"), QStringLiteral("商品单价"), QStringLiteral("金额"),
+                          QStringLiteral("入 库 时 间"), QStringLiteral("经办人"), QStringLiteral("保 质 期 至"),
+                          QStringLiteral("备      注")}));
 
     auto* quantity = f.child<QLineEdit>("quantityEdit");
     select(screen.landGrid(), QStringLiteral("土地编号"), QStringLiteral("S-001"));
@@ -192,6 +207,12 @@ void TstPlantingScreens::workRecordWithMaterial()
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
     QCOMPARE(screen.materialGrid()->rowModel()->rowCount(), 2);  // not seed or seedlings
+    QCOMPARE(titles(screen.materialGrid()),
+             QStringList({QStringLiteral("入库单号"), QStringLiteral("供应商名称"), QStringLiteral("商品类型"),
+                          QStringLiteral("商品名称"), QStringLiteral("商品规格"), QStringLiteral("商品数量"),
+                          QStringLiteral("商品单位"), QStringLiteral("商品单价"), QStringLiteral("金额"),
+                          QStringLiteral("入库时间"), QStringLiteral("经办人"), QStringLiteral("保质期至"),
+                          QStringLiteral("备注")}));
     Session& s = f.session();
     WorkRecordService svc(s);
     svc.record({QStringLiteral("13"), QStringLiteral("播种"), QStringLiteral("4"), {}, QStringLiteral("已完成"),
