@@ -181,8 +181,11 @@ void TstArvctlMaintenance::copyToAnotherEngine()
     Result r = arvctl({QStringLiteral("copy"), name, QStringLiteral("--to-config"), other});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const auto otherStore = makeSqliteStore(m_dir + QStringLiteral("/data2"), testDeploy());
+    // Kept totals are recomputed; the collator mark belongs to the engine that opens the set.
     const auto noFunds = [](QStringList l) {
-        l.removeIf([](const QString& x) { return x.startsWith(QStringLiteral("arv_state:t:funds.")); });
+        l.removeIf([](const QString& x) {
+            return x.startsWith(QStringLiteral("arv_state:t:funds.")) || x.startsWith(QStringLiteral("arv_state:t:collation."));
+        });
         return l;
     };
     {
