@@ -2,6 +2,7 @@
 
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/list_fields.h"
 #include "data/rights.h"
 
 namespace arv {
@@ -12,8 +13,6 @@ namespace {
 // insert are then one step across clients.
 const QString kLockDetail = QStringLiteral("tdfp");
 
-ListField text(const QString& c) { return {c, c, {}, ListFieldKind::Text, true}; }
-ListField number(const QString& c) { return {c, c, {}, ListFieldKind::Number, true}; }
 ListField key(const QString& name, const QString& select) { return {name, select, {}, ListFieldKind::Number, false}; }
 
 }  // namespace
@@ -27,8 +26,8 @@ ListQuery AllocationService::landQuery()
 {
     ListQuery q;
     q.from = QStringLiteral("td");
-    q.fields = {text(QStringLiteral("所属单位")), text(QStringLiteral("土地编号")), number(QStringLiteral("面积")),
-                text(QStringLiteral("土壤性质")), key(QStringLiteral("rid"), QStringLiteral("rid"))};
+    q.fields = {textField(QStringLiteral("所属单位")), textField(QStringLiteral("土地编号")), numberField(QStringLiteral("面积")),
+                textField(QStringLiteral("土壤性质")), key(QStringLiteral("rid"), QStringLiteral("rid"))};
     q.keyField = QStringLiteral("rid");
     return q;
 }
@@ -38,8 +37,8 @@ ListQuery AllocationService::employeeQuery()
     ListQuery q;
     q.from = QStringLiteral("zgxx");
     q.where = QStringLiteral("COALESCE(TRIM(姓名), '') <> ''");
-    q.fields = {key(QStringLiteral("ID"), QStringLiteral("\"ID\"")), text(QStringLiteral("姓名")),
-                text(QStringLiteral("所属部门")), text(QStringLiteral("所属单位"))};
+    q.fields = {key(QStringLiteral("ID"), QStringLiteral("\"ID\"")), textField(QStringLiteral("姓名")),
+                textField(QStringLiteral("所属部门")), textField(QStringLiteral("所属单位"))};
     q.keyField = QStringLiteral("ID");
     return q;
 }
@@ -48,8 +47,8 @@ ListQuery AllocationService::allocationQuery()
 {
     ListQuery q;
     q.from = QStringLiteral("tdfp");
-    q.fields = {text(QStringLiteral("所属单位")), text(QStringLiteral("土地编号")), number(QStringLiteral("面积")),
-                number(QStringLiteral("职工编号")), text(QStringLiteral("姓名")),
+    q.fields = {textField(QStringLiteral("所属单位")), textField(QStringLiteral("土地编号")), numberField(QStringLiteral("面积")),
+                numberField(QStringLiteral("职工编号")), textField(QStringLiteral("姓名")),
                 key(QStringLiteral("rid"), QStringLiteral("rid"))};
     q.keyField = QStringLiteral("rid");
     return q;

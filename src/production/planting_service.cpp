@@ -2,6 +2,7 @@
 
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/list_fields.h"
 #include "data/money.h"
 #include "data/rights.h"
 #include "data/values.h"
@@ -14,14 +15,6 @@ namespace arv {
 namespace {
 
 const QString kTable = QStringLiteral("cpzz");
-
-ListField text(const char* name) { return {QString::fromUtf8(name), QString::fromUtf8(name), {}, ListFieldKind::Text, true}; }
-ListField number(const char* name)
-{
-    return {QString::fromUtf8(name), QString::fromUtf8(name), {}, ListFieldKind::Number, true};
-}
-ListField date(const char* name) { return {QString::fromUtf8(name), QString::fromUtf8(name), {}, ListFieldKind::Date, true}; }
-ListField key() { return {QStringLiteral("rid"), QStringLiteral("rid"), {}, ListFieldKind::Number, false}; }
 
 bool hasActualInformation(Db& db, const QString& number)
 {
@@ -63,7 +56,7 @@ ListQuery PlantingService::landQuery()
     q.from = QStringLiteral("td");
     q.where = QStringLiteral("COALESCE(土地类型, '') <> ?");
     q.params = {QStringLiteral("租出地")};
-    q.fields = {text("所属单位"), text("土地编号"), number("面积"), text("土壤性质"), text("土地类型"), text("备注"), key()};
+    q.fields = {textField(QStringLiteral("所属单位")), textField(QStringLiteral("土地编号")), numberField(QStringLiteral("面积")), textField(QStringLiteral("土壤性质")), textField(QStringLiteral("土地类型")), textField(QStringLiteral("备注")), rowKeyField()};
     q.keyField = QStringLiteral("rid");
     return q;
 }
@@ -74,9 +67,9 @@ ListQuery PlantingService::materialQuery()
     q.from = QStringLiteral("sprk");
     q.where = QStringLiteral("商品类型 = ? OR 商品类型 = ?");
     q.params = {planting::seedType(), planting::seedlingType()};
-    q.fields = {text("入库单号"), text("供应商名称"), text("商品类型"), text("商品名称"), text("商品规格"),
-                number("商品数量"), text("商品单位"), number("商品单价"), number("金额"), date("入库时间"),
-                text("经办人"), date("保质期至"), text("备注"), key()};
+    q.fields = {textField(QStringLiteral("入库单号")), textField(QStringLiteral("供应商名称")), textField(QStringLiteral("商品类型")), textField(QStringLiteral("商品名称")), textField(QStringLiteral("商品规格")),
+                numberField(QStringLiteral("商品数量")), textField(QStringLiteral("商品单位")), numberField(QStringLiteral("商品单价")), numberField(QStringLiteral("金额")), dateField(QStringLiteral("入库时间")),
+                textField(QStringLiteral("经办人")), dateField(QStringLiteral("保质期至")), textField(QStringLiteral("备注")), rowKeyField()};
     q.keyField = QStringLiteral("rid");
     q.order = {{QStringLiteral("商品数量"), false}};
     return q;
@@ -88,8 +81,8 @@ ListQuery PlantingService::plantingQuery(bool byNumberDesc)
     q.from = kTable;
     q.where = QStringLiteral("备注 = ?");
     q.params = {planting::originalMarker()};
-    q.fields = {text("所属单位"), text("土地编号"), number("土地面积"), text("类型"), text("名称"), text("规格"),
-                number("数量"), text("单位"), number("金额"), date("种植时间"), date("采收时间"), text("备注"), key()};
+    q.fields = {textField(QStringLiteral("所属单位")), textField(QStringLiteral("土地编号")), numberField(QStringLiteral("土地面积")), textField(QStringLiteral("类型")), textField(QStringLiteral("名称")), textField(QStringLiteral("规格")),
+                numberField(QStringLiteral("数量")), textField(QStringLiteral("单位")), numberField(QStringLiteral("金额")), dateField(QStringLiteral("种植时间")), dateField(QStringLiteral("采收时间")), textField(QStringLiteral("备注")), rowKeyField()};
     q.keyField = QStringLiteral("rid");
     if (byNumberDesc) q.order = {{QStringLiteral("土地编号"), false}};
     return q;

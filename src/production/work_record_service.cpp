@@ -4,6 +4,7 @@
 
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/list_fields.h"
 #include "data/rights.h"
 #include "data/values.h"
 #include "data/voucher.h"
@@ -18,14 +19,6 @@ const QString kTable = QStringLiteral("gzjd");
 // Work records of all clients take this lock, so the duplicate check and the insert go together.
 const QString kLockDetail = QStringLiteral("gzjd");
 constexpr qint64 kMaxParticipants = 100000;
-
-ListField text(const char* name) { return {QString::fromUtf8(name), QString::fromUtf8(name), {}, ListFieldKind::Text, true}; }
-ListField number(const char* name)
-{
-    return {QString::fromUtf8(name), QString::fromUtf8(name), {}, ListFieldKind::Number, true};
-}
-ListField date(const char* name) { return {QString::fromUtf8(name), QString::fromUtf8(name), {}, ListFieldKind::Date, true}; }
-ListField key() { return {QStringLiteral("rid"), QStringLiteral("rid"), {}, ListFieldKind::Number, false}; }
 
 // Distinct non-empty values of the first column, in the order read.
 QStringList firstColumn(const RowSet& rs)
@@ -82,9 +75,9 @@ ListQuery WorkRecordService::materialQuery()
     q.from = QStringLiteral("sprk");
     q.where = QStringLiteral("(商品类型 <> ? AND 商品类型 <> ?) OR 商品类型 IS NULL");
     q.params = {planting::seedType(), planting::seedlingType()};
-    q.fields = {text("入库单号"), text("供应商名称"), text("商品类型"), text("商品名称"), text("商品规格"),
-                number("商品数量"), text("商品单位"), number("商品单价"), number("金额"), date("入库时间"),
-                text("经办人"), date("保质期至"), text("备注"), key()};
+    q.fields = {textField(QStringLiteral("入库单号")), textField(QStringLiteral("供应商名称")), textField(QStringLiteral("商品类型")), textField(QStringLiteral("商品名称")), textField(QStringLiteral("商品规格")),
+                numberField(QStringLiteral("商品数量")), textField(QStringLiteral("商品单位")), numberField(QStringLiteral("商品单价")), numberField(QStringLiteral("金额")), dateField(QStringLiteral("入库时间")),
+                textField(QStringLiteral("经办人")), dateField(QStringLiteral("保质期至")), textField(QStringLiteral("备注")), rowKeyField()};
     q.keyField = QStringLiteral("rid");
     q.order = {{QStringLiteral("商品数量"), false}};
     return q;
@@ -94,8 +87,8 @@ ListQuery WorkRecordService::workQuery(const QString& land)
 {
     ListQuery q;
     q.from = kTable;
-    q.fields = {text("土地"), date("时间"), text("工作"), number("参加人数"), text("责任人"), text("状态"),
-                text("生产资料"), number("数量"), text("单位"), number("单价"), number("金额"), text("备注"), key()};
+    q.fields = {textField(QStringLiteral("土地")), dateField(QStringLiteral("时间")), textField(QStringLiteral("工作")), numberField(QStringLiteral("参加人数")), textField(QStringLiteral("责任人")), textField(QStringLiteral("状态")),
+                textField(QStringLiteral("生产资料")), numberField(QStringLiteral("数量")), textField(QStringLiteral("单位")), numberField(QStringLiteral("单价")), numberField(QStringLiteral("金额")), textField(QStringLiteral("备注")), rowKeyField()};
     q.keyField = QStringLiteral("rid");
     if (!land.trimmed().isEmpty()) {
         q.where = QStringLiteral("土地 = ?");
@@ -112,9 +105,9 @@ ListQuery WorkRecordService::plantingQuery()
     const auto as = [](const char* name, const char* column, ListFieldKind kind = ListFieldKind::Text) {
         return ListField{QString::fromUtf8(name), QString::fromUtf8(column), {}, kind, true};
     };
-    q.fields = {as("土地或单株编号", "土地编号"), text("所属单位"), number("土地面积"), text("类型"), text("名称"),
-                text("规格"), number("数量"), as("商品单位", "单位"), date("种植时间"), date("采收时间"),
-                date("调查时间"), text("备注"), key()};
+    q.fields = {as("土地或单株编号", "土地编号"), textField(QStringLiteral("所属单位")), numberField(QStringLiteral("土地面积")), textField(QStringLiteral("类型")), textField(QStringLiteral("名称")),
+                textField(QStringLiteral("规格")), numberField(QStringLiteral("数量")), as("商品单位", "单位"), dateField(QStringLiteral("种植时间")), dateField(QStringLiteral("采收时间")),
+                dateField(QStringLiteral("调查时间")), textField(QStringLiteral("备注")), rowKeyField()};
     q.keyField = QStringLiteral("rid");
     return q;
 }

@@ -4,6 +4,7 @@
 
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/list_fields.h"
 #include "data/rights.h"
 #include "data/values.h"
 #include "data/voucher.h"
@@ -30,11 +31,6 @@ const QStringList& lineColumns()
         QStringLiteral("备注")};
     return c;
 }
-
-ListField textField(const QString& name) { return {name, name, {}, ListFieldKind::Text, true}; }
-ListField numberField(const QString& name) { return {name, name, {}, ListFieldKind::Number, true}; }
-ListField dateField(const QString& name) { return {name, name, {}, ListFieldKind::Date, true}; }
-ListField keyField() { return {QStringLiteral("rid"), QStringLiteral("rid"), {}, ListFieldKind::Number, false}; }
 
 bool isDateColumn(const QString& c)
 {
@@ -122,7 +118,7 @@ ListQuery ProductReceiptService::cropListQuery()
                 numberField(QStringLiteral("数量")), textField(QStringLiteral("单位")),
                 numberField(QStringLiteral("金额")), dateField(QStringLiteral("种植时间")),
                 {QStringLiteral("预计采收时间"), QStringLiteral("采收时间"), {}, ListFieldKind::Date, true},
-                dateField(QStringLiteral("调查时间")), textField(QStringLiteral("备注")), keyField()};
+                dateField(QStringLiteral("调查时间")), textField(QStringLiteral("备注")), rowKeyField()};
     q.keyField = QStringLiteral("rid");
     return q;
 }
@@ -139,7 +135,7 @@ ListQuery ProductReceiptService::receiptListQuery(const ReceiptFilter& f)
         else
             q.fields << textField(c);
     }
-    q.fields << keyField();
+    q.fields << rowKeyField();
     q.keyField = QStringLiteral("rid");
     QStringList where;
     if (f.byDate) {
@@ -163,7 +159,7 @@ ListQuery ProductReceiptService::totalsListQuery()
     q.from = kTotals;
     q.fields = {textField(QStringLiteral("产品类型")), textField(QStringLiteral("名称")),
                 textField(QStringLiteral("规格")), textField(QStringLiteral("单位")),
-                numberField(QStringLiteral("数量")), keyField()};
+                numberField(QStringLiteral("数量")), rowKeyField()};
     q.keyField = QStringLiteral("rid");
     return q;
 }

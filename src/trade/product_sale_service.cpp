@@ -4,6 +4,7 @@
 
 #include "data/db.h"
 #include "data/errors.h"
+#include "data/list_fields.h"
 #include "data/rights.h"
 #include "data/values.h"
 #include "data/voucher.h"
@@ -20,11 +21,6 @@ const QString kPrefix = QStringLiteral("CPXS");
 
 // Every writer of product stock lines takes this lock before re-reading a line.
 void lockStock(Db& db) { db.lock(Lock::Stock, kStock); }
-
-ListField textField(const QString& c) { return ListField{c, c, {}, ListFieldKind::Text, true}; }
-ListField numberField(const QString& c) { return ListField{c, c, {}, ListFieldKind::Number, true}; }
-ListField dateField(const QString& c) { return ListField{c, c, {}, ListFieldKind::Date, true}; }
-ListField keyField() { return ListField{QStringLiteral("rid"), QStringLiteral("rid"), {}, ListFieldKind::Number, false}; }
 
 const char* const kStockColumns =
     "SELECT rid, 入库单号, 产品类型, 名称, 加工后名称, 数量, 单位, 等级, 规格, 成本价, 种植单位, 产地, 土地, "
@@ -144,7 +140,7 @@ ListQuery ProductSaleService::stockQuery(const StockFilter& filter)
                 textField(QStringLiteral("产地")),     textField(QStringLiteral("土地")),
                 dateField(QStringLiteral("入库时间")), dateField(QStringLiteral("保质期至")),
                 dateField(QStringLiteral("种植时间")), textField(QStringLiteral("经办人")),
-                textField(QStringLiteral("备注")),     keyField()};
+                textField(QStringLiteral("备注")),     rowKeyField()};
     q.keyField = QStringLiteral("rid");
     QStringList where;
     const QString name = filter.name.trimmed();
@@ -181,7 +177,7 @@ ListQuery ProductSaleService::salesQuery(const SalesFilter& filter)
                 dateField(QStringLiteral("日期")),     textField(QStringLiteral("客户类型")),
                 textField(QStringLiteral("结款情况")), numberField(QStringLiteral("未结金额")),
                 textField(QStringLiteral("种植单位")), textField(QStringLiteral("产地")),
-                dateField(QStringLiteral("种植时间")), keyField()};
+                dateField(QStringLiteral("种植时间")), rowKeyField()};
     q.keyField = QStringLiteral("rid");
     QStringList where;
     const QString name = filter.name.trimmed();
@@ -210,7 +206,7 @@ ListQuery ProductSaleService::damageQuery()
                 textField(QStringLiteral("规格")),     textField(QStringLiteral("土地")),
                 dateField(QStringLiteral("入库时间")), dateField(QStringLiteral("种植时间")),
                 dateField(QStringLiteral("登记时间")), textField(QStringLiteral("经办人")),
-                textField(QStringLiteral("情况说明")), keyField()};
+                textField(QStringLiteral("情况说明")), rowKeyField()};
     q.keyField = QStringLiteral("rid");
     return q;
 }
