@@ -58,7 +58,7 @@ if [[ "${1:-}" == --engine ]]; then  # inside the throwaway cluster
 fi
 
 arv_install_deps
-arv_build
+ARV_CMAKE_ARGS="-DARV_BENCH=ON ${ARV_CMAKE_ARGS:-}" arv_build
 { echo "# Benchmarks at $ROWS ledger rows"; echo; echo "$(date -u '+%F %T UTC'), $(nproc) cores"; } >"$OUT"
 for engine in $ENGINES; do
   if [[ $engine == postgresql && -z "${PGHOST:-}" ]]; then
