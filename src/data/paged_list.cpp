@@ -136,21 +136,40 @@ QString PagedList::seek(const QList<Term>& t, int from, const QVariantList& afte
 
 RowSet PagedList::page(const QVariantList* after, int limit) const
 {
+    limit = std::max(limit, 1);
+    const auto read = [&](const QString& condition, const QVariantList& params, int n) {
+        return m_db.select(filtered(condition) + orderBy() + QStringLiteral(" LIMIT ") + QString::number(n), params);
+    };
+    if (!after) return read({}, m_query.params, limit);
+
+    const QList<Term> t = terms();
+    const Term& first = t.first();
+    const QString firstSql = sortSql(first.field);
+    const QVariant& v = after->at(first.field);
+    const QString bound = QStringLiteral(" AND ") + firstSql + (first.ascending ? QStringLiteral(" >= ") : QStringLiteral(" <= ")) +
+                          placeholder(first.field);
     QVariantList params = m_query.params;
-    QString condition;
-    if (after) {
-        const QList<Term> t = terms();
-        condition = seek(t, 0, *after, params);
+    if (v.isNull() || !(m_query.fields[first.field].nullable && nullsAfter(first))) {
+        QString condition = seek(t, 0, *after, params);
         // A plain bound on the first term lets an index range serve the seek.
-        const Term& first = t.first();
-        const QVariant& v = after->at(first.field);
-        if (!v.isNull() && !(m_query.fields[first.field].nullable && nullsAfter(first))) {
-            condition += QStringLiteral(" AND ") + sortSql(first.field) +
-                         (first.ascending ? QStringLiteral(" >= ") : QStringLiteral(" <= ")) + placeholder(first.field);
+        if (!v.isNull()) {
+            condition += bound;
             params << v;
         }
+        return read(condition, params, limit);
     }
-    return m_db.select(filtered(condition) + orderBy() + QStringLiteral(" LIMIT ") + QString::number(std::max(limit, 1)), params);
+    // Empty values follow the last value: "a later value or empty" is no range
+    // an index can serve (a deep page would scan the list up to it), so the
+    // later values and then the empty ones are read by two ranged statements.
+    QString condition = firstSql + QStringLiteral(" IS NOT NULL AND ") + seek(t, 0, *after, params) + bound;
+    params << v;
+    RowSet rows = read(condition, params, limit);
+    if (rows.size() < limit) {
+        const RowSet empties = read(firstSql + QStringLiteral(" IS NULL"), m_query.params, limit - rows.size());
+        if (rows.isEmpty()) return empties;
+        rows.rows.append(empties.rows);
+    }
+    return rows;
 }
 
 void PagedList::forEach(const std::function<void(const RowSet&)>& chunk, int chunkSize) const
