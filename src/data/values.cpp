@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 namespace arv {
 
@@ -37,10 +38,9 @@ QString formatFixed2(double value)
     return text;
 }
 
-bool singleIsZero(float difference, float reference)
+bool singleIsZero(double difference, double reference)
 {
-    const float scale = std::max(1.0f, std::fabs(reference));
-    return std::fabs(difference) <= 1e-6f * scale;
+    return std::fabs(difference) <= double(std::numeric_limits<float>::epsilon()) * std::fabs(reference);
 }
 
 qint64 roundHalfEven(double value) { return qint64(std::nearbyint(value)); }
