@@ -10,6 +10,12 @@ namespace arv::report {
 using arv::formatFixed2;
 using arv::formatGeneral;
 
+// Digits after the point of a number as printed in the general format.
+int shownDecimals(double value);
+// A total of quantities at the precision of the values it adds (`decimals`,
+// their most shown decimals): 0.1 + 0.2 prints 0.3, never 0.30000000000000004.
+double roundedTotal(double sum, int decimals);
+
 // Reads a number from a numeric value or a number text; false for anything else.
 bool toNumber(const QVariant &value, double *out);
 // The printed text of a value; empty for a null value. Auto prints a value as
