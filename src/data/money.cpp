@@ -46,13 +46,6 @@ Fen storedFen(double yuan)
 
 QString moneyText(Fen fen) { return formatGeneral(toYuan(fen)); }
 
-QString moneyFixed(Fen fen)
-{
-    // From the integer, so no binary rounding can show.
-    const QString digits = QString::number(fen < 0 ? -fen : fen).rightJustified(3, QLatin1Char('0'));
-    return (fen < 0 ? QStringLiteral("-") : QString()) + digits.chopped(2) + QLatin1Char('.') + digits.right(2);
-}
-
 QString fenSql(const QString& column)
 {
     return QStringLiteral("CAST(ROUND(%1 * 100) AS bigint)").arg(column);

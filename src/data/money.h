@@ -24,8 +24,6 @@ Fen storedFen(double yuan);
 inline double toYuan(Fen fen) { return double(fen) / 100.0; }
 // An amount in the general number format ("300.3", "0", "-12.5").
 QString moneyText(Fen fen);
-// An amount with two decimals ("300.30", "0.00", "-12.50"), as print-outs show money.
-QString moneyFixed(Fen fen);
 // SQL expression: the fen of a stored amount column, for sums in the engine.
 QString fenSql(const QString& column);
 

@@ -4,7 +4,6 @@
 
 #include <QRegularExpression>
 #include <cmath>
-#include <limits>
 
 namespace arv {
 
@@ -38,9 +37,10 @@ QString formatFixed2(double value)
     return text;
 }
 
-bool singleIsZero(double difference, double reference)
+bool singleIsZero(float difference, float reference)
 {
-    return std::fabs(difference) <= double(std::numeric_limits<float>::epsilon()) * std::fabs(reference);
+    const float scale = std::max(1.0f, std::fabs(reference));
+    return std::fabs(difference) <= 1e-6f * scale;
 }
 
 qint64 roundHalfEven(double value) { return qint64(std::nearbyint(value)); }

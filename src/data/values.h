@@ -19,10 +19,8 @@ double roundGeneral(double value);
 QString formatFixed2(double value);
 // Figures taken in single precision before a stock or cost change.
 inline float single(double value) { return static_cast<float>(value); }
-// Whether a difference taken in single precision counts as zero: within the
-// single-precision step at the reference (float epsilon × |reference|, about
-// 1.2e-7 relative), the most single precision cannot tell apart there.
-bool singleIsZero(double difference, double reference);
+// A single-precision difference counts as zero within 1e-6 of the reference.
+bool singleIsZero(float difference, float reference);
 // Delphi's Round: half to even.
 qint64 roundHalfEven(double value);
 

@@ -3,6 +3,7 @@
 #include "data/money.h"
 #include "page_frame.h"
 #include "row_source.h"
+#include "value_format.h"
 
 namespace arv::report {
 

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "data/db.h"
@@ -61,7 +62,9 @@ double readSingle(double stored) { return widenSingle(static_cast<float>(stored)
 
 bool remainderIsZero(double remainder, double stock, StockPrecision precision)
 {
-    if (precision == StockPrecision::Single) return singleIsZero(remainder, stock);
+    // Single precision cannot tell apart what lies within float epsilon at the stock.
+    if (precision == StockPrecision::Single)
+        return std::fabs(remainder) <= double(std::numeric_limits<float>::epsilon()) * std::fabs(stock);
     return remainder == 0;
 }
 

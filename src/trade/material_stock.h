@@ -77,8 +77,8 @@ double stockRemainder(double stock, double quantity, StockPrecision precision);
 // A stored figure read in single precision (the float widened exactly).
 double readSingle(double stored);
 // Whether a remainder counts as 0: a double-precision remainder only when it
-// is 0; a single-precision one within the single-precision step at the stock
-// (singleIsZero). Any other remainder stays, and a negative one is refused.
+// is 0; a single-precision one within float epsilon × |stock| (about 1.2e-7
+// relative). Any other remainder stays, and a negative one is refused.
 bool remainderIsZero(double remainder, double stock, StockPrecision precision);
 
 // Refusals of a quantity (the field leads the message).

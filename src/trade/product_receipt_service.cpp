@@ -439,7 +439,7 @@ void ProductReceiptService::remove(qint64 lineKey)
             const double rest = q - n;
             const qint64 key = totals.value(0, 0).toLongLong();
             // The total read in single precision: used up within its step.
-            if (singleIsZero(rest, q))
+            if (remainderIsZero(rest, q, StockPrecision::Single))
                 db.deleteRow(kTotals, key);
             else if (rest > 0)
                 db.updateRow(kTotals, key, {{QStringLiteral("数量"), rest}});

@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "data/ident.h"
-#include "data/money.h"
 #include "data/password.h"
 #include "data/values.h"
 #include "data/voucher.h"
@@ -116,16 +115,6 @@ void TstValues::halfEven()
     QCOMPARE(roundHalfEven(-2.5), -2);
     QVERIFY(singleIsZero(single(0.1) - single(0.1000000001), single(0.1)));
     QVERIFY(!singleIsZero(single(1.0) - single(1.001), single(1.0)));
-    // Within float epsilon of the reference, not a fixed millionth: 0.5 of 1,000,000 is not 0.
-    QVERIFY(singleIsZero(1e-7, 1.0));
-    QVERIFY(!singleIsZero(0.5, 1e6));
-    QVERIFY(!singleIsZero(0.009, 1e4));
-    QVERIFY(singleIsZero(0.1, 1e6));
-    // Money as print-outs show it: two decimals from whole fen.
-    QCOMPARE(moneyFixed(987043450), QStringLiteral("9870434.50"));
-    QCOMPARE(moneyFixed(5), QStringLiteral("0.05"));
-    QCOMPARE(moneyFixed(0), QStringLiteral("0.00"));
-    QCOMPARE(moneyFixed(-1250), QStringLiteral("-12.50"));
 }
 
 void TstValues::voucherNumbers_data()

@@ -753,6 +753,13 @@ void ReportEngineTest::formats_data()
     QTest::newRow("large") << QVariant(1e20) << autoF << arv::formatGeneral(1e20);
     QTest::newRow("date of stamp text") << QVariant(QStringLiteral("2024-01-07 13:04:05")) << date << "2024-01-07";
     QTest::newRow("stamp of date") << QVariant(QDate(2024, 1, 7)) << dateTime << "2024-01-07 00:00:00";
+    // Money: two decimals of the whole fen.
+    const int money = int(ValueFormat::Money);
+    QTest::newRow("money") << QVariant(9870434.5) << money << "9870434.50";
+    QTest::newRow("money noise") << QVariant(9870434.50000002) << money << "9870434.50";
+    QTest::newRow("money fen") << QVariant(0.1 + 0.2) << money << "0.30";
+    QTest::newRow("money negative") << QVariant(-12.5) << money << "-12.50";
+    QTest::newRow("money zero") << QVariant(0.0) << money << "0.00";
 }
 
 void ReportEngineTest::formats()
