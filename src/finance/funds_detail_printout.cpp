@@ -55,7 +55,7 @@ Report fundsDetailPrintout(std::shared_ptr<const RowSource> rows, const QString 
 
     r.summary.add(Item::hline(1, 0, width));
     r.summary.add(Item::label({0, 2, 45, 7}, QStringLiteral("合      计（元）")).bold().center());
-    r.summary.add(Item::sum({45, 2, 35, 7}, QStringLiteral("金额")).bold().right());
+    r.summary.add(Item::sum({45, 2, 35, 7}, QStringLiteral("金额")).as(ValueFormat::Money).bold().right());
     return r;
 }
 

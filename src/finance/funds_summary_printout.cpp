@@ -45,7 +45,7 @@ Report fundsSummaryPrintout(const FundsSummary &summary, const QDateTime &printe
     for (const QString &name : {QStringLiteral("收入合计"), QStringLiteral("支出合计"), QStringLiteral("收支合计")}) {
         r.summary.add(Item::label({0, y, kTypeWidth, 7}, name).bold().center());
         r.summary.add(Item::parameter({kAmountX, y, kAmountWidth, 7}, name)
-                          .as(ValueFormat::General)
+                          .as(ValueFormat::Money)
                           .append(QStringLiteral("元"))
                           .bold()
                           .right());

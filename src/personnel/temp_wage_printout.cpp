@@ -3,6 +3,7 @@
 #include "data/money.h"
 #include "page_frame.h"
 #include "row_source.h"
+#include "value_format.h"
 
 namespace arv::report {
 
@@ -43,7 +44,7 @@ Report tempWageSlip(const WageSettlement &s, const QString &user, const QDateTim
     for (Item &i : r.title.items)
         if (i.kind == ItemKind::Date) i.kind = ItemKind::DateTime;
     r.title.add(Item::label({0, kFrameSecondLineMm, 100, kFrameLineHeightMm},
-                            QStringLiteral("合计金额：") + moneyText(s.totalFen) + QStringLiteral("元"))
+                            QStringLiteral("合计金额：") + moneyFixed(s.totalFen) + QStringLiteral("元"))
                     .pt(10));
     r.setUserName(user);
 
@@ -59,7 +60,7 @@ Report tempWageSlip(const WageSettlement &s, const QString &user, const QDateTim
         else
             sec.detail.add(Item::field(cell, field).as(ValueFormat::General).center().framed());
         if (field == u"补贴" || field == u"扣款" || field == u"工资")
-            r.summary.add(Item::sum(cell, field).as(ValueFormat::General).bold().center().framed());
+            r.summary.add(Item::sum(cell, field).as(ValueFormat::Money).bold().center().framed());
         x += c.width;
     }
     r.columnHeader.height = kRowHeight;

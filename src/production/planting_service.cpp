@@ -216,7 +216,7 @@ qint64 PlantingService::removeAndReceive(qint64 plantingKey)
         receipt.handler = m_session.user.name;
         receipt.remark = reReceivedRemark();
         putBackIssue(p);
-        line = receiveIntoStock(db, receipt, m_session.today());
+        line = receiveIntoStock(db, receipt, m_session.today(), ReceiptNumber::TodaysDate);
         db.deleteRow(kTable, p.key);
     });
     return line;

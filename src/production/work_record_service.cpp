@@ -251,7 +251,7 @@ WorkRemoval WorkRecordService::remove(qint64 key)
             receipt.receivedAt = dateText(m_session.today());
             receipt.handler = responsible;
             receipt.remark = reReceivedRemark();
-            out.receiptKey = receiveIntoStock(db, receipt, m_session.today());
+            out.receiptKey = receiveIntoStock(db, receipt, m_session.today(), ReceiptNumber::General);
         }
         unlinkIssue(db, kTable, key);
         db.deleteRow(kTable, key);

@@ -6,6 +6,9 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <cmath>
+
+#include "data/money.h"
 
 namespace arv::report {
 
@@ -15,6 +18,9 @@ constexpr double kEpsilonMm = 1e-6;
 // Text inside a frame keeps off the rules.
 constexpr double kCellPaddingMm = 0.8;
 constexpr double kCellPaddingTopMm = 0.4;
+// A value that cannot grow its band and does not fit even in the smallest
+// readable size prints on one line, as small as it takes (never below this).
+constexpr double kTinyPt = 1.0;
 
 bool isText(ItemKind kind)
 {
@@ -27,9 +33,17 @@ bool isDeferred(ItemKind kind)
     return kind == ItemKind::Sum || kind == ItemKind::Count || kind == ItemKind::PageCount;
 }
 
+// One summed field: the plain sum, the sum of whole fen (money) and the most
+// decimals a summed value showed (the precision a quantity total is shown at).
+struct FieldSum {
+    double sum = 0;
+    Fen fen = 0;
+    int decimals = 0;
+};
+
 // Kept for every page and group of a report: a few bytes each.
 struct Accumulator {
-    std::vector<double> sums;  // by the position of the field in the report's summed fields
+    std::vector<FieldSum> sums;  // by the position of the field in the report's summed fields
     int count = 0;
 };
 
@@ -106,6 +120,7 @@ private:
     void emitBand(const Band &band, BandKind kind, double top, double height);
     void emitText(const Item &item, BandKind kind, const QRectF &rect);
     void fitText(PageItem &out);
+
     double bandHeight(const Band &band);
     QRectF textRect(const Item &item, const QRectF &rect);
     QString immediateText(const Item &item) const;
@@ -273,6 +288,8 @@ void Layouter::restore(const Checkpoint &c)
         PageItem &out = page_.items[d.index];
         out.text = d.item->text + valueText(*d.item, deferredValue(*d.item, d.accumulator)) + d.item->suffix;
         out.rect = d.rect;
+        out.font = d.item->font;
+        out.wrap = d.item->wrap;
         out.clip = false;
         fitText(out);
     }
@@ -373,11 +390,24 @@ double Layouter::bandHeight(const Band &band)
 {
     double h = band.baseHeight();
     for (const Item &item : band.items) {
-        if (!item.wrap || !isText(item.kind))
+        if (!isText(item.kind))
             continue;
         const QRectF r = textRect(item, item.rect);
         const double padding = item.frame ? kCellPaddingTopMm : 0.0;
-        h = std::max(h, r.top() + measurer_.wrappedHeightMm(immediateText(item), item.font, r.width()) + padding);
+        if (item.wrap) {
+            h = std::max(h, r.top() + measurer_.wrappedHeightMm(immediateText(item), item.font, r.width()) + padding);
+            continue;
+        }
+        if (!item.stretch || isDeferred(item.kind))
+            continue;
+        // A value too long for its cell even when shrunk: the band grows to hold it wrapped.
+        const QString text = immediateText(item);
+        if (text.isEmpty() || measurer_.fits(text, item.font, r.width() + kEpsilonMm) ||
+            measurer_.shrunk(text, item.font, r.width(), r.height()))
+            continue;
+        FontSpec small = item.font;
+        small.pointSize = std::min(item.font.pointSize, kSmallestTextPt);
+        h = std::max(h, r.top() + measurer_.wrappedHeightMm(text, small, r.width()) + padding);
     }
     return h;
 }
@@ -460,9 +490,23 @@ void Layouter::fitText(PageItem &out)
         const double needed = measurer_.wrappedHeightMm(out.text, out.font, out.rect.width());
         if (out.rect.height() < needed)
             out.rect.setHeight(needed);
-    } else if (!out.text.isEmpty()) {
-        out.clip = !measurer_.fits(out.text, out.font, out.rect.width() + kEpsilonMm);
+        return;
     }
+    const double width = out.rect.width() + kEpsilonMm;
+    if (out.text.isEmpty() || measurer_.fits(out.text, out.font, width))
+        return;
+    if (const auto fitted = measurer_.shrunk(out.text, out.font, out.rect.width(), out.rect.height())) {
+        out.font = fitted->font;
+        out.wrap = fitted->wrap;
+        return;
+    }
+    // A band that cannot grow (a value known only at the end): one line as small as it takes.
+    FontSpec font = out.font;
+    font.pointSize = std::max(kTinyPt, font.pointSize * width / measurer_.widthMm(out.text, font));
+    while (font.pointSize > kTinyPt && !measurer_.fits(out.text, font, width))
+        font.pointSize = std::max(kTinyPt, font.pointSize * 0.95);
+    out.font = font;
+    out.clip = !measurer_.fits(out.text, font, width);
 }
 
 QString Layouter::immediateText(const Item &item) const
@@ -569,11 +613,16 @@ void Layouter::accumulateRow()
         double v = 0;
         if (column < 0 || !toNumber(rows().value(row_, column), &v))
             continue;
+        const Fen fen = storedFen(v);
+        const int decimals = shownDecimals(v);
         for (int t : targets) {
-            std::vector<double> &sums = accumulators_[t].sums;
+            std::vector<FieldSum> &sums = accumulators_[t].sums;
             if (sums.empty())
                 sums.resize(sumFields_.size());
-            sums[f] += v;
+            FieldSum &sum = sums[size_t(f)];
+            sum.sum += v;
+            sum.fen += fen;
+            sum.decimals = std::max(sum.decimals, decimals);
         }
     }
 }
@@ -605,7 +654,10 @@ QVariant Layouter::deferredValue(const Item &item, int accumulator) const
     if (item.kind == ItemKind::Count)
         return acc.count;
     const qsizetype f = sumFields_.indexOf(item.name);
-    return f >= 0 && f < qsizetype(acc.sums.size()) ? acc.sums[f] : 0.0;
+    const FieldSum sum = f >= 0 && f < qsizetype(acc.sums.size()) ? acc.sums[size_t(f)] : FieldSum{};
+    if (item.format == ValueFormat::Money && !item.formatter)
+        return toYuan(sum.fen);  // printed from whole fen: two decimals, no binary noise
+    return roundedTotal(sum.sum, sum.decimals);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ enum class ValueFormat {
     Auto,      // numbers in the general format, dates as yyyy-MM-dd, text as it is
     General,   // like Auto, and number texts are re-written in the general format
     Fixed2,    // "0.00"
+    Money,     // money: "0.00"; a sum of it adds whole fen
     Date,      // yyyy-MM-dd
     DateTime,  // yyyy-MM-dd HH:mm:ss
 };
@@ -86,6 +87,9 @@ struct Item {
     static Item field(const QRectF &rect, const QString &column);
     static Item parameter(const QRectF &rect, const QString &name);
     static Item userName(const QRectF &rect) { return parameter(rect, QString::fromLatin1(kUserParameter)); }
+    // A sum prints as its format says: Money adds each value's whole fen and
+    // prints two decimals; any other format adds the values and rounds the
+    // total to the most decimals a summed value shows.
     static Item sum(const QRectF &rect, const QString &column, Scope scope = Scope::Report);
     static Item count(const QRectF &rect, Scope scope = Scope::Report);
     static Item rowNumber(const QRectF &rect, Scope scope = Scope::Section);

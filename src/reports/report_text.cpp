@@ -89,6 +89,22 @@ double TextMeasurer::wrappedHeightMm(const QString &text, const FontSpec &spec, 
     return height;
 }
 
+std::optional<TextMeasurer::Fitted> TextMeasurer::shrunk(const QString &text, const FontSpec &spec, double widthMm,
+                                                         double heightMm)
+{
+    constexpr double stepPt = 0.5;
+    constexpr double epsilonMm = 1e-6;
+    FontSpec smaller = spec;
+    for (double size = spec.pointSize - stepPt; size >= kSmallestTextPt - epsilonMm; size -= stepPt) {
+        smaller.pointSize = size;
+        if (fits(text, smaller, widthMm + epsilonMm))
+            return Fitted{smaller, false};
+        if (wrappedHeightMm(text, smaller, widthMm) <= heightMm + epsilonMm)
+            return Fitted{smaller, true};
+    }
+    return std::nullopt;
+}
+
 void drawTextItem(QPainter &painter, const PageItem &item, const QFont &font, const QFontMetricsF &metrics)
 {
     const QRectF r(item.rect.x() * kUnitsPerMm, item.rect.y() * kUnitsPerMm,

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -15,6 +16,8 @@ namespace arv::report {
 // in these units and painters scale them to their device.
 inline constexpr double kUnitsPerInch = 1200.0;
 inline constexpr double kUnitsPerMm = kUnitsPerInch / 25.4;
+// The smallest size a value is shrunk to before it wraps or its band grows.
+inline constexpr double kSmallestTextPt = 5.0;
 
 QFont makeFont(const FontSpec &spec);
 
@@ -26,6 +29,14 @@ public:
     double widthMm(const QString &text, const FontSpec &spec);
     bool fits(const QString &text, const FontSpec &spec, double widthMm);
     double wrappedHeightMm(const QString &text, const FontSpec &spec, double widthMm);
+    // A text wider than `widthMm` in `spec`, never cut: the largest smaller
+    // size (in half points, down to kSmallestTextPt) that fits on one line or
+    // wraps inside `heightMm`; nullopt when none does.
+    struct Fitted {
+        FontSpec font;
+        bool wrap = false;
+    };
+    std::optional<Fitted> shrunk(const QString &text, const FontSpec &spec, double widthMm, double heightMm);
     // Of one line as painted: its ascent and its full height.
     double ascentMm(const FontSpec &spec) { return entry(spec).metrics.ascent() / kUnitsPerMm; }
     double lineHeightMm(const FontSpec &spec) { return entry(spec).metrics.height() / kUnitsPerMm; }

@@ -1,5 +1,9 @@
 #include "value_format.h"
 
+#include "data/money.h"
+
+#include <cmath>
+
 namespace arv::report {
 
 namespace {
@@ -33,6 +37,32 @@ QString stampText(const QVariant &value, bool withTime)
 
 }  // namespace
 
+QString moneyFixed(Fen fen)
+{
+    // From the whole fen, so no binary rounding can show.
+    return formatFixed2(arv::toYuan(fen));
+}
+
+int shownDecimals(double value)
+{
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return 0;
+    const QString text = formatGeneral(value);
+    if (text.contains(QLatin1Char('e')))
+        return 15;
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : int(text.size() - point - 1);
+}
+
+double roundedTotal(double sum, int decimals)
+{
+    if (decimals >= 15)
+        return arv::roundGeneral(sum);
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(sum * scale) / scale;
+    return arv::roundGeneral(std::isfinite(rounded) ? rounded : sum);
+}
+
 bool toNumber(const QVariant &value, double *out)
 {
     if (isNumericType(value)) {
@@ -59,6 +89,8 @@ QString formatValue(const QVariant &value, ValueFormat format)
         return stampText(value, true);
     case ValueFormat::Fixed2:
         return toNumber(value, &number) ? formatFixed2(number) : value.toString();
+    case ValueFormat::Money:
+        return toNumber(value, &number) ? moneyFixed(arv::storedFen(number)) : value.toString();
     case ValueFormat::General:
         if (toNumber(value, &number))
             return formatGeneral(number);

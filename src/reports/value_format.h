@@ -1,6 +1,7 @@
 #pragma once
 #include "report_layout.h"
 
+#include "data/money.h"
 #include "data/values.h"
 
 namespace arv::report {
@@ -9,6 +10,14 @@ namespace arv::report {
 // print-outs and grids show a value alike.
 using arv::formatFixed2;
 using arv::formatGeneral;
+
+// Money as print-outs show it: two decimals ("9870434.50", "0.00", "-12.50").
+QString moneyFixed(Fen fen);
+// Digits after the point of a number as printed in the general format.
+int shownDecimals(double value);
+// A total of quantities at the precision of the values it adds (`decimals`,
+// their most shown decimals): 0.1 + 0.2 prints 0.3, never 0.30000000000000004.
+double roundedTotal(double sum, int decimals);
 
 // Reads a number from a numeric value or a number text; false for anything else.
 bool toNumber(const QVariant &value, double *out);

@@ -161,7 +161,7 @@ bool MaterialIssueService::exceedsStock(qint64 lineRid, const QString& quantity)
     const QVariant stock = m_session.db->scalar(QStringLiteral("SELECT 商品数量 FROM sprk WHERE rid = ?"), {lineRid});
     if (!stock.isValid()) return false;
     const double r = stockRemainder(stock.toDouble(), *q, StockPrecision::Double);
-    return r < 0 && !remainderIsZero(r, stock.toDouble());
+    return r < 0;
 }
 
 QString MaterialIssueService::issue(const NewMaterialIssue& in)
@@ -223,7 +223,7 @@ DamageResult MaterialIssueService::registerDamage(const NewMaterialDamage& in, b
         if (line.value(0, 2).toString().trimmed().isEmpty()) throw Refused(noStockLineMessage());
         const double a = line.value(0, 4).toDouble();
         const double rest = stockRemainder(a, double(*n), StockPrecision::Double);
-        const bool whole = remainderIsZero(rest, a);
+        const bool whole = remainderIsZero(rest, a, StockPrecision::Double);
         if (!whole && rest < 0) throw Refused(damageTooMuchMessage());
         if (whole && !wholeConfirmed) {
             result = DamageResult::NeedsConfirmation;

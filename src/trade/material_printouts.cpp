@@ -47,7 +47,8 @@ QList<double> ruledTable(Report &r, const RowSet &rows, const QList<Column> &col
         Item value = Item::field(cell, field).center().framed();
         if (field == smallColumn) value.pt(7).wrapped().left();
         sec.detail.add(value);
-        if (summed.contains(field)) r.summary.add(Item::sum(cell, field).as(ValueFormat::General).bold().center().framed());
+        if (summed.contains(field))
+            r.summary.add(Item::sum(cell, field).as(field == u"金额" ? ValueFormat::Money : ValueFormat::General).bold().center().framed());
         x += c.width;
     }
     r.columnHeader.height = kRowHeight;
@@ -132,7 +133,7 @@ Report materialStockReport(const RowSet &stock, const QString &user, const QDate
     };
     const QList<double> left = ruledTable(r, stock, cols, {});
     r.summary.add(Item::label({0, 0, left[7], kRowHeight}, QStringLiteral("合计金额（元）：")).bold().right().framed());
-    r.summary.add(Item::sum({left[7], 0, 26, kRowHeight}, QStringLiteral("金额")).as(ValueFormat::General).bold().center().framed());
+    r.summary.add(Item::sum({left[7], 0, 26, kRowHeight}, QStringLiteral("金额")).as(ValueFormat::Money).bold().center().framed());
     const double width = r.page.bodyRectMm().width();
     r.summary.add(Item::label({width - 70, kRowHeight + 4, 25, 7}, QStringLiteral("制表：")).pt(10).right());
     r.summary.add(Item::userName({width - 45, kRowHeight + 4, 45, 7}).pt(10));

@@ -249,7 +249,7 @@ void MaterialReceiptService::remove(qint64 lineRid)
             const double v = readSingle(total.value(0, 2).toDouble());
             const double diff = q - n;
             const qint64 totalRid = total.value(0, 0).toLongLong();
-            if (remainderIsZero(diff, n)) {
+            if (remainderIsZero(diff, q, StockPrecision::Single)) {
                 db.deleteRow(kTotals, totalRid);
             } else if (diff > 0) {
                 db.updateRow(kTotals, totalRid,

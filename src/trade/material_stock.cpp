@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "data/db.h"
@@ -54,14 +55,17 @@ QDate parseTypedDate(const QString& text, const QString& field)
 double stockRemainder(double stock, double quantity, StockPrecision precision)
 {
     if (precision == StockPrecision::Single) return roundGeneral(widenSingle(static_cast<float>(stock - quantity)));
-    return roundGeneral(stock - quantity);
+    return roundGeneral(roundGeneral(stock) - roundGeneral(quantity));
 }
 
 double readSingle(double stored) { return widenSingle(static_cast<float>(stored)); }
 
-bool remainderIsZero(double remainder, double stock)
+bool remainderIsZero(double remainder, double stock, StockPrecision precision)
 {
-    return std::fabs(remainder) <= 1e-6 * std::max(1.0, std::fabs(stock));
+    // Single precision cannot tell apart what lies within float epsilon at the stock.
+    if (precision == StockPrecision::Single)
+        return std::fabs(remainder) <= double(std::numeric_limits<float>::epsilon()) * std::fabs(stock);
+    return remainder == 0;
 }
 
 StockTake takeFromStock(Db& db, qint64 lineRid, const MaterialIssueRow& issue, StockPrecision precision,
@@ -82,7 +86,7 @@ StockTake takeFromStock(Db& db, qint64 lineRid, const MaterialIssueRow& issue, S
     take.unitPrice = line.value(0, 1).toDouble();
     take.lineAmount = line.value(0, 2).toDouble();
     take.remainder = stockRemainder(stock, issue.quantity, precision);
-    take.lineDeleted = remainderIsZero(take.remainder, stock);
+    take.lineDeleted = remainderIsZero(take.remainder, stock, precision);
     if (take.remainder < 0 && !take.lineDeleted) throw Refused(tooMuchMessage);
 
     take.issueRid = db.insert(QStringLiteral("spck"), {{QStringLiteral("出库单号"), take.voucher},
@@ -104,7 +108,7 @@ StockTake takeFromStock(Db& db, qint64 lineRid, const MaterialIssueRow& issue, S
     return take;
 }
 
-qint64 receiveIntoStock(Db& db, const MaterialReceiptLine& line, const QDate& today)
+qint64 receiveIntoStock(Db& db, const MaterialReceiptLine& line, const QDate& today, ReceiptNumber number)
 {
     if (!db.inTransaction()) throw DbError(QStringLiteral("stock changes need a transaction"));
     checkStockQuantity(line.quantity, QStringLiteral("数量"));
@@ -114,11 +118,12 @@ qint64 receiveIntoStock(Db& db, const MaterialReceiptLine& line, const QDate& to
     if (!line.receivedAt.trimmed().isEmpty()) receivedAt = parseTypedDate(line.receivedAt, QStringLiteral("入库日期"));
     QVariant expiry;
     if (!line.expiry.trimmed().isEmpty()) expiry = parseTypedDate(line.expiry, QStringLiteral("保质期至"));
-    // The general rule's sequence with today's date in front.
-    const QString general = nextVoucherNumber(db, QStringLiteral("sprk"), QStringLiteral("入库单号"),
-                                              QStringLiteral("SPRK"), today);
-    const QString voucher = QStringLiteral("SPRK") + today.toString(QStringLiteral("yyyyMMdd")) + general.mid(12);
-    keepVoucherMark(db, QStringLiteral("SPRK"), voucher);
+    QString voucher = nextVoucherNumber(db, QStringLiteral("sprk"), QStringLiteral("入库单号"), QStringLiteral("SPRK"), today);
+    if (number == ReceiptNumber::TodaysDate) {
+        // The general rule's sequence with today's date in front.
+        voucher = QStringLiteral("SPRK") + today.toString(QStringLiteral("yyyyMMdd")) + voucher.mid(12);
+        keepVoucherMark(db, QStringLiteral("SPRK"), voucher);
+    }
     db.lock(Lock::Stock);
     return db.insert(QStringLiteral("sprk"), {{QStringLiteral("入库单号"), voucher},
                                              {QStringLiteral("供应商名称"), textOrNull(line.supplier)},

@@ -61,17 +61,25 @@ struct MaterialReceiptLine {
     double quantity = 0, unitPrice = 0, amount = 0;
 };
 
+// How a re-receipt's SPRK number is drawn: by the general voucher rule (the
+// date part stays that of the table's numbers), or with today's date in front.
+enum class ReceiptNumber { General, TodaysDate };
+
 // Puts material (back) into stock as a new sprk line under a new SPRK number
-// whose date part is today, inside the caller's transaction; returns the line's key.
-qint64 receiveIntoStock(Db& db, const MaterialReceiptLine& line, const QDate& today);
+// inside the caller's transaction; returns the line's key.
+qint64 receiveIntoStock(Db& db, const MaterialReceiptLine& line, const QDate& today, ReceiptNumber number);
 
 // The remainder of `stock` after taking `quantity`, at the given precision:
-// a single-precision remainder is the float widened exactly, rounded to 15 digits.
+// a double-precision remainder is the difference of the two figures as
+// written (15 digits), rounded to 15 digits; a single-precision remainder is
+// the float widened exactly, rounded to 15 digits.
 double stockRemainder(double stock, double quantity, StockPrecision precision);
 // A stored figure read in single precision (the float widened exactly).
 double readSingle(double stored);
-// Whether a remainder counts as 0 (the single-precision tolerance, relative to the stock).
-bool remainderIsZero(double remainder, double stock);
+// Whether a remainder counts as 0: a double-precision remainder only when it
+// is 0; a single-precision one within float epsilon × |stock| (about 1.2e-7
+// relative). Any other remainder stays, and a negative one is refused.
+bool remainderIsZero(double remainder, double stock, StockPrecision precision);
 
 // Refusals of a quantity (the field leads the message).
 QString quantityNotANumberMessage(const QString& field);  // X不是有效的数字！

@@ -438,8 +438,8 @@ void ProductReceiptService::remove(qint64 lineKey)
             const double n = rs.value(0, 4).toDouble();
             const double rest = q - n;
             const qint64 key = totals.value(0, 0).toLongLong();
-            // Within the single-precision tolerance the total is used up.
-            if (std::fabs(rest) <= 1e-6 * std::max(1.0, std::fabs(n)))
+            // The total read in single precision: used up within its step.
+            if (remainderIsZero(rest, q, StockPrecision::Single))
                 db.deleteRow(kTotals, key);
             else if (rest > 0)
                 db.updateRow(kTotals, key, {{QStringLiteral("数量"), rest}});

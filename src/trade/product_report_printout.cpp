@@ -44,7 +44,12 @@ void addRuledSums(Report &r, const QList<RuledColumn> &columns, const QString &l
     for (const RuledColumn &c : columns) {
         if (c.sum) {
             if (labelWidth < 0) labelWidth = x;
-            r.summary.add(Item::sum({x, top, c.width, rowHeight}, c.field).as(ValueFormat::General).pt(9).bold().center().framed());
+            r.summary.add(Item::sum({x, top, c.width, rowHeight}, c.field)
+                              .as(c.money ? ValueFormat::Money : ValueFormat::General)
+                              .pt(9)
+                              .bold()
+                              .center()
+                              .framed());
         }
         x += c.width;
     }
@@ -96,6 +101,10 @@ Report productSalesReport(std::shared_ptr<const RowSource> rows, const QString &
     // Widths add up to the 277 mm of a landscape body.
     RuledColumn settlement{QStringLiteral("结款情况"), QStringLiteral("结款情况"), 25};
     settlement.pointSize = 7.5;
+    RuledColumn amount{QStringLiteral("金额(元)"), QStringLiteral("金额"), 22, true};
+    amount.money = true;
+    RuledColumn unpaid{QStringLiteral("未结金额(元)"), QStringLiteral("未结金额"), 22, true};
+    unpaid.money = true;
     const QList<RuledColumn> columns = {
         {QStringLiteral("客户名称"), QStringLiteral("客户名称"), 26},
         {QStringLiteral("出库单号"), QStringLiteral("出库单号"), 30},
@@ -103,13 +112,13 @@ Report productSalesReport(std::shared_ptr<const RowSource> rows, const QString &
         {QStringLiteral("数量"), QStringLiteral("数量"), 16, true},
         {QStringLiteral("单位"), QStringLiteral("单位"), 12},
         {QStringLiteral("单价"), QStringLiteral("单价"), 18},
-        {QStringLiteral("金额(元)"), QStringLiteral("金额"), 22, true},
+        amount,
         {QStringLiteral("规格"), QStringLiteral("规格"), 22},
         {QStringLiteral("等级"), QStringLiteral("等级"), 16},
         {QStringLiteral("经办人"), QStringLiteral("经办人"), 18},
         {QStringLiteral("销售日期"), QStringLiteral("日期"), 22},
         settlement,
-        {QStringLiteral("未结金额(元)"), QStringLiteral("未结金额"), 22, true},
+        unpaid,
     };
     addRuledColumns(r, columns, kRowHeight);
     addRuledSums(r, columns, QStringLiteral("合计："), 0, kRowHeight);

@@ -63,7 +63,7 @@ Report salesVoucher(const RowSet &rows, const QString &user, const QDateTime &pr
                            .center()
                            .framed());
         if (field == u"数量" || field == u"金额" || field == u"未结金额")
-            r.summary.add(Item::sum(cell, field).as(ValueFormat::General).bold().center().framed());
+            r.summary.add(Item::sum(cell, field).as(field == u"数量" ? ValueFormat::General : ValueFormat::Money).bold().center().framed());
         else if (field != u"商品名称")
             r.summary.add(Item::label(cell, {}).framed());
         if (field == u"商品名称") sumsLeft = c.width;

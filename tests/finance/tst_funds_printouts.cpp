@@ -35,14 +35,15 @@ RowSet ledgerRows(int count)
     return rs;
 }
 
-double sumOf(const RowSet& rs)
+// The printed total: the amounts counted in whole fen, shown with two decimals.
+QString sumOf(const RowSet& rs)
 {
-    double s = 0;
-    for (const QVariantList& r : rs.rows) s += r.at(2).toDouble();
-    return s;
+    qint64 fen = 0;
+    for (const QVariantList& r : rs.rows) fen += qRound64(r.at(2).toDouble() * 100);
+    const qint64 whole = fen < 0 ? -fen : fen;
+    return QStringLiteral("%1%2.%3").arg(fen < 0 ? "-" : "").arg(whole / 100).arg(whole % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString formatGeneral15(double v) { return QString::number(v, 'g', 15); }
 
 QString pdfText(const PageModel& model, QTemporaryDir& dir, const QString& name)
 {
@@ -117,7 +118,7 @@ void TstFundsReports::detailOnePage()
     const PageItem* remark = p.findText(rows.rows.last().at(4).toString());
     QVERIFY(remark->wrap);
     QVERIFY(remark->font.pointSize < 10);
-    QCOMPARE(p.texts(BandKind::Summary), (QStringList{"合      计（元）", "271.5"}));
+    QCOMPARE(p.texts(BandKind::Summary), (QStringList{"合      计（元）", "271.50"}));
     QCOMPARE(p.texts(BandKind::PageFooter), (QStringList{"共1页", "第1页"}));
 }
 
@@ -138,7 +139,7 @@ void TstFundsReports::detailManyPagesNumberedAndSummed()
     }
     QCOMPARE(printedTypes, 150);
     QVERIFY(!m.pages.first().hasBand(BandKind::Summary));
-    QCOMPARE(m.pages.last().texts(BandKind::Summary), (QStringList{"合      计（元）", formatGeneral15(sumOf(rows))}));
+    QCOMPARE(m.pages.last().texts(BandKind::Summary), (QStringList{"合      计（元）", sumOf(rows)}));
 }
 
 void TstFundsReports::detailEmpty()
@@ -146,7 +147,7 @@ void TstFundsReports::detailEmpty()
     const PageModel m = layoutReport(detail(ledgerRows(0), QStringLiteral("时间范围：所有明细   收支类型：收入   共计： 元人民币")));
     QCOMPARE(m.pageCount(), 1);
     QVERIFY(m.pages[0].containsText(QStringLiteral("时间范围：所有明细   收支类型：收入   共计： 元人民币")));
-    QCOMPARE(m.pages[0].texts(BandKind::Summary), (QStringList{"合      计（元）", "0"}));
+    QCOMPARE(m.pages[0].texts(BandKind::Summary), (QStringList{"合      计（元）", "0.00"}));
 }
 
 // The remark is printed smaller and wraps, yet its first line sits on the
@@ -186,7 +187,7 @@ void TstFundsReports::summaryLinesAndTotals()
     // Income lines come before the expense headings.
     QVERIFY(p.findText(QStringLiteral("其它"))->rect.top() < p.findText(QStringLiteral("[支出类型]"))->rect.top());
     QCOMPARE(p.texts(BandKind::Summary),
-             (QStringList{"收入合计", "13700元", "支出合计", "-2000.25元", "收支合计", "11699.75元"}));
+             (QStringList{"收入合计", "13700.00元", "支出合计", "-2000.25元", "收支合计", "11699.75元"}));
     QCOMPARE(p.texts(BandKind::PageFooter), (QStringList{"共1页", "第1页"}));
 }
 
@@ -199,7 +200,7 @@ void TstFundsReports::summaryListsIncomeWithoutExpenses()
     const Page p = layoutReport(fundsSummaryPrintout(c, kPrinted)).pages.value(0);
     QCOMPARE(p.texts(BandKind::Detail), (QStringList{"原始资金", "100", "副产品销售", "20"}));
     QCOMPARE(p.texts(BandKind::SectionHeader), (QStringList{"[收入类型]", "[收入金额]", "[支出类型]", "[支出金额]"}));
-    QCOMPARE(p.texts(BandKind::Summary), (QStringList{"收入合计", "120元", "支出合计", "0元", "收支合计", "120元"}));
+    QCOMPARE(p.texts(BandKind::Summary), (QStringList{"收入合计", "120.00元", "支出合计", "0.00元", "收支合计", "120.00元"}));
 }
 
 void TstFundsReports::pdfsReadBack()
@@ -216,7 +217,7 @@ void TstFundsReports::pdfsReadBack()
     QVERIFY(d.contains(QStringLiteral("[资金来源/用途]")));
     QVERIFY(d.contains(QStringLiteral("共%1页").arg(detailPages.pageCount())));
     QVERIFY(d.contains(QStringLiteral("第%1页").arg(detailPages.pageCount())));
-    QVERIFY(d.contains(formatGeneral15(sumOf(rows))));
+    QVERIFY(d.contains(sumOf(rows)));
     QCOMPARE(d.count(QLatin1Char('\f')), detailPages.pageCount());
 
     const QString s = pdfText(layoutReport(fundsSummaryPrintout(summaryContent(), kPrinted)), dir, QStringLiteral("summary.pdf"));

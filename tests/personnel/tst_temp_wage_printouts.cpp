@@ -78,16 +78,16 @@ void TstTempWagePrintouts::pieceSlipOnePage()
     const PageItem* title = p.findText(QStringLiteral("2024年05月19日临工计件工资表"));
     QVERIFY(title && title->font.bold && title->font.underline);
     QCOMPARE(title->font.pointSize, 22.0);
-    QVERIFY(p.containsText(QStringLiteral("合计金额：198.3元")));
+    QVERIFY(p.containsText(QStringLiteral("合计金额：198.30元")));
     QVERIFY(p.containsText(QStringLiteral("报表生成时间：2024-05-20 09:30:15")));
     QCOMPARE(p.texts(BandKind::ColumnHeader), (QStringList{"个人编号", "姓名", "性别", "年龄", "工种", "补贴", "扣款", "工资", "本人签名"}));
     QCOMPARE(p.texts(BandKind::Detail), (QStringList{"1", "临工1", "男", "30", "采摘", "0.1", "1", "99.1",
                                                      "2", "临工2", "男", "30", "采摘", "0.2", "1", "99.2"}));
     const QStringList summary = p.texts(BandKind::Summary);
-    for (const char* t : {"合计", "0.3", "2", "198.3", "上级领导签字：", "领导签字：", "审核：", "制表：", "系统管理员"})
+    for (const char* t : {"合计", "0.30", "2.00", "198.30", "上级领导签字：", "领导签字：", "审核：", "制表：", "系统管理员"})
         QVERIFY2(summary.contains(QString::fromUtf8(t)), t);
     // Each sum under its column.
-    QCOMPARE(p.findText(QStringLiteral("198.3"))->rect.left(), p.findText(QStringLiteral("工资"))->rect.left());
+    QCOMPARE(p.findText(QStringLiteral("198.30"))->rect.left(), p.findText(QStringLiteral("工资"))->rect.left());
     QCOMPARE(p.texts(BandKind::PageFooter), (QStringList{"共1页", "第1页"}));
 }
 
@@ -100,8 +100,8 @@ void TstTempWagePrintouts::timeSlipColumns()
              (QStringList{"个人编号", "姓名", "性别", "年龄", "用时", "单价", "补贴", "扣款", "工资", "本人签名"}));
     QCOMPARE(p.texts(BandKind::Detail), (QStringList{"7", "李四", "女", "41", "7.5", "20", "3", "0", "153",
                                                      "7", "李四", "女", "41", "2", "25", "0", "5", "45"}));
-    QVERIFY(p.containsText(QStringLiteral("合计金额：198元")));
-    QVERIFY(p.texts(BandKind::Summary).contains(QStringLiteral("198")));
+    QVERIFY(p.containsText(QStringLiteral("合计金额：198.00元")));
+    QVERIFY(p.texts(BandKind::Summary).contains(QStringLiteral("198.00")));
     QVERIFY(p.texts(BandKind::Summary).contains(QStringLiteral("王会计")));
 }
 
@@ -121,15 +121,15 @@ void TstTempWagePrintouts::longSlipRunsOverPages()
     }
     QCOMPARE(details, 80);
     const QStringList summary = m.pages.last().texts(BandKind::Summary);
-    QVERIFY(summary.contains(QStringLiteral("80")));  // 80 deductions of 1
-    QVERIFY(summary.contains(QStringLiteral("12")));  // 40 × 0.1 + 40 × 0.2
+    QVERIFY(summary.contains(QStringLiteral("80.00")));  // 80 deductions of 1
+    QVERIFY(summary.contains(QStringLiteral("12.00")));  // 40 × 0.1 + 40 × 0.2, in whole fen
 }
 
 void TstTempWagePrintouts::pdfReadBack()
 {
     const PageModel m = layoutReport(tempWageSlip(pieceSettlement(80), QStringLiteral("系统管理员"), kPrintedAt));
     const QString text = pdfText(m);
-    for (const char* t : {"2024年05月19日临工计件工资表", "合计金额：7932元", "报表生成时间：", "个人编号", "本人签名", "临工80",
+    for (const char* t : {"2024年05月19日临工计件工资表", "合计金额：7932.00元", "报表生成时间：", "个人编号", "本人签名", "临工80",
                           "上级领导签字：", "制表：系统管理员", "第1页"})
         QVERIFY2(text.contains(QString::fromUtf8(t)), t);
     QCOMPARE(text.count(QLatin1Char('\f')), m.pageCount());

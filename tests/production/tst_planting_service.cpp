@@ -160,21 +160,27 @@ void TstPlantingService::refusalsWriteNothing_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<double>("stock");
     const QString none = PlantingService::noQuantityMessage();
-    QTest::newRow("empty") << "plot" << "seed" << " " << none;
-    QTest::newRow("0") << "plot" << "seed" << "0" << none;
-    QTest::newRow("0.0") << "plot" << "seed" << "0.0" << none;
-    QTest::newRow("00") << "plot" << "seed" << "00" << none;
-    QTest::newRow("lone point") << "plot" << "seed" << "." << "“种植数量”不是有效的数字！";
-    QTest::newRow("text") << "plot" << "seed" << "十" << "“种植数量”不是有效的数字！";
-    QTest::newRow("negative") << "plot" << "seed" << "-1" << "“种植数量”不合理！";
-    QTest::newRow("huge") << "plot" << "seed" << "9999999999999" << "“种植数量”不合理！";
-    QTest::newRow("more than the stock") << "plot" << "seed" << "10.31" << "库存商品数量不足！";
-    QTest::newRow("no lot chosen") << "plot" << "none" << "1" << "库存商品数量不足！";
-    QTest::newRow("fertiliser lot") << "plot" << "fertiliser" << "1" << PlantingService::notSeedMessage();
-    QTest::newRow("single plant of 2") << "plant" << "seed" << "2" << PlantingService::singlePlantMessage();
-    QTest::newRow("already planted") << "planted" << "seed" << "1" << PlantingService::alreadyPlantedMessage();
-    QTest::newRow("rented out") << "rented" << "seed" << "1" << rowGoneMessage();
+    QTest::newRow("empty") << "plot" << "seed" << " " << none << 10.3;
+    QTest::newRow("0") << "plot" << "seed" << "0" << none << 10.3;
+    QTest::newRow("0.0") << "plot" << "seed" << "0.0" << none << 10.3;
+    QTest::newRow("00") << "plot" << "seed" << "00" << none << 10.3;
+    QTest::newRow("lone point") << "plot" << "seed" << "." << "“种植数量”不是有效的数字！" << 10.3;
+    QTest::newRow("text") << "plot" << "seed" << "十" << "“种植数量”不是有效的数字！" << 10.3;
+    QTest::newRow("negative") << "plot" << "seed" << "-1" << "“种植数量”不合理！" << 10.3;
+    QTest::newRow("huge") << "plot" << "seed" << "9999999999999" << "“种植数量”不合理！" << 10.3;
+    QTest::newRow("more than the stock") << "plot" << "seed" << "10.31" << "库存商品数量不足！" << 10.3;
+    QTest::newRow("no lot chosen") << "plot" << "none" << "1" << "库存商品数量不足！" << 10.3;
+    QTest::newRow("fertiliser lot") << "plot" << "fertiliser" << "1" << PlantingService::notSeedMessage() << 10.3;
+    QTest::newRow("single plant of 2") << "plant" << "seed" << "2" << PlantingService::singlePlantMessage() << 10.3;
+    QTest::newRow("already planted") << "planted" << "seed" << "1" << PlantingService::alreadyPlantedMessage() << 10.3;
+    QTest::newRow("rented out") << "rented" << "seed" << "1" << rowGoneMessage() << 10.3;
+    // Large lines: only a remainder single precision cannot tell from 0 counts as 0.
+    QTest::newRow("1,000,001 of 1,000,000") << "plot" << "seed" << "1000001" << "库存商品数量不足！" << 1e6;
+    QTest::newRow("1,000,000.5 of 1,000,000") << "plot" << "seed" << "1000000.5" << "库存商品数量不足！" << 1e6;
+    QTest::newRow("1,000,000.9 of 1,000,000") << "plot" << "seed" << "1000000.9" << "库存商品数量不足！" << 1e6;
+    QTest::newRow("10,000.009 of 10,000") << "plot" << "seed" << "10000.009" << "库存商品数量不足！" << 1e4;
 }
 
 void TstPlantingService::refusalsWriteNothing()
@@ -183,10 +189,11 @@ void TstPlantingService::refusalsWriteNothing()
     QFETCH(QString, line);
     QFETCH(QString, quantity);
     QFETCH(QString, message);
+    QFETCH(double, stock);
     TestAccountSet set;
     Session s = set.session();
     Db& db = set.db();
-    const qint64 seed = lot(db, 10.3, 6);
+    const qint64 seed = lot(db, stock, 6);
     const qint64 fertiliser = lot(db, 50, 2, QStringLiteral("化肥"));
     qint64 landKey = land(db, QStringLiteral("12"));
     if (which == QLatin1String("plant")) landKey = land(db, QStringLiteral("S-1"), 0, QStringLiteral("自营地"), QStringLiteral("单株编号"));

@@ -156,10 +156,12 @@ void TstWorkRecordService::deleteRestoresTheRightLine()
     QCOMPARE(stockOf(db, used), 5.0);
     QCOMPARE(stockOf(db, sibling), 25.0);
     // 5 units at cost 40: a receipt of 5 at 8, without type.
-    const RowSet r = db.select(QStringLiteral("SELECT 商品名称, 商品数量, 商品单价, 金额, 备注, 经办人, 商品类型, 商品单位 "
+    const RowSet r = db.select(QStringLiteral("SELECT 商品名称, 商品数量, 商品单价, 金额, 备注, 经办人, 商品类型, 商品单位, 入库单号 "
                                               "FROM sprk WHERE rid = ?"),
                                {removed.receiptKey});
     QCOMPARE(r.size(), 1);
+    // The general voucher rule: the date part stays that of the stored numbers.
+    QCOMPARE(r.value(0, 8).toString(), QStringLiteral("SPRK202405012"));
     QCOMPARE(r.value(0, 0).toString(), QStringLiteral("复合肥"));
     QCOMPARE(r.value(0, 1).toDouble(), 5.0);
     QCOMPARE(r.value(0, 2).toDouble(), 8.0);
@@ -203,19 +205,25 @@ void TstWorkRecordService::refusalsWriteNothing_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("remark");
     QTest::addColumn<QString>("message");
-    QTest::newRow("more than the stock") << "10.0001" << true << "3" << "未完成" << "" << "库存商品数量不足！";
-    QTest::newRow("no line chosen") << "1" << false << "3" << "未完成" << "" << "库存商品数量不足！";
-    QTest::newRow("lone point") << "." << true << "3" << "未完成" << "" << "“使用数量”不是有效的数字！";
-    QTest::newRow("negative") << "-1" << true << "3" << "未完成" << "" << "“使用数量”不合理！";
-    QTest::newRow("exponent") << "1e999" << true << "3" << "未完成" << "" << "“使用数量”不是有效的数字！";
-    QTest::newRow("participants text") << "" << false << "三" << "未完成" << "" << "“参加人数”不是有效的整数！";
-    QTest::newRow("participants fraction") << "" << false << "1.5" << "未完成" << "" << "“参加人数”不是有效的整数！";
-    QTest::newRow("participants huge") << "" << false << "99999999999" << "未完成" << "" << "“参加人数”不合理！";
-    QTest::newRow("unknown status") << "" << false << "3" << "一半" << "" << WorkRecordService::badStatusMessage();
+    QTest::addColumn<double>("stock");
+    QTest::newRow("more than the stock") << "10.0001" << true << "3" << "未完成" << "" << "库存商品数量不足！" << 10.0;
+    QTest::newRow("no line chosen") << "1" << false << "3" << "未完成" << "" << "库存商品数量不足！" << 10.0;
+    QTest::newRow("lone point") << "." << true << "3" << "未完成" << "" << "“使用数量”不是有效的数字！" << 10.0;
+    QTest::newRow("negative") << "-1" << true << "3" << "未完成" << "" << "“使用数量”不合理！" << 10.0;
+    QTest::newRow("exponent") << "1e999" << true << "3" << "未完成" << "" << "“使用数量”不是有效的数字！" << 10.0;
+    QTest::newRow("participants text") << "" << false << "三" << "未完成" << "" << "“参加人数”不是有效的整数！" << 10.0;
+    QTest::newRow("participants fraction") << "" << false << "1.5" << "未完成" << "" << "“参加人数”不是有效的整数！" << 10.0;
+    QTest::newRow("participants huge") << "" << false << "99999999999" << "未完成" << "" << "“参加人数”不合理！" << 10.0;
+    QTest::newRow("unknown status") << "" << false << "3" << "一半" << "" << WorkRecordService::badStatusMessage() << 10.0;
     QTest::newRow("remark too long") << "1" << true << "3" << "未完成" << QString(61, QChar(u'备'))
-                                     << "“备注”的内容太长，最多 60 个字符！";
+                                     << "“备注”的内容太长，最多 60 个字符！" << 10.0;
     QTest::newRow("control character") << "" << false << "3" << "未完成" << QStringLiteral("a\x01b")
-                                       << "“备注”中含有不允许的控制字符（只允许换行和制表符）！";
+                                       << "“备注”中含有不允许的控制字符（只允许换行和制表符）！" << 10.0;
+    // Large lines: only a remainder single precision cannot tell from 0 counts as 0.
+    QTest::newRow("1,000,001 of 1,000,000") << "1000001" << true << "3" << "未完成" << "" << "库存商品数量不足！" << 1e6;
+    QTest::newRow("1,000,000.5 of 1,000,000") << "1000000.5" << true << "3" << "未完成" << "" << "库存商品数量不足！" << 1e6;
+    QTest::newRow("1,000,000.9 of 1,000,000") << "1000000.9" << true << "3" << "未完成" << "" << "库存商品数量不足！" << 1e6;
+    QTest::newRow("10,000.009 of 10,000") << "10000.009" << true << "3" << "未完成" << "" << "库存商品数量不足！" << 1e4;
 }
 
 void TstWorkRecordService::refusalsWriteNothing()
@@ -226,9 +234,10 @@ void TstWorkRecordService::refusalsWriteNothing()
     QFETCH(QString, status);
     QFETCH(QString, remark);
     QFETCH(QString, message);
+    QFETCH(double, stock);
     TestAccountSet set;
     Session s = set.session();
-    const qint64 l = line(set.db(), 10, 8);
+    const qint64 l = line(set.db(), stock, 8);
     WorkInput in = work(quantity, withLine ? l : -1);
     in.participants = participants;
     in.status = status;
@@ -236,7 +245,7 @@ void TstWorkRecordService::refusalsWriteNothing()
     ARV_COMPARE_REFUSED(WorkRecordService(s).record(in), message);
     QCOMPARE(count(set.db(), QStringLiteral("gzjd")), 0);
     QCOMPARE(count(set.db(), QStringLiteral("spck")), 0);
-    QCOMPARE(stockOf(set.db(), l), 10.0);
+    QCOMPARE(stockOf(set.db(), l), stock);
 }
 
 void TstWorkRecordService::choicesAndLists()

@@ -1,6 +1,7 @@
 // Page-model tests of the band-report engine.
 #include "page_renderer.h"
 #include "report_engine.h"
+#include "report_text.h"
 #include "sample_report.h"
 #include "value_format.h"
 
@@ -179,7 +180,7 @@ private slots:
     void runningNumberAndParameters();
     void imagePerRow();
     void titleFieldsComeFromFirstRow();
-    void overflowingTextIsClipped();
+    void overflowingTextIsShrunkOrWrappedNeverCut();
     void bandTallerThanPageStillEnds();
     void layoutIsIndependentOfLaterDataChanges();
     void progressCanCancel();
@@ -511,14 +512,43 @@ void ReportEngineTest::titleFieldsComeFromFirstRow()
     QCOMPARE(m.pages[0].texts(), QStringList({QStringLiteral("首行：复合肥1号"), QStringLiteral("末行：复合肥3号")}));
 }
 
-void ReportEngineTest::overflowingTextIsClipped()
+void ReportEngineTest::overflowingTextIsShrunkOrWrappedNeverCut()
 {
     Report r;
     r.title.add(Item::label({0, 0, 10, 6}, QStringLiteral("很长很长很长很长的文字")));
     r.title.add(Item::label({0, 10, 100, 6}, QStringLiteral("短")));
+    r.title.add(Item::label({0, 20, 30, 6}, QStringLiteral("丰收农资有限公司丰收")));
+    r.title.add(Item::label({0, 30, 30, 12}, QStringLiteral("山东省寿光市洛城街道东斟灌村")));
+    r.title.height = 45;
+    Section &sec = r.mainSection();
+    sec.data = DataTable({QStringLiteral("备注")});
+    sec.data.addRow({QString(60, QChar(u'备'))});
+    sec.data.addRow({QStringLiteral("短")});
+    sec.detail.add(Item::field({0, 0, 20, 8}, QStringLiteral("备注")).framed());
+    sec.detail.height = 8;
     const PageModel m = layoutReport(r);
-    QVERIFY(m.pages[0].findText(QStringLiteral("很长很长很长很长的文字"))->clip);
-    QVERIFY(!m.pages[0].findText(QStringLiteral("短"))->clip);
+    const Page &p = m.pages[0];
+    for (const PageItem &item : p.items)
+        QVERIFY2(!item.clip, qPrintable(item.text));
+    // Too long for its box even when small and wrapped, and the title cannot grow for it: one small line.
+    const PageItem *tiny = p.findText(QStringLiteral("很长很长很长很长的文字"));
+    QVERIFY(tiny->font.pointSize < kSmallestTextPt && !tiny->wrap);
+    QCOMPARE(p.findText(QStringLiteral("短"))->font.pointSize, 10.0);
+    // A little too long: smaller on one line.
+    const PageItem *smaller = p.findText(QStringLiteral("丰收农资有限公司丰收"));
+    QVERIFY(smaller->font.pointSize < 10 && smaller->font.pointSize >= kSmallestTextPt && !smaller->wrap);
+    // Room for two lines: wrapped in the box.
+    const PageItem *wrapped = p.findText(QStringLiteral("山东省寿光市洛城街道东斟灌村"));
+    QVERIFY(wrapped->wrap && wrapped->font.pointSize >= kSmallestTextPt);
+    QVERIFY(wrapped->rect.height() <= 12.0 + 1e-6);
+    // A framed cell grows its band to hold a long value wrapped; the next row starts below it.
+    const PageItem *cell = p.findText(QString(60, QChar(u'备')));
+    QVERIFY(cell->wrap && cell->font.pointSize >= kSmallestTextPt);
+    QVERIFY(p.findText(QStringLiteral("短")) != nullptr);
+    const QList<PageItem> detail = p.itemsOf(BandKind::Detail);
+    const auto row2 = std::find_if(detail.begin(), detail.end(), [](const PageItem &i) { return i.text == QStringLiteral("短"); });
+    QVERIFY(row2 != detail.end());
+    QVERIFY(row2->rect.top() >= cell->rect.bottom() - 1e-6);
 }
 
 void ReportEngineTest::bandTallerThanPageStillEnds()
@@ -723,6 +753,13 @@ void ReportEngineTest::formats_data()
     QTest::newRow("large") << QVariant(1e20) << autoF << arv::formatGeneral(1e20);
     QTest::newRow("date of stamp text") << QVariant(QStringLiteral("2024-01-07 13:04:05")) << date << "2024-01-07";
     QTest::newRow("stamp of date") << QVariant(QDate(2024, 1, 7)) << dateTime << "2024-01-07 00:00:00";
+    // Money: two decimals of the whole fen.
+    const int money = int(ValueFormat::Money);
+    QTest::newRow("money") << QVariant(9870434.5) << money << "9870434.50";
+    QTest::newRow("money noise") << QVariant(9870434.50000002) << money << "9870434.50";
+    QTest::newRow("money fen") << QVariant(0.1 + 0.2) << money << "0.30";
+    QTest::newRow("money negative") << QVariant(-12.5) << money << "-12.50";
+    QTest::newRow("money zero") << QVariant(0.0) << money << "0.00";
 }
 
 void ReportEngineTest::formats()

@@ -128,17 +128,24 @@ void TstMaterialIssueService::issueRefusals_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no line") << "line" << "" << "请选择库存的商品或输入商品的单位或数量！";
-    QTest::newRow("no quantity") << "quantity" << " " << "请选择库存的商品或输入商品的单位或数量！";
-    QTest::newRow("too much") << "quantity" << "10.01" << "输入的数量大于库存的数量，请重新输入！";
-    QTest::newRow("not a number") << "quantity" << "1..5" << "商品数量不是有效的数字！";
-    QTest::newRow("zero") << "quantity" << "0" << "商品数量必须大于0！";
-    QTest::newRow("negative") << "quantity" << "-2" << "商品数量必须大于0！";
-    QTest::newRow("huge") << "quantity" << "99999999999" << "商品数量不能超过1000000000！";
-    QTest::newRow("bad date") << "date" << "2024-02-30" << "出库日期不是有效的日期（如2024-05-20）！";
-    QTest::newRow("date with letters") << "date" << "2024-05-2O" << "出库日期不是有效的日期（如2024-05-20）！";
-    QTest::newRow("long handler") << "handler" << "一二三四五六七八九十一" << "“经办人”的内容太长，最多 10 个字符！";
-    QTest::newRow("control char") << "handler" << "李\x1b四" << "“经办人”中含有不允许的控制字符（如换行、制表符或空字符）！";
+    QTest::addColumn<double>("stock");
+    QTest::newRow("no line") << "line" << "" << "请选择库存的商品或输入商品的单位或数量！" << 10.0;
+    QTest::newRow("no quantity") << "quantity" << " " << "请选择库存的商品或输入商品的单位或数量！" << 10.0;
+    QTest::newRow("too much") << "quantity" << "10.01" << "输入的数量大于库存的数量，请重新输入！" << 10.0;
+    QTest::newRow("not a number") << "quantity" << "1..5" << "商品数量不是有效的数字！" << 10.0;
+    QTest::newRow("zero") << "quantity" << "0" << "商品数量必须大于0！" << 10.0;
+    QTest::newRow("negative") << "quantity" << "-2" << "商品数量必须大于0！" << 10.0;
+    QTest::newRow("huge") << "quantity" << "99999999999" << "商品数量不能超过1000000000！" << 10.0;
+    QTest::newRow("bad date") << "date" << "2024-02-30" << "出库日期不是有效的日期（如2024-05-20）！" << 10.0;
+    QTest::newRow("date with letters") << "date" << "2024-05-2O" << "出库日期不是有效的日期（如2024-05-20）！" << 10.0;
+    QTest::newRow("long handler") << "handler" << "一二三四五六七八九十一" << "“经办人”的内容太长，最多 10 个字符！" << 10.0;
+    QTest::newRow("control char") << "handler" << "李\x1b四" << "“经办人”中含有不允许的控制字符（如换行、制表符或空字符）！" << 10.0;
+    // Large lines: only a remainder single precision cannot tell from 0 counts as 0.
+    QTest::newRow("1,000,001 of 1,000,000") << "quantity" << "1000001" << "输入的数量大于库存的数量，请重新输入！" << 1e6;
+    QTest::newRow("1,000,000.5 of 1,000,000") << "quantity" << "1000000.5" << "输入的数量大于库存的数量，请重新输入！" << 1e6;
+    QTest::newRow("1,000,000.9 of 1,000,000") << "quantity" << "1000000.9" << "输入的数量大于库存的数量，请重新输入！" << 1e6;
+    QTest::newRow("10,000.009 of 10,000") << "quantity" << "10000.009" << "输入的数量大于库存的数量，请重新输入！" << 1e4;
+    QTest::newRow("10.2 of 10.1999998092651") << "quantity" << "10.2" << "输入的数量大于库存的数量，请重新输入！" << 10.1999998092651;
 }
 
 void TstMaterialIssueService::issueRefusals()
@@ -146,18 +153,19 @@ void TstMaterialIssueService::issueRefusals()
     QFETCH(QString, field);
     QFETCH(QString, value);
     QFETCH(QString, message);
+    QFETCH(double, stock);
     TestAccountSet set;
     Session s = set.session();
     Service service(s);
     Db& db = set.db();
-    const qint64 rid = addLine(db, 10, 2);
+    const qint64 rid = addLine(db, stock, 2);
     NewMaterialIssue in = issueOf(rid, QStringLiteral("1"));
     if (field == u"line") in.lineRid = 0;
     if (field == u"quantity") in.quantity = value;
     if (field == u"date") in.issuedAt = value;
     if (field == u"handler") in.handler = value;
     ARV_COMPARE_REFUSED(service.issue(in), message);
-    QCOMPARE(lineValue(db, rid, "商品数量").toDouble(), 10.0);
+    QCOMPARE(lineValue(db, rid, "商品数量").toDouble(), stock);
     QCOMPARE(count(db, "spck"), 0);
 }
 
@@ -188,6 +196,15 @@ void TstMaterialIssueService::damagePartWholeAndTooMuch()
     QCOMPARE(service.registerDamage({rid, QStringLiteral("7"), QStringLiteral("水淹")}, true), DamageResult::WholeLineRemoved);
     QCOMPARE(count(db, "spps"), 2);
     QCOMPARE(count(db, "sprk"), 0);
+    // The whole line is exactly its stock: 1,000,000 of 1,000,000.5 leaves 0.5.
+    const qint64 big = addLine(db, 1000000.5, 1);
+    QCOMPARE(service.registerDamage({big, QStringLiteral("1000000"), QStringLiteral("水淹")}), DamageResult::Registered);
+    QCOMPARE(lineValue(db, big, "商品数量").toDouble(), 0.5);
+    // Issuing 999,999.5 of 1,000,000 leaves 0.5 too.
+    const qint64 million = addLine(db, 1e6, 1);
+    service.issue(issueOf(million, QStringLiteral("999999.5")));
+    QCOMPARE(lineValue(db, million, "商品数量").toDouble(), 0.5);
+    QCOMPARE(lineValue(db, million, "金额").toDouble(), 0.5);
 }
 
 void TstMaterialIssueService::damageRefusals_data()
@@ -196,13 +213,17 @@ void TstMaterialIssueService::damageRefusals_data()
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("note");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no line") << qint64(0) << "1" << "破" << "请选择一条库存信息！";
-    QTest::newRow("no note") << qint64(-1) << "1" << " " << "请输入破损数量及破损情况说明！";
-    QTest::newRow("no quantity") << qint64(-1) << "" << "破" << "请输入破损数量及破损情况说明！";
-    QTest::newRow("decimal") << qint64(-1) << "1.5" << "破" << "商品数量不是有效的整数！";
-    QTest::newRow("zero") << qint64(-1) << "0" << "破" << "商品数量必须大于0！";
-    QTest::newRow("negative") << qint64(-1) << "-4" << "破" << "商品数量必须大于0！";
-    QTest::newRow("long note") << qint64(-1) << "1" << QString(61, QChar(0x7834)) << "“情况说明”的内容太长，最多 60 个字符！";
+    QTest::addColumn<double>("stock");
+    QTest::newRow("no line") << qint64(0) << "1" << "破" << "请选择一条库存信息！" << 10.0;
+    QTest::newRow("no note") << qint64(-1) << "1" << " " << "请输入破损数量及破损情况说明！" << 10.0;
+    QTest::newRow("no quantity") << qint64(-1) << "" << "破" << "请输入破损数量及破损情况说明！" << 10.0;
+    QTest::newRow("decimal") << qint64(-1) << "1.5" << "破" << "商品数量不是有效的整数！" << 10.0;
+    QTest::newRow("zero") << qint64(-1) << "0" << "破" << "商品数量必须大于0！" << 10.0;
+    QTest::newRow("negative") << qint64(-1) << "-4" << "破" << "商品数量必须大于0！" << 10.0;
+    QTest::newRow("long note") << qint64(-1) << "1" << QString(61, QChar(0x7834)) << "“情况说明”的内容太长，最多 60 个字符！" << 10.0;
+    // The whole line is exactly the stock: 1,000,000 of 999,999.5 is more.
+    QTest::newRow("1,000,000 of 999,999.5") << qint64(-1) << "1000000" << "破" << "输入数量此库存数量大，无法登记！" << 999999.5;
+    QTest::newRow("10,001 of 10,000") << qint64(-1) << "10001" << "破" << "输入数量此库存数量大，无法登记！" << 1e4;
 }
 
 void TstMaterialIssueService::damageRefusals()
@@ -211,14 +232,15 @@ void TstMaterialIssueService::damageRefusals()
     QFETCH(QString, quantity);
     QFETCH(QString, note);
     QFETCH(QString, message);
+    QFETCH(double, stock);
     TestAccountSet set;
     Session s = set.session();
     Service service(s);
     Db& db = set.db();
-    const qint64 line = addLine(db, 10, 2);
+    const qint64 line = addLine(db, stock, 2);
     ARV_COMPARE_REFUSED(service.registerDamage({rid < 0 ? line : rid, quantity, note}), message);
     QCOMPARE(count(db, "spps"), 0);
-    QCOMPARE(lineValue(db, line, "商品数量").toDouble(), 10.0);
+    QCOMPARE(lineValue(db, line, "商品数量").toDouble(), stock);
     QCOMPARE(lineValue(db, line, "备注").toString(), QStringLiteral("首批"));
 }
 

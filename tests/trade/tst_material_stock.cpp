@@ -72,6 +72,8 @@ private slots:
     void exactRemainderDeletesTheLine();
     void tooMuchRefusedAndNothingWritten_data();
     void tooMuchRefusedAndNothingWritten();
+    void nearlyTheWholeLineLeavesTheRest_data();
+    void nearlyTheWholeLineLeavesTheRest();
     void badQuantityOrDateRefused_data();
     void badQuantityOrDateRefused();
     void lineGoneRefused();
@@ -114,6 +116,10 @@ void TstMaterialStock::exactRemainderDeletesTheLine_data()
     QTest::newRow("0.3 of 0.1+0.2") << (0.1 + 0.2) << QList<double>{0.3} << 0;
     QTest::newRow("10.2 single") << 10.2 << QList<double>{10.2} << 1;
     QTest::newRow("0.7 then 9.5 of 10.2 single") << 10.2 << QList<double>{0.7, 9.5} << 1;
+    // A stored single-precision remainder is the same single figure as the typed one.
+    QTest::newRow("10.2 of 10.1999998092651 single") << 10.1999998092651 << QList<double>{10.2} << 1;
+    QTest::newRow("999,999.5 then 0.5 of 1,000,000") << 1e6 << QList<double>{999999.5, 0.5} << 0;
+    QTest::newRow("999,999.5 then 0.5 of 1,000,000 single") << 1e6 << QList<double>{999999.5, 0.5} << 1;
 }
 
 void TstMaterialStock::exactRemainderDeletesTheLine()
@@ -136,23 +142,68 @@ void TstMaterialStock::tooMuchRefusedAndNothingWritten_data()
 {
     QTest::addColumn<double>("stock");
     QTest::addColumn<double>("quantity");
-    QTest::newRow("one more") << 10.0 << 11.0;
-    QTest::newRow("just above") << 0.3 << 0.31;
-    QTest::newRow("huge") << 10.0 << 1e9;
+    QTest::addColumn<int>("precision");
+    for (int p : {0, 1}) {
+        const char* at = p ? " single" : "";
+        QTest::addRow("one more%s", at) << 10.0 << 11.0 << p;
+        QTest::addRow("just above%s", at) << 0.3 << 0.31 << p;
+        QTest::addRow("huge%s", at) << 10.0 << 1e9 << p;
+        // More than the stock by more than single precision can blur.
+        QTest::addRow("1,000,001 of 1,000,000%s", at) << 1e6 << 1000001.0 << p;
+        QTest::addRow("1,000,000.5 of 1,000,000%s", at) << 1e6 << 1000000.5 << p;
+        QTest::addRow("1,000,000.9 of 1,000,000%s", at) << 1e6 << 1000000.9 << p;
+        QTest::addRow("10,000.009 of 10,000%s", at) << 1e4 << 10000.009 << p;
+    }
+    // Double-precision steps compare exactly.
+    QTest::newRow("10.2 of 10.1999998092651") << 10.1999998092651 << 10.2 << 0;
+    QTest::newRow("1,000,000.1 of 1,000,000") << 1e6 << 1000000.1 << 0;
 }
 
 void TstMaterialStock::tooMuchRefusedAndNothingWritten()
 {
     QFETCH(double, stock);
     QFETCH(double, quantity);
+    QFETCH(int, precision);
     TestAccountSet set;
     Db& db = set.db();
     const qint64 rid = addLine(db, stock, 2);
-    ARV_COMPARE_REFUSED(take(db, rid, quantity), kTooMuch);
+    ARV_COMPARE_REFUSED(take(db, rid, quantity, precision ? StockPrecision::Single : StockPrecision::Double), kTooMuch);
     QCOMPARE(lineValue(db, rid, "商品数量").toDouble(), stock);
     QCOMPARE(count(db, "spck"), 0);
     // The refused action drew no voucher number: the next issue gets the first one.
     QCOMPARE(take(db, rid, stock / 2).voucher, QStringLiteral("SPCK202405201"));
+}
+
+void TstMaterialStock::nearlyTheWholeLineLeavesTheRest_data()
+{
+    QTest::addColumn<double>("stock");
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<double>("rest");
+    for (int p : {0, 1}) {
+        const char* at = p ? " single" : "";
+        QTest::addRow("999,999.5 of 1,000,000%s", at) << 1e6 << 999999.5 << p << 0.5;
+        QTest::addRow("9,999.5 of 10,000%s", at) << 1e4 << 9999.5 << p << 0.5;
+        QTest::addRow("999,999 of 1,000,000%s", at) << 1e6 << 999999.0 << p << 1.0;
+    }
+}
+
+// A remainder that is not 0 is never deleted.
+void TstMaterialStock::nearlyTheWholeLineLeavesTheRest()
+{
+    QFETCH(double, stock);
+    QFETCH(double, quantity);
+    QFETCH(int, precision);
+    QFETCH(double, rest);
+    TestAccountSet set;
+    Db& db = set.db();
+    const qint64 rid = addLine(db, stock, 2);
+    const StockTake t = take(db, rid, quantity, precision ? StockPrecision::Single : StockPrecision::Double);
+    QVERIFY(!t.lineDeleted);
+    QCOMPARE(t.remainder, rest);
+    QCOMPARE(lineValue(db, rid, "商品数量").toDouble(), rest);
+    QCOMPARE(lineValue(db, rid, "金额").toDouble(), rest * 2);
+    QCOMPARE(count(db, "spck"), 1);
 }
 
 void TstMaterialStock::badQuantityOrDateRefused_data()
@@ -211,8 +262,14 @@ void TstMaterialStock::singlePrecisionRemainderKeepsTheFloatResult()
     QCOMPARE(stockRemainder(10.3, 0.1, StockPrecision::Single), 10.1999998092651);
     QCOMPARE(stockRemainder(10.2, 0.1, StockPrecision::Single), 10.1000003814697);
     QCOMPARE(stockRemainder(0.3, 0.1, StockPrecision::Double), 0.2);
-    QVERIFY(remainderIsZero(stockRemainder(0.3, 0.1 + 0.2, StockPrecision::Double), 0.3));
-    QVERIFY(!remainderIsZero(0.001, 10));
+    // Figures are taken as written (15 digits): 0.1 + 0.2 is 0.3.
+    QVERIFY(remainderIsZero(stockRemainder(0.3, 0.1 + 0.2, StockPrecision::Double), 0.3, StockPrecision::Double));
+    QVERIFY(!remainderIsZero(0.001, 10, StockPrecision::Double));
+    QVERIFY(!remainderIsZero(0.001, 10, StockPrecision::Single));
+    QVERIFY(!remainderIsZero(1e-9, 1, StockPrecision::Double));
+    QVERIFY(remainderIsZero(1e-9, 1, StockPrecision::Single));
+    QVERIFY(!remainderIsZero(0.5, 1e6, StockPrecision::Single));
+    QVERIFY(!remainderIsZero(-0.009, 1e4, StockPrecision::Single));
     TestAccountSet set;
     Db& db = set.db();
     const qint64 rid = addLine(db, 10.2, 1.5);
@@ -238,13 +295,19 @@ void TstMaterialStock::reReceivedLineWithoutSupplierTypeOrSpecIsIssued()
     line.handler = QStringLiteral("李四");
     line.receivedAt = QStringLiteral("2024/5/20");
     line.remark = QStringLiteral("用后剩余");
+    // The general rule keeps the date part of the stored numbers.
+    qint64 general = 0;
+    db.transaction([&] { general = receiveIntoStock(db, line, kToday, ReceiptNumber::General); });
+    QCOMPARE(lineValue(db, general, "入库单号").toString(), QStringLiteral("SPRK202401018"));
+    db.deleteRow(QStringLiteral("sprk"), general);
+    // Today's date in front, the general rule's sequence after it.
     qint64 rid = 0;
-    db.transaction([&] { rid = receiveIntoStock(db, line, kToday); });
-    QCOMPARE(lineValue(db, rid, "入库单号").toString(), QStringLiteral("SPRK202405208"));
+    db.transaction([&] { rid = receiveIntoStock(db, line, kToday, ReceiptNumber::TodaysDate); });
+    QCOMPARE(lineValue(db, rid, "入库单号").toString(), QStringLiteral("SPRK202405209"));
     // The next number continues from the one used, with its date part.
     db.transaction([&] {
         QCOMPARE(nextVoucherNumber(db, QStringLiteral("sprk"), QStringLiteral("入库单号"), QStringLiteral("SPRK"), kToday),
-                 QStringLiteral("SPRK202405209"));
+                 QStringLiteral("SPRK2024052010"));
     });
     QVERIFY(lineValue(db, rid, "供应商名称").isNull());
     QVERIFY(lineValue(db, rid, "商品类型").isNull());
@@ -258,10 +321,10 @@ void TstMaterialStock::reReceivedLineWithoutSupplierTypeOrSpecIsIssued()
     QCOMPARE(lineValue(db, rid, "金额").toDouble(), 10.0);
     // Bad figures are refused before anything is written.
     line.quantity = 0;
-    ARV_COMPARE_REFUSED(db.transaction([&] { receiveIntoStock(db, line, kToday); }), quantityNotPositiveMessage(QStringLiteral("数量")));
+    ARV_COMPARE_REFUSED(db.transaction([&] { receiveIntoStock(db, line, kToday, ReceiptNumber::General); }), quantityNotPositiveMessage(QStringLiteral("数量")));
     line.quantity = 1;
     line.receivedAt = QStringLiteral("20240520x");
-    ARV_COMPARE_REFUSED(db.transaction([&] { receiveIntoStock(db, line, kToday); }),
+    ARV_COMPARE_REFUSED(db.transaction([&] { receiveIntoStock(db, line, kToday, ReceiptNumber::TodaysDate); }),
                         QStringLiteral("入库日期不是有效的日期（如2024-05-20）！"));
     QCOMPARE(count(db, "sprk"), 2);
 }

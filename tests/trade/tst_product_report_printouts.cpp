@@ -93,6 +93,7 @@ private slots:
     void stockReportManyPagesSumsOnce();
     void salesReportEmptyPrintsHeadingsAndSums();
     void salesReportSums();
+    void longSalesReportTotalsAreExact();
     void receiptVoucher();
     void pdfsReadBack();
 };
@@ -128,15 +129,17 @@ void TstProductReportPrintouts::stockReportManyPagesSumsOnce()
     const RowSet rows = stockRows(120, true);
     const PageModel m = layoutReport(stock(rows));
     QVERIFY(m.pageCount() >= 3);
-    double sum = 0;
-    for (int i = 0; i < rows.size(); ++i) sum += rows.value(i, 3).toDouble();
+    // The rows hold 10.2, then 0.2, 0.3 … 12.0: counted in whole tenths, not added as doubles.
+    qint64 tenths = 102;
+    for (int i = 1; i < rows.size(); ++i) tenths += i + 1;
+    QCOMPARE(tenths, qint64(7361));
     for (int i = 0; i < m.pageCount(); ++i) {
         QCOMPARE(m.pages[i].texts(BandKind::PageFooter),
                  (QStringList{QStringLiteral("共%1页").arg(m.pageCount()), QStringLiteral("第%1页").arg(i + 1)}));
         QCOMPARE(m.pages[i].hasBand(BandKind::Summary), i == m.pageCount() - 1);
         QCOMPARE(m.pages[i].texts(BandKind::ColumnHeader).first(), QStringLiteral("产品类型"));
     }
-    QCOMPARE(m.pages.last().texts(BandKind::Summary).first(), QString::number(sum, 'g', 15));
+    QCOMPARE(m.pages.last().texts(BandKind::Summary).first(), QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10));
 }
 
 void TstProductReportPrintouts::salesReportEmptyPrintsHeadingsAndSums()
@@ -152,17 +155,46 @@ void TstProductReportPrintouts::salesReportEmptyPrintsHeadingsAndSums()
              (QStringList{"客户名称", "出库单号", "商品名称", "数量", "单位", "单价", "金额(元)", "规格", "等级", "经办人",
                           "销售日期", "结款情况", "未结金额(元)"}));
     QVERIFY(p.texts(BandKind::Detail).isEmpty());
-    QCOMPARE(p.texts(BandKind::Summary), (QStringList{"0", "0", "0", "合计：", "制表：", "系统管理员"}));
+    QCOMPARE(p.texts(BandKind::Summary), (QStringList{"0", "0.00", "0.00", "合计：", "制表：", "系统管理员"}));
 }
 
 void TstProductReportPrintouts::salesReportSums()
 {
     const Page p = layoutReport(sales(salesRows(3))).pages.value(0);
-    // 0.1 + 0.2 + 0.3 prints 0.6; 0.2 three times 0.6.
-    QCOMPARE(p.texts(BandKind::Summary), (QStringList{"6", "0.6", "0.6", "合计：", "制表：", "系统管理员"}));
+    // 0.1 + 0.2 + 0.3 prints 0.60; 0.2 three times 0.60 (money: two decimals).
+    QCOMPARE(p.texts(BandKind::Summary), (QStringList{"6", "0.60", "0.60", "合计：", "制表：", "系统管理员"}));
     const PageItem* state = p.findText(QStringLiteral("部分结算，部分入账"));
     QVERIFY(state && state->font.pointSize < 9);
     QVERIFY(p.containsText(QStringLiteral("2024-05-19")));
+}
+
+// 2,000 sales with amounts no double holds exactly: the printed totals are
+// the sums counted in whole fen (and whole tenths for the quantities).
+void TstProductReportPrintouts::longSalesReportTotalsAreExact()
+{
+    RowSet rs;
+    rs.columns = QStringList{"客户名称", "出库单号", "商品名称", "数量", "单位", "单价", "金额", "规格",
+                             "等级", "经办人", "日期", "结款情况", "未结金额"};
+    qint64 quantity = 0, amountFen = 0, unpaidFen = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const qint64 q = 1 + i % 37;
+        const qint64 fen = 1000000 + (qint64(i) * 7919) % 1000000 + 3;  // 10000.03 … 19999.xx yuan
+        const qint64 unpaid = (qint64(i) * 131) % 10000 + 1;
+        quantity += q;
+        amountFen += fen;
+        unpaidFen += unpaid;
+        rs.rows << QVariantList{QStringLiteral("王五"), QStringLiteral("CPXS20240501%1").arg(i + 1), QStringLiteral("西红柿"),
+                                q, QStringLiteral("箱"), 0.1, double(fen) / 100, QStringLiteral("大果"), QStringLiteral("一级"),
+                                QStringLiteral("李四"), QStringLiteral("2024-05-19 00:00:00"),
+                                QStringLiteral("部分结算，部分入账"), double(unpaid) / 100};
+    }
+    const auto money = [](qint64 fen) {
+        return QStringLiteral("%1.%2").arg(fen / 100).arg(fen % 100, 2, 10, QLatin1Char('0'));
+    };
+    const PageModel m = layoutReport(sales(rs));
+    QVERIFY(m.pageCount() > 50);
+    const QStringList summary = m.pages.last().texts(BandKind::Summary);
+    QCOMPARE(summary.mid(0, 3), (QStringList{QString::number(quantity), money(amountFen), money(unpaidFen)}));
 }
 
 void TstProductReportPrintouts::receiptVoucher()

@@ -50,8 +50,8 @@ void TstProductSalePrintout::voucherAndPdf()
              (QStringList{"商品名称", "数量", "单位", "单价", "金额", "规格", "等级", "备注", "结款情况", "未结金额"}));
     const QStringList sums = p.texts(BandKind::Summary);
     // 900 + 0.3 and 900 + 0.2 add up exactly.
-    for (const QString& s : {QStringLiteral("所有商品合计："), QStringLiteral("203"), QStringLiteral("900.3"),
-                             QStringLiteral("900.2"), QStringLiteral("销售时间：2024-05-20"), QStringLiteral("制单人："),
+    for (const QString& s : {QStringLiteral("所有商品合计："), QStringLiteral("203"), QStringLiteral("900.30"),
+                             QStringLiteral("900.20"), QStringLiteral("销售时间：2024-05-20"), QStringLiteral("制单人："),
                              QStringLiteral("系统管理员")})
         QVERIFY2(sums.contains(s), qPrintable(s + QStringLiteral(" not in ") + sums.join(u'|')));
     QTemporaryDir dir;
