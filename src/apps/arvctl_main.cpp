@@ -1,3 +1,4 @@
+// arvctl: account-set administration from the command line.
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
@@ -6,6 +7,7 @@
 
 int main(int argc, char* argv[])
 {
+    if (const auto done = arv::answerInfoOptions(argc, argv, arv::adminHelp())) return *done;
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "data/version.h"
 #include "office/office_widgets.h"
 
 namespace arv {
@@ -47,6 +48,7 @@ QWidget* page(const QString& heading, const QString& text, QWidget* parent)
 
 QString AboutScreen::productName() { return QStringLiteral("Tilwen种植业管理系统"); }
 QString AboutScreen::versionText() { return QStringLiteral("版本: V64"); }
+QString AboutScreen::programVersionText() { return QStringLiteral("程序版本：") + QString::fromLatin1(programVersion()); }
 QString AboutScreen::fieldsOfUse()
 {
     return QStringLiteral("本系统适用于花卉种植、苗圃育苗、珍稀植物培育、塑料大棚、园林绿化企业、果园和中草药种植基地"
@@ -63,7 +65,8 @@ AboutScreen::AboutScreen(ScreenContext& context, QWidget* parent) : Screen(conte
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("aboutTabs"));
     tabs->addTab(page(productName(),
-                      versionText() + QStringLiteral("\n\n土地与种植、日常维护提醒、工作记录、生产资料和产品的进销存、"
+                      versionText() + QStringLiteral("　（") + programVersionText() + QStringLiteral("）") +
+                          QStringLiteral("\n\n土地与种植、日常维护提醒、工作记录、生产资料和产品的进销存、"
                                                      "客户与供应商、人事工资、种植成本、资金和固定资产的管理。"),
                       tabs),
                  QStringLiteral("产品信息"));

@@ -11,6 +11,8 @@ public:
 
     static QString productName();
     static QString versionText();
+    // The version of the installed programs (the same as --version and the package).
+    static QString programVersionText();
     static QString fieldsOfUse();
 };
 

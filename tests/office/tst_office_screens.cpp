@@ -8,6 +8,7 @@
 
 #include "data/db.h"
 #include "data/password.h"
+#include "data/version.h"
 #include "office/about_screen.h"
 #include "office/memo_screen.h"
 #include "office/memo_service.h"
@@ -212,6 +213,8 @@ void TstOfficeScreens::aboutBoxShowsProductAndVersion()
     for (QLabel* l : f.screen().findChildren<QLabel*>()) texts << l->text();
     QVERIFY(texts.join(QLatin1Char('\n')).contains(QStringLiteral("Tilwen种植业管理系统")));
     QVERIFY(texts.join(QLatin1Char('\n')).contains(QStringLiteral("版本: V64")));
+    // Beside it the programs' version, the one --version and the package show.
+    QVERIFY(texts.join(QLatin1Char('\n')).contains(QStringLiteral("程序版本：") + QString::fromLatin1(programVersion())));
     grabTo(f.screen(), QStringLiteral("about"));
     QVERIFY(f.click("closeButton"));
     QVERIFY(!f.screen().isVisible());

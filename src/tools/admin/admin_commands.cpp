@@ -7,7 +7,9 @@
 #include "data/db.h"
 #include "data/money.h"
 #include "data/state_store.h"
+#include "data/error_log.h"
 #include "data/errors.h"
+#include "data/program_info.h"
 #include "data/settings.h"
 #include "finance/funds_ledger.h"
 #include "maintenance/import_service.h"
@@ -16,10 +18,8 @@ namespace arv {
 
 namespace {
 
-const char* kUsage =
-    "用法: arvctl [--config 设置文件] [--deploy 部署设置文件] 命令\n"
-    "\n"
-    "命令:\n"
+const char* kCommands =
+    "命令：\n"
     "  list         列出帐套，一行一个\n"
     "  create 名称  建立帐套（完整名称，例如 种植业_测试账套）\n"
     "  drop 名称    删除帐套（有其他用户使用时拒绝）\n"
@@ -33,13 +33,22 @@ const char* kUsage =
     "               不写时导入全部九项\n"
     "  copy 名称 --to-config 设置文件\n"
     "               把帐套复制到另一个设置文件所指的数据库（那里还没有同名帐套）\n"
-    "  --help       显示本说明\n"
     "\n"
-    "默认使用程序目录旁的 arvcfgpz.ini 和 deploy.ini。\n";
+    "设置文件 arvcfgpz.ini 依次在 ~/.config/arvimo/、程序所在的文件夹和 /etc/arvimo/ 中查找；\n"
+    "部署设置文件 deploy.ini 在程序所在的文件夹，否则在 /etc/arvimo/。";
 
-int fail(QTextStream& err, const QString& text)
+const char* kShortUsage = "用法：arvctl [--config 设置文件] [--deploy 部署设置文件] 命令 [参数…]\n"
+                          "用 arvctl --help 查看命令和说明。\n";
+
+// The command line, for the error log.
+QString commandLine(const QStringList& args) { return (QStringList{QStringLiteral("arvctl")} + args).join(QLatin1Char(' ')); }
+
+// A failed command: on standard error and in the error log, which the
+// administrator finds again after a night's scheduled run.
+int fail(QTextStream& err, const QStringList& args, const QString& text)
 {
     err << "arvctl: " << text << Qt::endl;
+    logError(commandLine(args), text);
     return 1;
 }
 
@@ -115,6 +124,24 @@ int copyAccountSet(AccountSetStore& from, const QString& name, const QString& ot
 
 }  // namespace
 
+ProgramHelp adminHelp()
+{
+    ProgramHelp help;
+    help.program = QStringLiteral("arvctl");
+    help.usage = QStringLiteral("[--config 设置文件] [--deploy 部署设置文件] 命令 [参数…]");
+    help.about = QStringLiteral("在终端中管理 Tilwen种植业管理系统的帐套（没有窗口，不需要图形界面）。\n\n") +
+                 QString::fromUtf8(kCommands);
+    help.options = {{QStringLiteral("--config 设置文件"), QStringLiteral("使用这个设置文件（arvcfgpz.ini 的格式）"), true},
+                    {QStringLiteral("--deploy 部署设置文件"), QStringLiteral("使用这个部署设置文件（deploy.ini 的格式）"), true}};
+    help.exitCodes = QStringLiteral("  0  成功\n"
+                                    "  1  操作失败，原因写在标准错误输出和错误日志中\n"
+                                    "  2  命令行有误\n"
+                                    "  3  check 发现资金结余与资金明细不符，已经修复\n");
+    help.qtOptions = false;
+    help.checksOwnOptions = true;
+    return help;
+}
+
 int runAdminCommand(const QStringList& argsIn, const QString& programDir, QTextStream& out, QTextStream& err)
 {
     QStringList args = argsIn;
@@ -124,12 +151,12 @@ int runAdminCommand(const QStringList& argsIn, const QString& programDir, QTextS
         args = args.mid(2);
     }
     if (args.isEmpty()) {
-        err << kUsage;
-        return 2;
+        err << kShortUsage;
+        return kUsageExitCode;
     }
     const QString command = args.first();
     if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
-        out << kUsage;
+        out << helpText(adminHelp());
         return 0;
     }
     const bool needsName = command == QLatin1String("create") || command == QLatin1String("drop") ||
@@ -137,8 +164,10 @@ int runAdminCommand(const QStringList& argsIn, const QString& programDir, QTextS
     const bool withFile = command == QLatin1String("backup") || command == QLatin1String("restore");
     const bool isImport = command == QLatin1String("import");
     const bool isCopy = command == QLatin1String("copy");
-    if (command != QLatin1String("list") && !needsName && !withFile && !isImport && !isCopy)
-        return fail(err, QStringLiteral("未知的命令：") + command);
+    if (command != QLatin1String("list") && !needsName && !withFile && !isImport && !isCopy) {
+        err << "arvctl: " << QStringLiteral("未知的命令：") << command << '\n' << kShortUsage;
+        return kUsageExitCode;
+    }
     QString from, to, otherConfig;
     QStringList items;
     if (isImport) {
@@ -158,8 +187,8 @@ int runAdminCommand(const QStringList& argsIn, const QString& programDir, QTextS
                             : needsName ? args.size() == 2
                                         : args.size() == 1;
     if (!wellFormed) {
-        err << kUsage;
-        return 2;
+        err << kShortUsage;
+        return kUsageExitCode;
     }
 
     if (configPath.isEmpty()) configPath = findSettingsFile(programDir);
@@ -167,7 +196,7 @@ int runAdminCommand(const QStringList& argsIn, const QString& programDir, QTextS
     QString why;
     const auto deploy = deployPath.isEmpty() ? DeploySettings::find(programDir, &why)
                                              : DeploySettings::load(deployPath, &why);
-    if (!deploy) return fail(err, why);
+    if (!deploy) return fail(err, argsIn, why);
     try {
         const auto store = AccountSetStore::fromSettings(settings, *deploy);
         if (command == QLatin1String("list")) {
@@ -202,9 +231,9 @@ int runAdminCommand(const QStringList& argsIn, const QString& programDir, QTextS
         out << QStringLiteral("已删除帐套：%1").arg(name) << Qt::endl;
         return 0;
     } catch (const Refused& r) {
-        return fail(err, r.message());
+        return fail(err, argsIn, r.message());
     } catch (const DbError& e) {
-        return fail(err, e.message());
+        return fail(err, argsIn, e.message());
     }
 }
 

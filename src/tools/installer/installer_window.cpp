@@ -64,8 +64,12 @@ InstallerWindow::InstallerWindow(InstallerService& service, Prompter& prompter, 
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(redNote(QStringLiteral("1、请按顺序执行以下操作！否则可能无法正常使用本软件！！"), this));
-    layout->addWidget(
-        redNote(QStringLiteral("2、请用本程序安装完服务端后，完整复制此程序目录到客户端计算机安装客户端程序！！"), this));
+    // Clients get the package, not a copied folder: the settings file is all they need from the server.
+    auto* clientNote = redNote(QStringLiteral("2、服务端安装完成后，请在每台客户端计算机上安装软件包 arvimo，"
+                                              "再运行 arvcfg 填写服务器地址，或把服务端的 arvcfgpz.ini 复制到客户端！！"),
+                               this);
+    clientNote->setObjectName(QStringLiteral("clientNote"));
+    layout->addWidget(clientNote);
     auto* embedded = new QLabel(
         QStringLiteral("单机版（内置数据库）不需要本安装程序：直接启动 arvimo，第一次启动时会提示建立第一个帐套。"
                        "本程序只用于网络版（PostgreSQL 数据库服务器）。"),

@@ -48,6 +48,8 @@ void TstArvctl::initTestCase()
     // The program reads deploy.ini beside itself; the config names the engine.
     m_dir = scratchDir() + QStringLiteral("/ctl");
     writeTestSettings(m_dir, QStringLiteral("data"));
+    // The error log of the runs, which the program finds through the state folder.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir + QStringLiteral("/state")));
 }
 
 TstArvctl::Result TstArvctl::arvctl(const QStringList& args)
@@ -74,6 +76,11 @@ void TstArvctl::createListDrop()
     r = arvctl({QStringLiteral("create"), name});
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains(QStringLiteral("帐套“%1”已经存在！").arg(name)));
+    // A failed command is also in the error log, with its command line.
+    QFile log(m_dir + QStringLiteral("/state/arvimo/errors.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    QVERIFY2(logged.contains(QStringLiteral(" create %1\n  错误：帐套“%1”已经存在！").arg(name)), qPrintable(logged));
     r = arvctl({QStringLiteral("drop"), name});
     QCOMPARE(r.code, 0);
     r = arvctl({QStringLiteral("list")});
@@ -86,7 +93,7 @@ void TstArvctl::refusals_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
     QTest::newRow("no command") << QStringList{} << 2 << "用法";
-    QTest::newRow("unknown") << QStringList{"rename"} << 1 << "未知的命令：rename";
+    QTest::newRow("unknown") << QStringList{"rename"} << 2 << "未知的命令：rename";
     QTest::newRow("create without name") << QStringList{"create"} << 2 << "用法";
     QTest::newRow("bad name") << QStringList{"create", "种植业_../x"} << 1 << "帐套名称只能包含文字、数字、下划线和减号！";
     QTest::newRow("drop missing") << QStringList{"drop", "种植业_没有这个"} << 1 << "帐套“种植业_没有这个”不存在！";

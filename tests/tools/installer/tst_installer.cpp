@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QtTest>
 
 #include "data/errors.h"
@@ -416,6 +417,11 @@ void TstInstaller::windowReportsFailureAsError()
     test::RecordingPrompter prompter;
     InstallerWindow window(service, prompter);
     QCOMPARE(window.windowTitle(), QStringLiteral("Tilwen软件安装程序"));
+    // Clients install the package and get the settings file; nobody copies a program folder.
+    const QString clientNote = window.findChild<QLabel*>(QStringLiteral("clientNote"))->text();
+    QVERIFY(clientNote.contains(QStringLiteral("安装软件包 arvimo")));
+    QVERIFY(clientNote.contains(QStringLiteral("运行 arvcfg")) && clientNote.contains(QStringLiteral("arvcfgpz.ini")));
+    QVERIFY(!clientNote.contains(QStringLiteral("程序目录")));
     QCOMPARE(window.stepButton(4)->text(), QStringLiteral("第二步：自动环境配置"));
     window.stepButton(4)->click();
     // The step runs in the background; the buttons wait for it.
