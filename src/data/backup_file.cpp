@@ -102,7 +102,9 @@ QString infoValue(Db& db, const QString& key)
     return db.scalar(QStringLiteral("SELECT 值 FROM arv_backup WHERE 键 = ?"), {key}).toString();
 }
 
-void addValue(QCryptographicHash& hash, const QVariant& v)
+// `raw`: a text's bytes as stored (the engine's decoding of text forgives some
+// invalid bytes, so the decoded text may hide a change).
+void addValue(QCryptographicHash& hash, const QVariant& v, const QByteArray& raw = {})
 {
     const auto addLength = [&](qsizetype n) {
         const quint32 be = qToBigEndian(quint32(n));
@@ -135,7 +137,7 @@ void addValue(QCryptographicHash& hash, const QVariant& v)
         return;
     }
     default: {
-        const QByteArray t = v.toString().toUtf8();
+        const QByteArray t = raw.isNull() ? v.toString().toUtf8() : raw;
         hash.addData(QByteArrayView("T"));
         addLength(t.size());
         hash.addData(t);
@@ -159,8 +161,11 @@ QByteArray scanContents(Db& db, const QString& path, QString* rowProblem)
     addValue(hash, db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong());
     for (const TableDef* t : accountSetTables()) {
         addValue(hash, t->name);
+        // Every column, then every column's stored bytes.
         QStringList cols;
         for (const ColumnDef& c : t->columns) cols << sqlName(c.name);
+        for (const ColumnDef& c : t->columns) cols << QStringLiteral("CAST(%1 AS BLOB)").arg(sqlName(c.name));
+        const int n = int(t->columns.size());
         const QString key = t->keyColumn().isEmpty() ? t->columns.first().name : t->keyColumn();
         const int keyIndex = int(std::find_if(t->columns.begin(), t->columns.end(),
                                               [&](const ColumnDef& c) { return c.name == key; }) - t->columns.begin());
@@ -171,11 +176,15 @@ QByteArray scanContents(Db& db, const QString& path, QString* rowProblem)
         qint64 row = 0;
         while (q.next()) {
             ++row;
-            for (int i = 0; i < t->columns.size(); ++i) {
+            for (int i = 0; i < n; ++i) {
                 const QVariant v = q.value(i);
-                addValue(hash, v);
+                const bool text = !v.isNull() && v.typeId() == QMetaType::QString;
+                const QByteArray raw = text ? q.value(n + i).toByteArray() : QByteArray();
+                addValue(hash, v, raw);
                 if (!rowProblem || !rowProblem->isEmpty()) continue;
-                const QString why = storedValueProblem(*t, t->columns.at(i), v);
+                QString why = storedValueProblem(*t, t->columns.at(i), v);
+                if (why.isEmpty() && text && raw != v.toString().toUtf8())
+                    why = QStringLiteral("“%1”中含有无效的文字编码").arg(t->columns.at(i).name);
                 if (!why.isEmpty())
                     *rowProblem = QStringLiteral("备份文件“%1”中表“%2”的第 %3 行（%4为 %5）%6，无法恢复！")
                                       .arg(path, t->name)
@@ -217,8 +226,8 @@ QString problemOfOpenFile(Db& db, const QString& path)
     QString stored;
     if (described) {
         const RowSet info = db.select(QStringLiteral("SELECT name FROM pragma_table_info('arv_backup') ORDER BY cid"));
-        if (info.size() != 2 || info.value(0, 0).toString() != QLatin1String("键") ||
-            info.value(1, 0).toString() != QLatin1String("值"))
+        if (info.size() != 2 || info.value(0, 0).toString() != QStringLiteral("键") ||
+            info.value(1, 0).toString() != QStringLiteral("值"))
             return notOurs(path, QStringLiteral("表“arv_backup”的列与本系统不符"));
         stored = infoValue(db, kChecksumKey);
         // A description without its checksum is a changed file, not an older one.

@@ -16,10 +16,10 @@ namespace {
 // difference of two of them, aside) and the figures of temporary work.
 bool mustNotBeNegative(const QString& table, const QString& column)
 {
-    if (table == QLatin1String("gzxx")) return column != QLatin1String("实发工资");
-    if (table == QLatin1String("jsgz") || table == QLatin1String("jjgz"))
-        return column == QLatin1String("小时") || column == QLatin1String("数量") || column == QLatin1String("单价") ||
-               column == QLatin1String("补贴") || column == QLatin1String("扣款") || column == QLatin1String("工资");
+    if (table == QStringLiteral("gzxx")) return column != QStringLiteral("实发工资");
+    if (table == QStringLiteral("jsgz") || table == QStringLiteral("jjgz"))
+        return column == QStringLiteral("小时") || column == QStringLiteral("数量") || column == QStringLiteral("单价") ||
+               column == QStringLiteral("补贴") || column == QStringLiteral("扣款") || column == QStringLiteral("工资");
     return false;
 }
 
@@ -30,7 +30,7 @@ bool isInteger(const QVariant& v) { return v.typeId() == QMetaType::LongLong || 
 QString storedValueProblem(const TableDef& table, const ColumnDef& c, const QVariant& v)
 {
     const QString field = QStringLiteral("“%1”").arg(c.name);
-    if (table.name == QLatin1String("zgxx") && c.name == QLatin1String("密码")) {
+    if (table.name == QStringLiteral("zgxx") && c.name == QStringLiteral("密码")) {
         // An empty stored password would let anyone log in without one.
         if (v.isNull() || v.typeId() != QMetaType::QString || !isPasswordHash(v.toString()))
             return field + QStringLiteral("为空或不是有效的密码（须为加密后的密码）");

@@ -56,7 +56,7 @@ QVariant valueFor(const ColumnDef& c, int row, int seed)
 QVariant admissible(const TableDef& t, const ColumnDef& c, const QVariant& v)
 {
     if (storedValueProblem(t, c, v).isEmpty()) return v;
-    if (c.name == QLatin1String("密码")) {
+    if (c.name == QStringLiteral("密码")) {
         static const QString hash = hashPassword(QStringLiteral("1"));
         return hash;
     }

@@ -124,7 +124,8 @@ void TstBackupChecks::olderBackupRestoresAfterTheQuestion()
     const QStringList before = contentsOfEveryTable(set.db());
     const QString file = backupPath(QStringLiteral("older"));
     set.store().backup(set.name(), file);
-    rawSqlite(file, {QStringLiteral("DROP TABLE arv_backup"), QStringLiteral("VACUUM")});
+    // A file made by another program: no width checks of its own.
+    rawSqlite(file, {QStringLiteral("PRAGMA ignore_check_constraints = ON"), QStringLiteral("DROP TABLE arv_backup"), QStringLiteral("VACUUM")});
     QVERIFY(backupFileProblem(file).isEmpty());
     QCOMPARE(readBackupInfo(file).accountSet, QString());
     QVERIFY(!readBackupInfo(file).checksummed);
@@ -285,7 +286,8 @@ void TstBackupChecks::hostileRowsRefused_data()
     QTest::newRow("negative wage") << "jsgz" << "工资" << "-1" << "是负数";
     QTest::newRow("bad date") << "zj" << "时间" << "'2024-13-45'" << "不是有效的日期";
     QTest::newRow("date out of range") << "zj" << "时间" << "'1000-01-01 00:00:00'" << "不是有效的日期";
-    QTest::newRow("text as amount") << "zj" << "金额" << "'abc'" << "不是有效的数字";
+    QTest::newRow("infinite amount") << "zj" << "金额" << "9e999" << "不是有效的数字";
+    QTest::newRow("invalid UTF-8") << "kh" << "姓名" << "CAST(X'E5BCA0FF' AS TEXT)" << "含有无效的文字编码";
     QTest::newRow("too long") << "kh" << "姓名" << "'一二三四五六七八九十十一'" << "的内容太长";
 }
 
@@ -307,7 +309,8 @@ void TstBackupChecks::hostileRowsRefused()
     const QString file = backupPath(QStringLiteral("hostile"));
     QVERIFY(QFile::copy(good, file));
     // Changed with its checksum gone, as an older backup: the rows are checked all the same.
-    rawSqlite(file, {QStringLiteral("DROP TABLE arv_backup"),
+    // A file made by another program: no width checks of its own.
+    rawSqlite(file, {QStringLiteral("PRAGMA ignore_check_constraints = ON"), QStringLiteral("DROP TABLE arv_backup"),
                      QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT min(rowid) FROM %1)").arg(table, field, value)});
     const QString message = refusal([&] { set.store().restore(set.name(), file, {}, {}, AccountSetStore::OtherName::Allow); });
     QVERIFY2(message.startsWith(QStringLiteral("备份文件“%1”中表“%2”的第 1 行（").arg(file, table)), qPrintable(message));

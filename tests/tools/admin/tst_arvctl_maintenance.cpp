@@ -153,7 +153,8 @@ void TstArvctlMaintenance::restoreAcrossNamesNeedsTheOption()
     const QString file = m_dir + QStringLiteral("/across.bak");
     r = arvctl({QStringLiteral("backup"), from, file});
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    QCOMPARE(QFileInfo(file).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
+    // rw-r----- (Qt's user bits are the owner's as seen by the owner).
+    QCOMPARE(int(QFileInfo(file).permissions() & 0x0777), 0x0640);
     r = arvctl({QStringLiteral("restore"), into, file});
     QCOMPARE(r.code, 1);
     QCOMPARE(r.err.trimmed(), QStringLiteral("arvctl: 备份文件“%1”是帐套“%2”的备份，不是帐套“%3”的备份，没有用它恢复帐套“%3”！"
