@@ -18,15 +18,40 @@ std::unique_ptr<AccountSetStore> AccountSetStore::fromSettings(const AppSettings
     const QString why = settings.problem();
     if (!why.isEmpty()) throw DbError(why);
     if (*settings.engine() == Engine::Sqlite) return makeSqliteStore(settings.resolvedDataDir(), deploy);
-    return makePostgresStore(settings.serverAddress, settings.port, deploy);
+    return makePostgresStore(settings.serverAddress, settings.port, deploy, settings.resolvedDataDir());
 }
 
 void AccountSetStore::restore(const QString& name, const QString& file, const CopyFinish& finish,
-                              const CopyProgress& progress)
+                              const CopyProgress& progress, OtherName other)
 {
     checkName(name);
     if (!exists(name)) throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
     if (const QString why = backupFileProblem(file); !why.isEmpty()) throw Refused(why);
+    if (other == OtherName::Refuse)
+        if (const QString why = otherNameRefusal(name, file); !why.isEmpty()) throw Refused(why);
+    try {
+        restoreChecked(name, file, finish, progress);
+    } catch (const DbError& e) {
+        const QString full = diskFullMessage(e.message(), e.sqlState());
+        if (full.isEmpty()) throw;
+        throw DbError(QStringLiteral("帐套“%1”没有恢复，仍是原来的数据：%2").arg(name, full));
+    }
+}
+
+QString AccountSetStore::otherNameRefusal(const QString& name, const QString& file)
+{
+    const BackupInfo info = readBackupInfo(file);
+    if (info.accountSet.isEmpty())
+        return QStringLiteral("备份文件“%1”没有记明是哪个帐套的备份（较早的版本所做），没有用它恢复帐套“%2”！").arg(file, name);
+    if (info.accountSet != name)
+        return QStringLiteral("备份文件“%1”是帐套“%2”的备份，不是帐套“%3”的备份，没有用它恢复帐套“%3”！")
+            .arg(file, info.accountSet, name);
+    return {};
+}
+
+void AccountSetStore::restoreChecked(const QString& name, const QString& file, const CopyFinish& finish,
+                                     const CopyProgress& progress)
+{
     const std::unique_ptr<Db> source = openBackupFile(file);
     replaceContents(name, *source, finish, progress);
 }

@@ -33,25 +33,36 @@ public:
     // whole-file check a writing client gets (damage shows as a read error).
     virtual std::unique_ptr<Db> openToRead(const QString& name);
 
-    // Writes a backup file of the account set at `file` (see backup_file.h);
-    // a failure leaves no file behind and an older file there untouched.
+    // Writes a backup file of the account set at `file` (see backup_file.h),
+    // never into a data folder or over a database file; a failure leaves no
+    // file behind and an older file there untouched.
     virtual void backup(const QString& name, const QString& file, const CopyProgress& progress = {}) = 0;
     // Replaces every table of the account set with the contents of `source`
     // in one transaction, `finish` running inside it. Refused while another
     // client, this process included, has the account set open.
     virtual void replaceContents(const QString& name, const Db& source, const CopyFinish& finish = {},
                                  const CopyProgress& progress = {}) = 0;
+    // Whether a restore takes the backup of another account set, or one that
+    // names none (made before backups named theirs).
+    enum class OtherName { Refuse, Allow };
     // Checks the backup file before anything is touched (Refused with the
-    // reason), then replaces the contents with it.
-    virtual void restore(const QString& name, const QString& file, const CopyFinish& finish = {},
-                         const CopyProgress& progress = {});
+    // reason, also for the backup of another account set unless allowed), then
+    // replaces the contents with it. A full disk fails in Chinese and changes nothing.
+    void restore(const QString& name, const QString& file, const CopyFinish& finish = {},
+                 const CopyProgress& progress = {}, OtherName other = OtherName::Refuse);
     static QString inUseForRestoreMessage() { return QStringLiteral("帐套正在被其他用户使用，无法恢复！"); }
+    // Empty when `file` (checked) is a backup of the account set `name`, else
+    // why a restore needs the explicit consent.
+    static QString otherNameRefusal(const QString& name, const QString& file);
 
     // The store the settings describe; throws DbError when they are unusable.
     static std::unique_ptr<AccountSetStore> fromSettings(const AppSettings& settings,
                                                          const DeploySettings& deploy);
 
 protected:
+    // The restore of a checked backup file.
+    virtual void restoreChecked(const QString& name, const QString& file, const CopyFinish& finish,
+                                const CopyProgress& progress);
     // Refuses a name that may not be used (Refused with the reason).
     static void checkName(const QString& name);
     // Refuses a name the listing rule would hide: it could be made but never listed.
@@ -62,6 +73,8 @@ protected:
 };
 
 std::unique_ptr<AccountSetStore> makeSqliteStore(const QString& dataDir, const DeploySettings& deploy);
-std::unique_ptr<AccountSetStore> makePostgresStore(const QString& host, int port, const DeploySettings& deploy);
+// `dataDir`: the embedded engine's data folder of the same settings, where no backup may go.
+std::unique_ptr<AccountSetStore> makePostgresStore(const QString& host, int port, const DeploySettings& deploy,
+                                                   const QString& dataDir = {});
 
 }  // namespace arv

@@ -1,13 +1,18 @@
 #include "data/backup_file.h"
 
 #include <QAtomicInteger>
+#include <algorithm>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QUrl>
+#include <QtEndian>
 
 #include <QRegularExpression>
 
@@ -23,7 +28,9 @@
 #include "data/ddl.h"
 #include "data/errors.h"
 #include "data/file_reason.h"
+#include "data/ident.h"
 #include "data/schema.h"
+#include "data/stored_values.h"
 
 namespace arv {
 
@@ -43,8 +50,7 @@ std::unique_ptr<Db> openSqliteFile(const QString& path, bool readOnly)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         if (readOnly) {
             // immutable: nothing is written beside the user's file, not even a -shm.
-            db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
-                               QStringLiteral("?mode=ro&immutable=1"));
+            db.setDatabaseName(backupFileUri(path));
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
         } else {
             db.setDatabaseName(path);
@@ -78,11 +84,123 @@ QString notOurs(const QString& path, const QString& why)
     return QStringLiteral("文件“%1”不是本系统的帐套备份文件（%2），无法恢复！").arg(path, why);
 }
 
+QString damaged(const QString& path) { return QStringLiteral("备份文件“%1”已损坏，无法恢复！").arg(path); }
+
+const QString kInfoTable = QStringLiteral("arv_backup");
+const QString kChecksumKey = QStringLiteral("校验");
+// The description's keys, in the order the checksum takes them.
+const QStringList kInfoKeys{QStringLiteral("帐套"), QStringLiteral("版本"), QStringLiteral("引擎"), QStringLiteral("时间")};
+
+bool hasInfoTable(Db& db)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), {kInfoTable})
+               .toInt() > 0;
+}
+
+QString infoValue(Db& db, const QString& key)
+{
+    return db.scalar(QStringLiteral("SELECT 值 FROM arv_backup WHERE 键 = ?"), {key}).toString();
+}
+
+// `raw`: a text's bytes as stored (the engine's decoding of text forgives some
+// invalid bytes, so the decoded text may hide a change).
+void addValue(QCryptographicHash& hash, const QVariant& v, const QByteArray& raw = {})
+{
+    const auto addLength = [&](qsizetype n) {
+        const quint32 be = qToBigEndian(quint32(n));
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&be), sizeof be));
+    };
+    if (v.isNull()) {
+        hash.addData(QByteArrayView("N"));
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int: {
+        const qint64 be = qToBigEndian(v.toLongLong());
+        hash.addData(QByteArrayView("I"));
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&be), sizeof be));
+        return;
+    }
+    case QMetaType::Double: {
+        const QByteArray text = QByteArray::number(v.toDouble(), 'g', 17);
+        hash.addData(QByteArrayView("R"));
+        addLength(text.size());
+        hash.addData(text);
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        hash.addData(QByteArrayView("B"));
+        addLength(b.size());
+        hash.addData(b);
+        return;
+    }
+    default: {
+        const QByteArray t = raw.isNull() ? v.toString().toUtf8() : raw;
+        hash.addData(QByteArrayView("T"));
+        addLength(t.size());
+        hash.addData(t);
+    }
+    }
+}
+
+// Reads every row of the file once: the SHA-256 of the description, the
+// version and every row of every table (tables in the system's order, rows in
+// the file's row order, columns in table order, each value with its type and
+// length), and, when `rowProblem` is given, the first row input would refuse.
+QByteArray scanContents(Db& db, const QString& path, QString* rowProblem)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView("arvimo backup 1\n"));
+    const bool described = hasInfoTable(db);
+    for (const QString& key : kInfoKeys) {
+        addValue(hash, key);
+        addValue(hash, described ? infoValue(db, key) : QString());
+    }
+    addValue(hash, db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong());
+    for (const TableDef* t : accountSetTables()) {
+        addValue(hash, t->name);
+        // Every column, then every column's stored bytes.
+        QStringList cols;
+        for (const ColumnDef& c : t->columns) cols << sqlName(c.name);
+        for (const ColumnDef& c : t->columns) cols << QStringLiteral("CAST(%1 AS BLOB)").arg(sqlName(c.name));
+        const int n = int(t->columns.size());
+        const QString key = t->keyColumn().isEmpty() ? t->columns.first().name : t->keyColumn();
+        const int keyIndex = int(std::find_if(t->columns.begin(), t->columns.end(),
+                                              [&](const ColumnDef& c) { return c.name == key; }) - t->columns.begin());
+        QSqlQuery q(db.database());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(cols.join(QLatin1Char(',')), t->name)))
+            throw DbError(damaged(path));
+        qint64 row = 0;
+        while (q.next()) {
+            ++row;
+            for (int i = 0; i < n; ++i) {
+                const QVariant v = q.value(i);
+                const bool text = !v.isNull() && v.typeId() == QMetaType::QString;
+                const QByteArray raw = text ? q.value(n + i).toByteArray() : QByteArray();
+                addValue(hash, v, raw);
+                if (!rowProblem || !rowProblem->isEmpty()) continue;
+                QString why = storedValueProblem(*t, t->columns.at(i), v);
+                if (why.isEmpty() && text && raw != v.toString().toUtf8())
+                    why = QStringLiteral("“%1”中含有无效的文字编码").arg(t->columns.at(i).name);
+                if (!why.isEmpty())
+                    *rowProblem = QStringLiteral("备份文件“%1”中表“%2”的第 %3 行（%4为 %5）%6，无法恢复！")
+                                      .arg(path, t->name)
+                                      .arg(row)
+                                      .arg(key, q.value(keyIndex).toString().left(60), why);
+            }
+        }
+        if (q.lastError().isValid()) throw DbError(damaged(path));
+    }
+    return hash.result().toHex();
+}
+
 QString problemOfOpenFile(Db& db, const QString& path)
 {
     const RowSet check = db.select(QStringLiteral("PRAGMA integrity_check"));
-    if (check.size() != 1 || check.value(0, 0).toString() != QLatin1String("ok"))
-        return QStringLiteral("备份文件“%1”已损坏，无法恢复！（%2）").arg(path, check.isEmpty() ? QString() : check.value(0, 0).toString());
+    if (check.size() != 1 || check.value(0, 0).toString() != QLatin1String("ok")) return damaged(path);
     const RowSet objects = db.select(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view', 'trigger')"));
     QStringList tables;
     for (const QVariantList& row : objects.rows) {
@@ -99,13 +217,30 @@ QString problemOfOpenFile(Db& db, const QString& path)
                    info.value(i, 1).toString().toUpper() == sqliteType(t->columns.at(i));
         if (!same) return notOurs(path, QStringLiteral("表“%1”的列与本系统不符").arg(t->name));
     }
+    const bool described = tables.removeOne(kInfoTable);
     if (!tables.isEmpty()) return notOurs(path, QStringLiteral("含有多余的表“%1”").arg(tables.first()));
     const int version = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
     // Older versions differ only in column widths and indexes, which restore takes in its stride.
     if (version < 1 || version > kSchemaVersion)
         return QStringLiteral("备份文件“%1”的版本（%2）与本系统的帐套版本（%3）不符，无法恢复！").arg(path).arg(version).arg(kSchemaVersion);
-    return {};
+    QString stored;
+    if (described) {
+        const RowSet info = db.select(QStringLiteral("SELECT name FROM pragma_table_info('arv_backup') ORDER BY cid"));
+        if (info.size() != 2 || info.value(0, 0).toString() != QStringLiteral("键") ||
+            info.value(1, 0).toString() != QStringLiteral("值"))
+            return notOurs(path, QStringLiteral("表“arv_backup”的列与本系统不符"));
+        stored = infoValue(db, kChecksumKey);
+        // A description without its checksum is a changed file, not an older one.
+        if (stored.isEmpty()) return damaged(path);
+    }
+    QString rowProblem;
+    const QByteArray sum = scanContents(db, path, &rowProblem);
+    if (described && sum != stored.toLatin1())
+        return QStringLiteral("备份文件“%1”的内容与它的校验值不符（文件已被改动或损坏），无法恢复！").arg(path);
+    return rowProblem;
 }
+
+constexpr mode_t kBackupMode = 0640;
 
 // A file beside the target, renamed over it when complete: a failed backup
 // never leaves a half-written file under the chosen name. While it is being
@@ -113,8 +248,9 @@ QString problemOfOpenFile(Db& db, const QString& path)
 // file the next backup into that folder recognises as stale and removes.
 class TempBeside {
 public:
-    explicit TempBeside(const QString& target) : m_target(target)
+    TempBeside(const QString& target, const QString& dataDir) : m_target(target), m_dataDir(dataDir)
     {
+        if (const QString why = backupTargetProblem(target, dataDir); !why.isEmpty()) throw Refused(why);
         const QFileInfo info(target);
         // The chosen folder is never made here: a mistyped path is an error.
         if (!QFileInfo(info.absolutePath()).isDir())
@@ -126,10 +262,17 @@ public:
             m_path = QStringLiteral("%1/.%2.%3.part").arg(info.absolutePath(), info.fileName())
                          .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
             const QByteArray native = QFile::encodeName(m_path);
-            m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            // Backups hold salaries, ID numbers and password hashes: owner and group only.
+            m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kBackupMode);
             if (m_fd < 0) {
                 if (errno == EEXIST) continue;
                 throw DbError(QStringLiteral("无法写入文件“%1”：%2").arg(m_path, fileErrorReason(errno)));
+            }
+            if (::fchmod(m_fd, kBackupMode) != 0) {
+                const int err = errno;
+                ::close(m_fd);
+                QFile::remove(m_path);
+                throw DbError(QStringLiteral("无法写入文件“%1”：%2").arg(m_path, fileErrorReason(err)));
             }
             ::flock(m_fd, LOCK_EX);
             // A cleaner may have taken the file between its creation and the lock.
@@ -151,25 +294,47 @@ public:
     const QString& path() const { return m_path; }
     void commit()
     {
+        // Checked again: a database may have appeared there meanwhile.
+        if (const QString why = backupTargetProblem(m_target, m_dataDir); !why.isEmpty()) throw Refused(why);
         if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0)
             throw DbError(QStringLiteral("无法写入文件“%1”：%2").arg(m_target, fileErrorReason(errno)));
         m_done = true;
     }
 
 private:
-    QString m_target, m_path;
+    QString m_target, m_dataDir, m_path;
     int m_fd = -1;
     bool m_done = false;
 };
 
 // The mark a backup carries and a file in rollback-journal mode (no -wal beside it).
-void finishFile(const QString& path)
+void finishFile(const QString& path, const Db& from)
 {
     auto db = openSqliteFile(path, false);
     // Restoring builds them again; a backup must not depend on the collator's version.
     for (const QString& name : chineseOrderIndexNames()) db->exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(name));
     db->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
     db->exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    const QStringList values{from.accountSet(), QString::number(kSchemaVersion),
+                             from.engine() == Engine::Sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"),
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+    db->transaction([&] {
+        db->exec(QStringLiteral("CREATE TABLE arv_backup (键 TEXT PRIMARY KEY, 值 TEXT NOT NULL)"));
+        for (int i = 0; i < kInfoKeys.size(); ++i)
+            db->exec(QStringLiteral("INSERT INTO arv_backup (键, 值) VALUES (?, ?)"), {kInfoKeys.at(i), values.at(i)});
+    });
+    const QByteArray sum = scanContents(*db, path, nullptr);
+    db->transaction([&] {
+        db->exec(QStringLiteral("INSERT INTO arv_backup (键, 值) VALUES (?, ?)"), {kChecksumKey, QString::fromLatin1(sum)});
+    });
+}
+
+// A failure of the engine while writing, in Chinese where it is a full disk.
+[[noreturn]] void rethrowWriting(const DbError& e, const QString& target)
+{
+    const QString full = diskFullMessage(e.message(), e.sqlState());
+    if (!full.isEmpty()) throw DbError(QStringLiteral("无法写入备份文件“%1”：%2").arg(target, full));
+    throw e;
 }
 
 }  // namespace
@@ -209,26 +374,77 @@ QString backupFileProblem(const QString& path)
     try {
         auto db = openBackupFile(path);
         return problemOfOpenFile(*db, path);
-    } catch (const DbError& e) {
-        return QStringLiteral("备份文件“%1”已损坏，无法恢复！（%2）").arg(path, e.message());
+    } catch (const DbError&) {
+        // The engine's own text names no table a user knows of.
+        return damaged(path);
     }
+}
+
+BackupInfo readBackupInfo(const QString& path)
+{
+    BackupInfo info;
+    auto db = openBackupFile(path);
+    if (!hasInfoTable(*db)) return info;
+    info.accountSet = infoValue(*db, kInfoKeys.at(0));
+    info.engine = infoValue(*db, kInfoKeys.at(2));
+    info.time = infoValue(*db, kInfoKeys.at(3));
+    info.checksummed = !infoValue(*db, kChecksumKey).isEmpty();
+    return info;
 }
 
 std::unique_ptr<Db> openBackupFile(const QString& path) { return openSqliteFile(path, true); }
 
-void writeBackupByVacuum(Db& from, const QString& path)
+QString backupFileUri(const QString& path)
 {
-    TempBeside temp(path);
-    from.exec(QStringLiteral("VACUUM INTO ?"), {temp.path()});
-    finishFile(temp.path());
-    temp.commit();
+    // immutable: the file alone (never a -wal beside it), and nothing written beside it, not even a -shm.
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro&immutable=1");
 }
 
-void writeBackupByCopy(Db& from, const QString& path, const CopyProgress& progress)
+QString backupTargetProblem(const QString& path, const QString& dataDir)
 {
-    TempBeside temp(path);
+    const QFileInfo target(path);
+    const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty()) return {};  // a missing folder is refused by the writer
+    const QString inDataFolder = QStringLiteral("备份文件不能放在帐套数据目录“%1”中，请选择其他位置！");
+    if (!dataDir.isEmpty() && folder == QFileInfo(dataDir).canonicalFilePath()) return inDataFolder.arg(dataDir);
+    // Any folder the embedded engine keeps an account set in: a file <name>.db
+    // the listing shows, with the lock file every account set has beside it.
+    const QDir dir(folder);
+    for (const QString& file : dir.entryList({QStringLiteral("*.db")}, QDir::Files | QDir::Hidden)) {
+        const QString base = file.chopped(3);
+        if (isAccountSetName(base) && dir.exists(base + QStringLiteral(".lock"))) return inDataFolder.arg(folder);
+    }
+    // A database in use keeps a -wal/-shm beside it, which a new file there would take for its own.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            return QStringLiteral("文件“%1”旁边有数据库日志文件“%2”，它可能是正在使用的数据库，不能用作备份文件，请选择其他位置！")
+                .arg(path, target.fileName() + QLatin1String(suffix));
+    }
+    // An account-set file is in WAL mode (header bytes 18 and 19 are 2); a backup never is.
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray head = f.read(20);
+        if (head.size() == 20 && head.startsWith(QByteArray("SQLite format 3\0", 16)) && (head.at(18) == 2 || head.at(19) == 2))
+            return QStringLiteral("文件“%1”是帐套的数据库文件，不能用备份覆盖，请选择其他位置！").arg(path);
+    }
+    return {};
+}
+
+QString diskFullMessage(const QString& engineText, const QString& sqlState)
+{
+    // SQLITE_FULL, PostgreSQL's 53100 and its "No space left on device".
+    if (sqlState == QLatin1String("53100") || engineText.contains(QLatin1String("disk is full"), Qt::CaseInsensitive) ||
+        engineText.contains(QLatin1String("No space left"), Qt::CaseInsensitive))
+        return QStringLiteral("磁盘空间不足！");
+    return {};
+}
+
+namespace {
+
+void copyInto(Db& from, const QString& tempPath, const CopyProgress& progress)
+{
     {
-        auto file = openSqliteFile(temp.path(), false);
+        auto file = openSqliteFile(tempPath, false);
         file->transaction([&] {
             for (const QString& sql : createSchemaSql(Engine::Sqlite)) file->exec(sql);
         });
@@ -254,8 +470,33 @@ void writeBackupByCopy(Db& from, const QString& path, const CopyProgress& progre
         }
         if (snapshot) from.exec(QStringLiteral("COMMIT"));
     }
-    finishFile(temp.path());
+}
+
+}  // namespace
+
+void writeBackupByVacuum(Db& from, const QString& path, const QString& dataDir)
+{
+    TempBeside temp(path, dataDir);
+    try {
+        from.exec(QStringLiteral("VACUUM INTO ?"), {temp.path()});
+        finishFile(temp.path(), from);
+    } catch (const DbError& e) {
+        rethrowWriting(e, path);
+    }
     temp.commit();
 }
+
+void writeBackupByCopy(Db& from, const QString& path, const QString& dataDir, const CopyProgress& progress)
+{
+    TempBeside temp(path, dataDir);
+    try {
+        copyInto(from, temp.path(), progress);
+        finishFile(temp.path(), from);
+    } catch (const DbError& e) {
+        rethrowWriting(e, path);
+    }
+    temp.commit();
+}
+
 
 }  // namespace arv

@@ -5,6 +5,7 @@
 #include "data/db_backend.h"
 #include "data/errors.h"
 #include "data/schema.h"
+#include "data/stored_values.h"
 #include "data/values.h"
 
 namespace arv {
@@ -113,6 +114,17 @@ QVariant convertValue(const ColumnDef& c, const QVariant& v)
 }
 
 }  // namespace
+
+QString textInputProblem(const ColumnDef& column, const QString& text)
+{
+    try {
+        checkControlCharacters(column, text);
+    } catch (const Refused& r) {
+        return r.message();
+    }
+    if (column.length > 0 && text.size() > column.length) return fieldTooLong(column);
+    return {};
+}
 
 Db::Db(const QString& connectionName, Engine engine, const QString& accountSet)
     : m_connectionName(connectionName), m_engine(engine), m_accountSet(accountSet)

@@ -1,5 +1,6 @@
 #include "data/password.h"
 
+#include <QRegularExpression>
 #include <sodium.h>
 
 #include "data/errors.h"
@@ -23,6 +24,14 @@ QString hashPassword(const QString& password)
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw DbError(QStringLiteral("密码加密失败（内存不足）"));
     return QString::fromLatin1(out);
+}
+
+bool isPasswordHash(const QString& stored)
+{
+    // $argon2id$v=19$m=65536,t=2,p=1$<salt>$<hash>, salt and hash in unpadded Base64.
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\$argon2(id|i|d)\\$v=[0-9]{1,3}\\$m=[0-9]{1,10},t=[0-9]{1,10},p=[0-9]{1,3}\\$[A-Za-z0-9+/]{11,}\\$[A-Za-z0-9+/]{16,}$"));
+    return pattern.match(stored).hasMatch();
 }
 
 bool verifyPassword(const QString& typed, const QString& stored)

@@ -5,6 +5,8 @@ namespace arv {
 
 // Argon2id hash of a login password, as stored in zgxx.密码.
 QString hashPassword(const QString& password);
+// Whether a stored value is a well-formed Argon2 hash (never empty).
+bool isPasswordHash(const QString& stored);
 // An empty or NULL stored value equals an empty typed password.
 bool verifyPassword(const QString& typed, const QString& stored);
 

@@ -33,8 +33,8 @@ bool execCoded(Db& db, const QString& sql, QString* code, QString* text = nullpt
 
 class PostgresStore : public AccountSetStore {
 public:
-    PostgresStore(QString host, int port, DeploySettings deploy)
-        : m_host(std::move(host)), m_port(port), m_deploy(std::move(deploy)) {}
+    PostgresStore(QString host, int port, DeploySettings deploy, QString dataDir)
+        : m_host(std::move(host)), m_port(port), m_deploy(std::move(deploy)), m_dataDir(std::move(dataDir)) {}
 
     Engine engine() const override { return Engine::Postgres; }
 
@@ -139,8 +139,10 @@ public:
 
     void backup(const QString& name, const QString& file, const CopyProgress& progress) override
     {
+        // Never into the embedded engine's data folder: a file there would replace a live account set.
+        if (const QString why = backupTargetProblem(file, m_dataDir); !why.isEmpty()) throw Refused(why);
         const std::unique_ptr<Db> db = open(name);
-        writeBackupByCopy(*db, file, progress);
+        writeBackupByCopy(*db, file, m_dataDir, progress);
     }
 
     void replaceContents(const QString& name, const Db& source, const CopyFinish& finish,
@@ -216,13 +218,15 @@ private:
     QString m_host;
     int m_port;
     DeploySettings m_deploy;
+    QString m_dataDir;
 };
 
 }  // namespace
 
-std::unique_ptr<AccountSetStore> makePostgresStore(const QString& host, int port, const DeploySettings& deploy)
+std::unique_ptr<AccountSetStore> makePostgresStore(const QString& host, int port, const DeploySettings& deploy,
+                                                   const QString& dataDir)
 {
-    return std::make_unique<PostgresStore>(host, port, deploy);
+    return std::make_unique<PostgresStore>(host, port, deploy, dataDir);
 }
 
 }  // namespace arv

@@ -252,12 +252,10 @@ public:
     void backup(const QString& name, const QString& file, const CopyProgress& progress) override
     {
         // A file renamed over an account set there would silently take its place.
-        const QString folder = QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath();
-        if (!folder.isEmpty() && folder == QFileInfo(m_dir).canonicalFilePath())
-            throw Refused(QStringLiteral("备份文件不能放在帐套数据目录“%1”中，请选择其他位置！").arg(m_dir));
+        if (const QString why = backupTargetProblem(file, m_dir); !why.isEmpty()) throw Refused(why);
         const std::unique_ptr<Db> db = open(name);
         if (progress) progress(0, 1);
-        writeBackupByVacuum(*db, file);
+        writeBackupByVacuum(*db, file, m_dir);
         if (progress) progress(1, 1);
     }
 
@@ -268,20 +266,18 @@ public:
         replaceAllTables(source, *target.db, progress, finish);
     }
 
+protected:
     // A backup file is read by the engine itself (attached), far faster than row by row.
-    void restore(const QString& name, const QString& file, const CopyFinish& finish,
-                 const CopyProgress& progress) override
+    void restoreChecked(const QString& name, const QString& file, const CopyFinish& finish,
+                        const CopyProgress& progress) override
     {
-        checkName(name);
-        if (!exists(name)) throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
-        if (const QString why = backupFileProblem(file); !why.isEmpty()) throw Refused(why);
         Exclusive target = exclusive(name);
         Db& db = *target.db;
         // The whole copy is one transaction: a larger page cache keeps index
         // inserts from spilling to and re-reading the log (measured in bench_maintenance).
         db.exec(QStringLiteral("PRAGMA cache_size = -131072"));
-        db.exec(QStringLiteral("ATTACH DATABASE ? AS backup"),
-                {QVariant(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"))});
+        // The file alone, as it was checked: never a -wal beside it.
+        db.exec(QStringLiteral("ATTACH DATABASE ? AS backup"), {QVariant(backupFileUri(file))});
         const QList<const TableDef*> tables = accountSetTables();
         try {
             int done = 0;

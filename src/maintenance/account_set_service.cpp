@@ -50,16 +50,26 @@ void AccountSetService::backup(const QString& file, const CopyProgress& progress
     m_store.backup(m_session.accountSet, file, progress);
 }
 
-void AccountSetService::checkBackup(const QString& file)
+QString AccountSetService::previewRestore(const QString& name, const QString& file)
 {
     requireRight(m_session, Right::ProductionData);
     if (const QString why = backupFileProblem(file); !why.isEmpty()) throw Refused(why);
+    if (AccountSetStore::otherNameRefusal(name, file).isEmpty()) return {};
+    const BackupInfo info = readBackupInfo(file);
+    const QString whose =
+        info.accountSet.isEmpty()
+            ? QStringLiteral("这份备份没有记明是哪个帐套的备份（较早的版本所做），无法确认它是帐套“%1”的备份。").arg(name)
+            : QStringLiteral("这是帐套“%1”的备份（%2备份），不是帐套“%3”的备份。").arg(info.accountSet, info.time, name);
+    return whose + QStringLiteral("\n\n恢复后，帐套“%1”现有的全部数据将被这份备份的数据替换，不能撤销。\n\n"
+                                  "确实要用这份备份恢复帐套“%1”吗？").arg(name);
 }
 
-void AccountSetService::restore(const QString& name, const QString& file, const CopyProgress& progress)
+void AccountSetService::restore(const QString& name, const QString& file, bool otherNameConfirmed,
+                                const CopyProgress& progress)
 {
     requireRight(m_session, Right::ProductionData);
-    m_store.restore(name, file, [](Db& db) { FundsLedger(db).recomputeTotals(); }, progress);
+    m_store.restore(name, file, [](Db& db) { FundsLedger(db).recomputeTotals(); }, progress,
+                    otherNameConfirmed ? AccountSetStore::OtherName::Allow : AccountSetStore::OtherName::Refuse);
 }
 
 }  // namespace arv

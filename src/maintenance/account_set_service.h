@@ -29,12 +29,16 @@ public:
 
     // Backup of the current account set to `file`.
     void backup(const QString& file, const CopyProgress& progress = {});
-    // Checks a backup file without touching anything (Refused with the reason).
-    void checkBackup(const QString& file);
+    // Checks a backup file for a restore into `name` without touching anything
+    // (Refused with the reason). Returns the question to ask first when the
+    // file is the backup of another account set or names none, else empty.
+    QString previewRestore(const QString& name, const QString& file);
     // Replaces the account set with the backup file; the kept funds totals are
-    // recomputed in the same transaction. The caller has released its own
-    // connections to the account set first.
-    void restore(const QString& name, const QString& file, const CopyProgress& progress = {});
+    // recomputed in the same transaction. `otherNameConfirmed`: the user said
+    // yes to the question of previewRestore (without it such a file is refused).
+    // The caller has released its own connections to the account set first.
+    void restore(const QString& name, const QString& file, bool otherNameConfirmed,
+                 const CopyProgress& progress = {});
 
 private:
     const Session& m_session;

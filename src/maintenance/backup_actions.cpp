@@ -54,20 +54,23 @@ void restoreCurrentSet(ScreenContext& context, QWidget* parent, const FileChoose
     const QString file = choose(parent);
     if (file.isEmpty()) return;
     Session& session = *context.session;
+    const QString name = session.accountSet;
     std::unique_ptr<AccountSetStore> store;
+    QString otherName;
     // A file that is no backup of this system changes nothing and ends nothing.
     if (!runAction(prompter, parent, [&] {
             store = AccountSetStore::fromSettings(session.settings, session.deploy);
-            AccountSetService(session, *store).checkBackup(file);
+            otherName = AccountSetService(session, *store).previewRestore(name, file);
         }))
         return;
-    const QString name = session.accountSet;
+    // The backup of another account set: only on an explicit yes.
+    if (!otherName.isEmpty() && !prompter.ask(parent, QStringLiteral("恢复其他帐套的备份？"), otherName, true)) return;
     // This program must not hold the account set open itself.
     if (context.releaseMainConnection) context.releaseMainConnection();
     QString failure;
     try {
         WorkProgress progress(parent, QStringLiteral("正在恢复……"));
-        AccountSetService(session, *store).restore(name, file, progress.callback());
+        AccountSetService(session, *store).restore(name, file, !otherName.isEmpty(), progress.callback());
     } catch (const Refused& r) {
         failure = r.message();
     } catch (const DbError& e) {

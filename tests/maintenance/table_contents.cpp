@@ -4,7 +4,9 @@
 
 #include "data/account_set_copy.h"
 #include "data/db.h"
+#include "data/password.h"
 #include "data/schema.h"
+#include "data/stored_values.h"
 
 namespace arv::test {
 
@@ -49,6 +51,24 @@ QVariant valueFor(const ColumnDef& c, int row, int seed)
     return {};
 }
 
+// The hostile value as far as the rules of input let it in: line breaks and
+// tabs only where a column takes them, no negative pay, a real password hash.
+QVariant admissible(const TableDef& t, const ColumnDef& c, const QVariant& v)
+{
+    if (storedValueProblem(t, c, v).isEmpty()) return v;
+    if (c.name == QStringLiteral("密码")) {
+        static const QString hash = hashPassword(QStringLiteral("1"));
+        return hash;
+    }
+    if (c.isText()) {
+        QString s = v.toString();
+        s.replace(QLatin1Char('\t'), QLatin1Char('x')).replace(QLatin1Char('\r'), QLatin1Char('\\')).replace(QLatin1Char('\n'), QLatin1Char('N'));
+        return s;
+    }
+    if (c.type == ColumnType::Float) return -v.toDouble();
+    return v;
+}
+
 QString text(const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) return QStringLiteral("∅");
@@ -71,7 +91,7 @@ void fillTable(Db& db, const TableDef& table, int rows, int seed)
     for (int r = 0; r < rows; ++r) {
         QVariantList row;
         for (const ColumnDef& c : table.columns)
-            row << (c.identity ? QVariant(qlonglong(100 + r * 7 + seed * 1000)) : valueFor(c, r, seed));
+            row << (c.identity ? QVariant(qlonglong(100 + r * 7 + seed * 1000)) : admissible(table, c, valueFor(c, r, seed)));
         values << row;
     }
     db.transaction([&] {

@@ -9,9 +9,10 @@ struct TableDef;
 namespace arv::test {
 
 // Writes `rows` rows into `table`, a value in every column (keys included,
-// with gaps), drawn from hostile values: control characters, quotes and
-// backslashes in texts as long as the column allows, inexact and extreme
-// numbers, NULLs, binary pictures with zero bytes.
+// with gaps), drawn from hostile values the rules of input let in: line breaks
+// and tabs where a column takes them, quotes and backslashes in texts as long
+// as the column allows, inexact and extreme numbers, NULLs, binary pictures
+// with zero bytes.
 void fillTable(Db& db, const TableDef& table, int rows, int seed);
 // The same for every table of an account set.
 void fillEveryTable(Db& db, int rows, int seed);

@@ -321,7 +321,8 @@ void TstBackupRestore::crossEngine()
     // Embedded → server.
     TestAccountSet server;
     server.closeConnection();
-    server.store().restore(server.name(), fromLite);
+    // Another account set's backup (the names differ): with the consent.
+    server.store().restore(server.name(), fromLite, {}, {}, AccountSetStore::OtherName::Allow);
     QCOMPARE(contentsOfEveryTable(server.reconnect()), liteContents);
 
     // Server (changed) → embedded.
@@ -329,7 +330,7 @@ void TstBackupRestore::crossEngine()
     const QStringList serverContents = contentsOfEveryTable(server.db());
     const QString fromServer = backupPath(QStringLiteral("server"));
     server.store().backup(server.name(), fromServer);
-    lite->restore(name, fromServer);
+    lite->restore(name, fromServer, {}, {}, AccountSetStore::OtherName::Allow);
     {
         auto db = lite->open(name);
         QCOMPARE(contentsOfEveryTable(*db), serverContents);

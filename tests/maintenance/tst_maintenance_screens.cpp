@@ -64,6 +64,7 @@ private slots:
     void importRefusals();
     void summary();
     void backupAndRestoreActions();
+    void restoreOfAnotherSetsBackupAsksFirst();
 };
 
 void TstMaintenanceScreens::accountSets()
@@ -207,6 +208,40 @@ void TstMaintenanceScreens::backupAndRestoreActions()
                             "请选择你当前帐套的相应备份文件！\n\n是否现在进行恢复？"));
     QCOMPARE(f.prompter().informed.takeLast(), QStringLiteral("数据库恢复完成,现在重新启动本系统"));
     QCOMPARE(f.set().reconnect().scalar(QStringLiteral("SELECT count(*) FROM bm")).toInt(), 4);
+}
+
+void TstMaintenanceScreens::restoreOfAnotherSetsBackupAsksFirst()
+{
+    ScreenFixture<AccountSetScreen> f;
+    configure(f.session());
+    TestAccountSet other;
+    other.db().exec(QStringLiteral("DELETE FROM bm WHERE rid <> (SELECT min(rid) FROM bm)"));
+    const QString file = scratchDir() + QStringLiteral("/other-set.mdf");
+    other.store().backup(other.name(), file);
+    bool released = false, ended = false;
+    f.context().releaseMainConnection = [&] {
+        released = true;
+        f.session().db = nullptr;
+        f.set().closeConnection();
+    };
+    f.context().endProgram = [&] { ended = true; };
+    const QString question = QStringLiteral("恢复其他帐套的备份？|这是帐套“%1”的备份（%2备份），不是帐套“%3”的备份。\n\n"
+                                            "恢复后，帐套“%3”现有的全部数据将被这份备份的数据替换，不能撤销。\n\n"
+                                            "确实要用这份备份恢复帐套“%3”吗？")
+                                 .arg(other.name(), readBackupInfo(file).time, f.set().name());
+    // No to the second question: nothing changes, the program goes on.
+    f.prompter().answers = {true, false};
+    restoreCurrentSet(f.context(), nullptr, [&](QWidget*) { return file; });
+    QCOMPARE(f.prompter().asked.last(), question);
+    QVERIFY(!released && !ended);
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(*) FROM bm")).toInt(), 4);
+    // Yes: restored.
+    f.prompter().answers = {true, true};
+    restoreCurrentSet(f.context(), nullptr, [&](QWidget*) { return file; });
+    QCOMPARE(f.prompter().asked.last(), question);
+    QVERIFY(released && ended);
+    QCOMPARE(f.prompter().informed.takeLast(), QStringLiteral("数据库恢复完成,现在重新启动本系统"));
+    QCOMPARE(f.set().reconnect().scalar(QStringLiteral("SELECT count(*) FROM bm")).toInt(), 1);
 }
 
 QTEST_MAIN(TstMaintenanceScreens)

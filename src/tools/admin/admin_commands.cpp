@@ -24,8 +24,10 @@ const char* kCommands =
     "  create 名称  建立帐套（完整名称，例如 种植业_测试账套）\n"
     "  drop 名称    删除帐套（有其他用户使用时拒绝）\n"
     "  check 名称   核对帐套的资金结余（与资金明细不符时修复）\n"
-    "  backup 名称 文件    把帐套备份到文件（已有的文件被替换）\n"
-    "  restore 名称 文件   用备份文件恢复帐套（有其他用户使用时拒绝）\n"
+    "  backup 名称 文件    把帐套备份到文件（已有的文件被替换；文件权限 0640，不能放在数据目录中）\n"
+    "  restore 名称 文件 [--other-name]\n"
+    "               用备份文件恢复帐套（有其他用户使用时拒绝）；备份文件是另一个帐套的\n"
+    "               备份或没有记明帐套时，须加 --other-name 才恢复\n"
     "  import --from 源帐套 --to 目的帐套 [项目…]\n"
     "               导入基础数据，目的帐套原数据将丢失；项目为表名或名称\n"
     "               （bm 部门及权限设置、rylx 职工类型、zgxx 职工信息、gzxx 职工工资信息、\n"
@@ -164,6 +166,8 @@ int runAdminCommand(const QStringList& argsIn, const QString& programDir, QTextS
     const bool withFile = command == QLatin1String("backup") || command == QLatin1String("restore");
     const bool isImport = command == QLatin1String("import");
     const bool isCopy = command == QLatin1String("copy");
+    // restore … --other-name: the backup of another account set, on purpose.
+    const bool otherName = command == QLatin1String("restore") && args.removeAll(QStringLiteral("--other-name")) > 0;
     if (command != QLatin1String("list") && !needsName && !withFile && !isImport && !isCopy) {
         err << "arvctl: " << QStringLiteral("未知的命令：") << command << '\n' << kShortUsage;
         return kUsageExitCode;
@@ -216,7 +220,19 @@ int runAdminCommand(const QStringList& argsIn, const QString& programDir, QTextS
             return 0;
         }
         if (command == QLatin1String("restore")) {
-            store->restore(name, args.at(2), kRecomputeFunds, progressTo(err));
+            try {
+                store->restore(name, args.at(2), kRecomputeFunds, progressTo(err),
+                               otherName ? AccountSetStore::OtherName::Allow : AccountSetStore::OtherName::Refuse);
+            } catch (const Refused& r) {
+                // Refused for its name alone: say how to restore it all the same.
+                bool forName = false;
+                try {
+                    forName = !otherName && AccountSetStore::otherNameRefusal(name, args.at(2)) == r.message();
+                } catch (const DbError&) {
+                }
+                if (!forName) throw;
+                return fail(err, argsIn, r.message() + QStringLiteral("确实要用它恢复时，请加选项 --other-name。"));
+            }
             out << QStringLiteral("已用“%2”恢复帐套“%1”。").arg(name, args.at(2)) << Qt::endl;
             return 0;
         }

@@ -20,6 +20,7 @@ class TstArvctlMaintenance : public QObject {
 private slots:
     void initTestCase();
     void backupAndRestore();
+    void restoreAcrossNamesNeedsTheOption();
     void importItems();
     void copyToAnotherEngine();
     void killedRestoreLeavesOldOrNew();
@@ -130,6 +131,40 @@ void TstArvctlMaintenance::backupAndRestore()
     r = arvctl({QStringLiteral("backup"), name});
     QCOMPARE(r.code, 2);
     QCOMPARE(arvctl({QStringLiteral("drop"), name}).code, 0);
+}
+
+void TstArvctlMaintenance::restoreAcrossNamesNeedsTheOption()
+{
+    const QString from = uniqueAccountSetName(QStringLiteral("种植业_ctla")), into = uniqueAccountSetName(QStringLiteral("种植业_ctlz"));
+    QCOMPARE(arvctl({QStringLiteral("create"), from}).code, 0);
+    QCOMPARE(arvctl({QStringLiteral("create"), into}).code, 0);
+    auto s = store();
+    {
+        auto db = s->open(from);
+        db->exec(QStringLiteral("DELETE FROM bm WHERE 部门名称 <> '办公室'"));
+    }
+    // Never into the data folder of the settings in effect, whichever engine they use.
+    const QString inData = m_dir + QStringLiteral("/data/x.bak");
+    Result r = arvctl({QStringLiteral("backup"), from, inData});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("备份文件不能放在帐套数据目录")), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(inData));
+
+    const QString file = m_dir + QStringLiteral("/across.bak");
+    r = arvctl({QStringLiteral("backup"), from, file});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    // rw-r----- (Qt's user bits are the owner's as seen by the owner).
+    QCOMPARE(int(QFileInfo(file).permissions() & 0x0777), 0x0640);
+    r = arvctl({QStringLiteral("restore"), into, file});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err.trimmed(), QStringLiteral("arvctl: 备份文件“%1”是帐套“%2”的备份，不是帐套“%3”的备份，没有用它恢复帐套“%3”！"
+                                             "确实要用它恢复时，请加选项 --other-name。").arg(file, from, into));
+    QCOMPARE(s->open(into)->scalar(QStringLiteral("SELECT count(*) FROM bm")).toInt(), 4);
+    r = arvctl({QStringLiteral("restore"), into, file, QStringLiteral("--other-name")});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(s->open(into)->scalar(QStringLiteral("SELECT count(*) FROM bm")).toInt(), 1);
+    QCOMPARE(arvctl({QStringLiteral("drop"), from}).code, 0);
+    QCOMPARE(arvctl({QStringLiteral("drop"), into}).code, 0);
 }
 
 void TstArvctlMaintenance::importItems()
