@@ -262,6 +262,10 @@ void TstEnvConfig::readOnlySharedFileLeadsToUserFile_data()
 void TstEnvConfig::readOnlySharedFileLeadsToUserFile()
 {
     QFETCH(QByteArray, shared);
+    // A home of its own: checking a data folder there makes it.
+    const QByteArray home = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+    qputenv("HOME", QFile::encodeName(m_dir->path() + QStringLiteral("/home")));
     const QString config = m_dir->path() + QStringLiteral("/config2");
     qputenv("XDG_CONFIG_HOME", config.toUtf8());
     const QString program = m_dir->path() + QStringLiteral("/shared");
