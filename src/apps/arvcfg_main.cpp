@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "data/program_info.h"
+#include "data/settings.h"
 #include "tools/envconfig/envconfig_window.h"
 #include "widgets/program_icon.h"
 #include "widgets/prompter.h"
@@ -34,7 +35,8 @@ int main(int argc, char* argv[])
     arv::useProgramIcon(QStringLiteral("arvcfg"));
     QApplication::setApplicationName(QStringLiteral("Tilwen种植业管理系统（网络版）环境配置"));
     arv::DialogPrompter prompter;
-    arv::EnvConfigWindow window(arv::envConfigTarget(QCoreApplication::applicationDirPath()), prompter);
+    const QString programDir = QCoreApplication::applicationDirPath();
+    arv::EnvConfigWindow window(arv::envConfigTarget(programDir), prompter, nullptr, arv::findSettingsFile(programDir));
     window.show();
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "data/account_set_copy.h"
@@ -24,7 +25,9 @@ public:
     // database or file as "不存在".
     virtual bool exists(const QString& name) = 0;
     // Tables and seed rows in one step: a failure leaves nothing behind.
-    virtual void create(const QString& name) = 0;
+    // `fill` runs on the new set before it is listed (a copy's rows): the set
+    // is listed whole or not at all, also when the process is killed.
+    virtual void create(const QString& name, const std::function<void(Db&)>& fill = {}) = 0;
     // Refused while another client has the account set open.
     virtual void drop(const QString& name) = 0;
     // An open connection to the account set (an error when it does not exist).
@@ -54,6 +57,12 @@ public:
     // Empty when `file` (checked) is a backup of the account set `name`, else
     // why a restore needs the explicit consent.
     static QString otherNameRefusal(const QString& name, const QString& file);
+    // Runs `work` on a connection to the account set while no other client,
+    // this process included, has it open; Refused with `inUse` otherwise (also
+    // when a client that connected meanwhile holds a table). On the embedded
+    // engine no client can open the set until `work` has ended.
+    virtual void changeAlone(const QString& name, const std::function<void(Db&)>& work, const QString& inUse) = 0;
+    static QString inUseForImportMessage() { return QStringLiteral("帐套正在被其他用户使用，无法导入！"); }
 
     // The store the settings describe; throws DbError when they are unusable.
     static std::unique_ptr<AccountSetStore> fromSettings(const AppSettings& settings,

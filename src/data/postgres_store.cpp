@@ -61,7 +61,7 @@ public:
         return server->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).isValid();
     }
 
-    void create(const QString& name) override
+    void create(const QString& name, const std::function<void(Db&)>& fill) override
     {
         checkName(name);
         checkListable(name);
@@ -81,6 +81,7 @@ public:
                 db->exec(QStringLiteral("COMMENT ON DATABASE %1 IS 'arvimo schema %2'")
                              .arg(quoteIdentifier(build))
                              .arg(kSchemaVersion));
+                if (fill) fill(*db);
             }
             QString code, text;
             // The build connection's server process may take a moment to end.
@@ -148,19 +149,26 @@ public:
     void replaceContents(const QString& name, const Db& source, const CopyFinish& finish,
                          const CopyProgress& progress) override
     {
+        changeAlone(name, [&](Db& db) { replaceAllTables(source, db, progress, finish); }, inUseForRestoreMessage());
+    }
+
+    void changeAlone(const QString& name, const std::function<void(Db&)>& work, const QString& inUse) override
+    {
         checkName(name);
         if (!exists(name)) throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
         std::unique_ptr<Db> db = connect(name);
         const int others = db->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? "
                                                      "AND pid <> pg_backend_pid()"),
                                       {name}).toInt();
-        if (others > 0) throw Refused(inUseForRestoreMessage());
+        if (others > 0) throw Refused(inUse);
         upgradeSchema(*db);  // the target takes today's columns and indexes
+        // Another client's open transaction must not keep the change waiting for long.
+        db->exec(QStringLiteral("SET lock_timeout = '5s'"));
         try {
-            replaceAllTables(source, *db, progress, finish);
+            work(*db);
         } catch (const DbError& e) {
             // 55P03: a client that connected meanwhile holds a table.
-            if (e.sqlState() == QLatin1String("55P03")) throw Refused(inUseForRestoreMessage());
+            if (e.sqlState() == QLatin1String("55P03")) throw Refused(inUse);
             throw;
         }
     }

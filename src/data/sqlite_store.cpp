@@ -161,7 +161,7 @@ public:
         return isAccountSetName(name) && QFileInfo(dbPath(name)).isFile();
     }
 
-    void create(const QString& name) override
+    void create(const QString& name, const std::function<void(Db&)>& fill) override
     {
         checkName(name);
         checkListable(name);
@@ -186,6 +186,7 @@ public:
                 buildSchema(*db, m_deploy.initialPassword);
                 db->exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
                 db->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+                if (fill) fill(*db);
             }
             // link() refuses an existing target, so a finished account set is never replaced.
             if (::link(nativePath(part).constData(), nativePath(dbPath(name)).constData()) != 0) {
@@ -266,6 +267,12 @@ public:
         replaceAllTables(source, *target.db, progress, finish);
     }
 
+    void changeAlone(const QString& name, const std::function<void(Db&)>& work, const QString& inUse) override
+    {
+        Exclusive target = exclusive(name, inUse);
+        work(*target.db);
+    }
+
 protected:
     // A backup file is read by the engine itself (attached), far faster than row by row.
     void restoreChecked(const QString& name, const QString& file, const CopyFinish& finish,
@@ -305,7 +312,7 @@ private:
         std::unique_ptr<LockFile> lock;
         std::unique_ptr<Db> db;
     };
-    Exclusive exclusive(const QString& name)
+    Exclusive exclusive(const QString& name, const QString& inUse = inUseForRestoreMessage())
     {
         checkName(name);
         if (!exists(name)) throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
@@ -313,8 +320,8 @@ private:
         auto lock = std::make_unique<LockFile>(lockPath(name), true);
         if (lock->error())
             throw DbError(QStringLiteral("无法恢复帐套“%1”：数据目录“%2”%3！").arg(name, m_dir, fileErrorReason(lock->error())));
-        if (lock->busy()) throw Refused(inUseForRestoreMessage());
-        refuseWhileWriting(name, inUseForRestoreMessage());
+        if (lock->busy()) throw Refused(inUse);
+        refuseWhileWriting(name, inUse);
         std::unique_ptr<Db> db = openFile(dbPath(name), name, newConnectionName(), true);
         registerChineseCollation(db->database());
         upgradeSchema(*db);  // the target takes today's columns and indexes

@@ -81,7 +81,11 @@ void ImportScreen::importChosen()
     for (int i = 0; i < m_items.size(); ++i)
         if (m_items.at(i)->isChecked()) tables << ImportService::items().at(i).table;
     const QString source = m_source->currentText(), target = m_target->currentText();
-    if (!run([&] { ImportService::checkChoice(source, target, tables); })) return;
+    if (!run([&] {
+            const auto store = AccountSetStore::fromSettings(session().settings, session().deploy);
+            ImportService(session(), *store).check(source, target, tables);
+        }))
+        return;
     if (!prompter().ask(this, QStringLiteral("你确定？"), QStringLiteral("导入数据，目标帐套原数据将丢失！"))) return;
     QString message;
     if (!run([&] {

@@ -32,10 +32,18 @@ void ImportService::checkChoice(const QString& source, const QString& target, co
     if (tables.isEmpty()) throw Refused(QStringLiteral("请选择要导入的项目！"));
 }
 
+void ImportService::check(const QString& source, const QString& target, const QStringList& tables) const
+{
+    requireRight(m_session, Right::ProductionData);
+    checkChoice(source, target, tables);
+    // Every open screen shows the current set's rows by their keys, which the import replaces.
+    if (target == m_session.accountSet) throw Refused(currentSetMessage());
+}
+
 QString ImportService::importItems(const QString& source, const QString& target, const QStringList& tables,
                                    const CopyProgress& progress)
 {
-    requireRight(m_session, Right::ProductionData);
+    check(source, target, tables);
     return importBaseData(m_store, source, target, tables, progress);
 }
 
@@ -47,21 +55,23 @@ QString importBaseData(AccountSetStore& store, const QString& source, const QStr
     for (const ImportItem& item : ImportService::items())
         if (tables.contains(item.table)) chosen << findTable(item.table);
     const std::unique_ptr<Db> from = store.open(source);
-    const std::unique_ptr<Db> to = store.open(target);
     const qint64 total = progress ? countRows(*from, chosen) : 0;
     qint64 done = 0;
-    if (progress) progress(0, total);
-    to->transaction([&] {
-        to->lock(Lock::BaseData);
-        for (const TableDef* t : chosen) {
-            to->exec(QStringLiteral("DELETE FROM ") + t->name);
-            copyTableRows(*from, *to, *t, [&](qint64 n) {
-                done += n;
-                if (progress) progress(done, total);
-            });
-            continueNumbering(*to, *t);
-        }
-    });
+    // Another client's screens would show the old rows under keys that now name others.
+    store.changeAlone(target, [&](Db& to) {
+        if (progress) progress(0, total);
+        to.transaction([&] {
+            to.lock(Lock::BaseData);
+            for (const TableDef* t : chosen) {
+                to.exec(QStringLiteral("DELETE FROM ") + t->name);
+                copyTableRows(*from, to, *t, [&](qint64 n) {
+                    done += n;
+                    if (progress) progress(done, total);
+                });
+                continueNumbering(to, *t);
+            }
+        });
+    }, AccountSetStore::inUseForImportMessage());
     return ImportService::doneMessage();
 }
 

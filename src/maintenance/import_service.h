@@ -19,7 +19,7 @@ struct ImportItem {
 // Copies base data from one account set into another: each chosen item's
 // table in the target is emptied and filled with the source's rows, keys
 // included, all in one transaction on the target; numbering continues after
-// the highest copied key.
+// the highest copied key. Nobody else may have the target open meanwhile.
 class ImportService {
 public:
     ImportService(const Session& session, AccountSetStore& store) : m_session(session), m_store(store) {}
@@ -30,7 +30,12 @@ public:
     // The refusals of a choice, before its question is asked.
     static void checkChoice(const QString& source, const QString& target, const QStringList& tables);
 
-    // `tables`: the chosen items' tables, in any order. Returns the done message after the commit.
+    static QString currentSetMessage() { return QStringLiteral("不能导入到当前正在使用的帐套！请登录其他帐套后再导入。"); }
+    // The refusals of a choice for this session: the right, the choice, the current set as target.
+    void check(const QString& source, const QString& target, const QStringList& tables) const;
+
+    // `tables`: the chosen items' tables, in any order. Refused while another
+    // client has the target open. Returns the done message after the commit.
     QString importItems(const QString& source, const QString& target, const QStringList& tables,
                         const CopyProgress& progress = {});
 

@@ -46,6 +46,7 @@ private slots:
     void eachItem();
     void refusals();
     void failureHalfWayLeavesTargetUnchanged();
+    void refusedWhileTargetInUse();
 };
 
 void TstBaseDataImport::itemsInOrder()
@@ -74,8 +75,9 @@ void TstBaseDataImport::eachItem()
     const QStringList untouched = contentsOf(target.db(), rest);
     Session s = source.session();
     ImportService service(s, source.store());
+    target.closeConnection();
     QCOMPARE(service.importItems(source.name(), target.name(), {table}), QStringLiteral("导入完成！"));
-    Db& db = target.db();
+    Db& db = target.reconnect();
     QCOMPARE(contents(db, *findTable(table)), contents(source.db(), *findTable(table)));
     QCOMPARE(contentsOf(db, rest), untouched);
     const TableDef& t = *findTable(table);
@@ -121,11 +123,48 @@ void TstBaseDataImport::failureHalfWayLeavesTargetUnchanged()
     const QStringList before = contentsOfEveryTable(target.db());
     Session s = source.session();
     ImportService service(s, source.store());
+    target.closeConnection();
     QVERIFY_THROWS_EXCEPTION(DbError, service.importItems(source.name(), target.name(), importTables()));
+    target.reconnect();
     QCOMPARE(contentsOfEveryTable(target.db()), before);
     // Numbering is where it was too.
     const qint64 highest = target.db().scalar(QStringLiteral("SELECT max(\"ID\") FROM zgxx")).toLongLong();
     QCOMPARE(target.db().insert(QStringLiteral("zgxx"), {{QStringLiteral("姓名"), QStringLiteral("新")}}), highest + 1);
+}
+
+void TstBaseDataImport::refusedWhileTargetInUse()
+{
+    TestAccountSet source, target;
+    fillEveryTable(source.db(), 3, 1);
+    fillEveryTable(target.db(), 2, 2);
+    const QStringList before = contentsOfEveryTable(target.db());
+    Session s = source.session();
+    ImportService service(s, source.store());
+    const auto refusal = [&](const QString& to) {
+        try {
+            service.importItems(source.name(), to, importTables());
+        } catch (const Refused& r) {
+            return r.message();
+        }
+        return QStringLiteral("imported");
+    };
+    // Another client shows the target's rows: their keys must keep naming the same rows.
+    target.closeConnection();
+    {
+        const std::unique_ptr<Db> other = target.store().open(target.name());
+        const QString shown = other->scalar(QStringLiteral("SELECT 姓名 FROM zgxx ORDER BY \"ID\" LIMIT 1")).toString();
+        // The refusal may go on to name the connections.
+        const QString why = refusal(target.name());
+        QVERIFY2(why.startsWith(AccountSetStore::inUseForImportMessage()), qPrintable(why));
+        QCOMPARE(other->scalar(QStringLiteral("SELECT 姓名 FROM zgxx ORDER BY \"ID\" LIMIT 1")).toString(), shown);
+    }
+    // The session's own account set: its open screens would show stale keys.
+    QCOMPARE(refusal(source.name()), ImportService::currentSetMessage());
+    QCOMPARE(contentsOfEveryTable(target.reconnect()), before);
+    // Once the other client has gone, the import runs.
+    target.closeConnection();
+    QCOMPARE(service.importItems(source.name(), target.name(), importTables()), ImportService::doneMessage());
+    QCOMPARE(contentsOf(target.reconnect(), importTables()), contentsOf(source.db(), importTables()));
 }
 
 QTEST_GUILESS_MAIN(TstBaseDataImport)

@@ -135,8 +135,19 @@ void TstMaintenanceScreens::importRefusals()
         s.importChosen();
         QCOMPARE(f.prompter().asked.takeLast(), QStringLiteral("你确定？|导入数据，目标帐套原数据将丢失！"));
         QVERIFY(f.prompter().informed.isEmpty());
+        // The other set is open in another client (the fixture's connection): refused.
+        s.importChosen();
+        QVERIFY(f.prompter().informed.takeLast().startsWith(QStringLiteral("帐套正在被其他用户使用，无法导入！")));
+        other.closeConnection();
         s.importChosen();
         QCOMPARE(f.prompter().informed.takeLast(), QStringLiteral("导入完成！"));
+        // Into the set this session works in: refused before the question.
+        s.sourceBox()->setCurrentIndex(s.sourceBox()->findText(other.name()));
+        s.targetBox()->setCurrentIndex(s.targetBox()->findText(f.set().name()));
+        const qsizetype asked = f.prompter().asked.size();
+        s.importChosen();
+        QCOMPARE(f.prompter().informed.takeLast(), QStringLiteral("不能导入到当前正在使用的帐套！请登录其他帐套后再导入。"));
+        QCOMPARE(f.prompter().asked.size(), asked);
         photograph(&s, QStringLiteral("m-import"));
     }
 }

@@ -109,17 +109,9 @@ int copyAccountSet(AccountSetStore& from, const QString& name, const QString& ot
 {
     const std::unique_ptr<Db> source = from.open(name);
     const auto to = AccountSetStore::fromSettings(AppSettings::load(otherConfig), deploy);
-    to->create(name);
-    try {
-        to->replaceContents(name, *source, kRecomputeFunds, progressTo(err));
-    } catch (...) {
-        // A copy that did not finish leaves nothing behind.
-        try {
-            to->drop(name);
-        } catch (const std::exception&) {
-        }
-        throw;
-    }
+    // Built under a name that is never listed and renamed when whole: a
+    // failed or killed copy leaves no account set behind.
+    to->create(name, [&](Db& db) { replaceAllTables(*source, db, progressTo(err), kRecomputeFunds); });
     out << QStringLiteral("已把帐套“%1”复制到“%2”所指的数据库。").arg(name, otherConfig) << Qt::endl;
     return 0;
 }

@@ -26,21 +26,22 @@ const QString kSqlite = QStringLiteral("sqlite");
 const QString kPostgres = QStringLiteral("postgresql");
 }  // namespace
 
-QString envConfigTarget(const QString& programDir)
+QString envConfigTarget(const QString& programDir, const std::function<bool(const QString&)>& canWrite)
 {
+    const auto writable = [&](const QString& path) { return canWrite ? canWrite(path) : QFileInfo(path).isWritable(); };
     for (const QString& path : settingsSearchPaths(programDir)) {
         if (!QFileInfo::exists(path)) continue;
         // A shared file the user may not change (/etc/arvimo): the user's own
         // file comes first when the programs look, so it is written instead.
-        if (QFileInfo(path).isWritable()) return path;
+        if (writable(path)) return path;
         return settingsSearchPaths(programDir).constFirst();
     }
-    if (QFileInfo(programDir).isWritable()) return programDir + QLatin1Char('/') + QString::fromLatin1(kSettingsFileName);
+    if (writable(programDir)) return programDir + QLatin1Char('/') + QString::fromLatin1(kSettingsFileName);
     // The user's folder is the first place the main program looks.
     return settingsSearchPaths(programDir).constFirst();
 }
 
-EnvConfigWindow::EnvConfigWindow(QString settingsPath, Prompter& prompter, QWidget* parent)
+EnvConfigWindow::EnvConfigWindow(QString settingsPath, Prompter& prompter, QWidget* parent, const QString& inEffectPath)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       m_path(std::move(settingsPath)), m_prompter(prompter)
@@ -73,11 +74,19 @@ EnvConfigWindow::EnvConfigWindow(QString settingsPath, Prompter& prompter, QWidg
     m_port->setRange(1, 65535);
     m_port->setValue(5432);
 
-    // Engine, folder and port as the file already says; address and name start empty.
-    const AppSettings current = AppSettings::load(m_path);
+    // The settings in effect, so that saving them unchanged changes nothing.
+    const QString source = inEffectPath.isEmpty() ? m_path : inEffectPath;
+    const AppSettings current = AppSettings::load(source);
     if (current.engineKey == kPostgres || (current.engineKey.isEmpty() && !current.serverAddress.isEmpty()))
         m_engine->setCurrentIndex(1);
-    if (!current.dataDir.isEmpty()) m_dataDir->setText(current.dataDir);
+    m_address->setText(current.serverAddress);
+    m_serverName->setEditText(current.serverName);
+    if (!current.dataDir.isEmpty()) {
+        // A relative folder names a place beside the file it is written in: keep the place.
+        const bool moves = QFileInfo(source).absolutePath() != QFileInfo(m_path).absolutePath() &&
+                           !current.dataDir.startsWith(QLatin1String("~/"));
+        m_dataDir->setText(moves ? current.resolvedDataDir() : current.dataDir);
+    }
     m_port->setValue(current.port);
 
     m_save = new QPushButton(QStringLiteral("确    定"), this);
@@ -99,8 +108,11 @@ EnvConfigWindow::EnvConfigWindow(QString settingsPath, Prompter& prompter, QWidg
     engineForm->addRow(QStringLiteral("端口"), m_port);
 
     // What is wrong with the file as it stands (unreadable, unknown engine, bad port), with file and key.
-    const QString fault = QFileInfo::exists(m_path) && !current.unconfigured() ? current.problem() : QString();
-    auto* file = new QLabel(QStringLiteral("设置文件：") + QDir::toNativeSeparators(m_path)
+    const QString fault = QFileInfo::exists(source) && !current.unconfigured() ? current.problem() : QString();
+    const QString from = source == m_path || !QFileInfo::exists(source)
+                             ? QString()
+                             : QStringLiteral("\n现在使用的设置来自：") + QDir::toNativeSeparators(source);
+    auto* file = new QLabel(QStringLiteral("设置文件：") + QDir::toNativeSeparators(m_path) + from
                                 + (fault.isEmpty() ? QString() : QLatin1Char('\n') + fault),
                             this);
     file->setObjectName(QStringLiteral("settingsFileLabel"));

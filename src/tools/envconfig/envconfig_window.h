@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -13,15 +14,18 @@ class Prompter;
 
 // Which settings file the tool writes: the one the main program reads first
 // if there is one, else the program folder's, else (folder not writable)
-// the user's configuration folder.
-QString envConfigTarget(const QString& programDir);
+// the user's configuration folder. `canWrite` tells whether this user may
+// change a file or folder (default: its permissions).
+QString envConfigTarget(const QString& programDir, const std::function<bool(const QString&)>& canWrite = {});
 
 // arvcfg's one window: server address and instance name, and which database
 // engine holds the account sets.
 class EnvConfigWindow : public QWidget {
     Q_OBJECT
 public:
-    EnvConfigWindow(QString settingsPath, Prompter& prompter, QWidget* parent = nullptr);
+    // Writes `settingsPath`; shows the settings of `inEffectPath`, the file the
+    // programs read now (empty: the same file).
+    EnvConfigWindow(QString settingsPath, Prompter& prompter, QWidget* parent = nullptr, const QString& inEffectPath = {});
 
     QLineEdit* addressEdit() const { return m_address; }
     QComboBox* serverNameBox() const { return m_serverName; }

@@ -3,6 +3,7 @@
 #include <QThread>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include "data/db.h"
@@ -24,6 +25,7 @@ private slots:
     void importItems();
     void copyToAnotherEngine();
     void killedRestoreLeavesOldOrNew();
+    void killedCopyLeavesNothingListed();
 
 private:
     struct Result {
@@ -308,6 +310,72 @@ void TstArvctlMaintenance::killedRestoreLeavesOldOrNew()
     const Result r = arvctl({QStringLiteral("restore"), name, file});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(arvctl({QStringLiteral("drop"), name}).code, 0);
+}
+
+void TstArvctlMaintenance::killedCopyLeavesNothingListed()
+{
+    const QString name = uniqueAccountSetName(QStringLiteral("种植业_ctlx"));
+    QCOMPARE(arvctl({QStringLiteral("create"), name}).code, 0);
+    {
+        auto db = store()->open(name);
+        fillEveryTable(*db, 2, 1);
+        fillTable(*db, *findTable(QStringLiteral("jjgz")), 30000, 2);
+    }
+    const QString here = m_dir + QStringLiteral("/arvcfgpz.ini"), other = m_dir + QStringLiteral("/other.ini");
+    const auto otherStore = makeSqliteStore(m_dir + QStringLiteral("/data2"), testDeploy());
+    struct Way {
+        QString fromConfig, toConfig;
+        AccountSetStore* target;
+    };
+    QList<Way> ways{{here, other, otherStore.get()}};
+    const auto s = store();
+    // On the server run the set also goes back: the server is the target.
+    if (engineUnderTest() == Engine::Postgres) ways << Way{other, here, s.get()};
+    for (const Way& way : ways) {
+        // Copying back: the copy made on the other engine is the source now.
+        if (way.target == s.get()) s->drop(name);
+        QElapsedTimer timer;
+        timer.start();
+        Result r = arvctl({QStringLiteral("copy"), name, QStringLiteral("--to-config"), way.toConfig}, way.fromConfig);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const qint64 full = timer.elapsed();
+        QStringList whole;
+        {
+            auto db = way.target->open(name);
+            whole = contentsOfEveryTable(*db);
+        }
+        way.target->drop(name);
+        int killedMidway = 0;
+        for (int kill = 0; kill < 4; ++kill) {
+            QProcess p;
+            p.start(QStringLiteral(ARVCTL_PATH),
+                    {QStringLiteral("--config"), way.fromConfig, QStringLiteral("--deploy"), m_dir + QStringLiteral("/deploy.ini"),
+                     QStringLiteral("copy"), name, QStringLiteral("--to-config"), way.toConfig});
+            QVERIFY(p.waitForStarted());
+            QThread::msleep(1 + QRandomGenerator::global()->bounded(qMax<qint64>(1, full)));
+            if (p.state() == QProcess::Running) ++killedMidway;
+            p.kill();  // SIGKILL: no clean-up of any kind
+            p.waitForFinished();
+            // Whole or absent: a listed copy holds every row.
+            if (way.target->list().contains(name)) {
+                auto db = way.target->open(name);
+                QCOMPARE(contentsOfEveryTable(*db), whole);
+                db.reset();
+                way.target->drop(name);
+            }
+            QVERIFY(!way.target->exists(name));
+        }
+        qInfo("%d of 4 kills landed while the copy ran", killedMidway);
+        // A new copy is not refused as "already there" and lands whole.
+        r = arvctl({QStringLiteral("copy"), name, QStringLiteral("--to-config"), way.toConfig}, way.fromConfig);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        {
+            auto db = way.target->open(name);
+            QCOMPARE(contentsOfEveryTable(*db), whole);
+        }
+    }
+    s->drop(name);
+    otherStore->drop(name);
 }
 
 QTEST_GUILESS_MAIN(TstArvctlMaintenance)

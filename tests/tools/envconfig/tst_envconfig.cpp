@@ -5,7 +5,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <unistd.h>
 
 #include "data/settings.h"
 #include "recording_prompter.h"
@@ -31,6 +30,7 @@ private slots:
     void targetIsTheFileTheMainProgramReads();
     void faultsInTheFileAreShown_data();
     void faultsInTheFileAreShown();
+    void readOnlySharedFileLeadsToUserFile_data();
     void readOnlySharedFileLeadsToUserFile();
 
 private:
@@ -164,11 +164,11 @@ void TstEnvConfig::postgresEngineWithPort()
     QCOMPARE(s.engine(), std::optional<Engine>(Engine::Postgres));
     QCOMPARE(s.port, 5433);
     QCOMPARE(s.serverAddress, QStringLiteral("192.168.1.20"));
-    // Opening the tool again shows the engine and port, not the address.
+    // Opening the tool again shows what is in effect: saving it unchanged keeps the client working.
     EnvConfigWindow again(path(), m_prompter);
     QCOMPARE(again.engineBox()->currentData().toString(), QStringLiteral("postgresql"));
     QCOMPARE(again.portBox()->value(), 5433);
-    QVERIFY(again.addressEdit()->text().isEmpty());
+    QCOMPARE(again.addressEdit()->text(), QStringLiteral("192.168.1.20"));
 }
 
 void TstEnvConfig::unwritableFolderIsAnError()
@@ -250,18 +250,52 @@ void TstEnvConfig::faultsInTheFileAreShown()
     }
 }
 
+void TstEnvConfig::readOnlySharedFileLeadsToUserFile_data()
+{
+    QTest::addColumn<QByteArray>("shared");
+    QTest::newRow("embedded, folder in the home") << QByteArray("[数据库引擎]\n引擎=sqlite\n数据目录=~/.local/share/arvimo/data\n");
+    QTest::newRow("embedded, folder beside the file") << QByteArray("[数据库引擎]\n引擎=sqlite\n数据目录=data\n");
+    QTest::newRow("server") << QByteArray("[服务器ip]\nip=192.168.1.20\n[SQL服务器名称]\n服务器名称=农场\n"
+                                          "[数据库引擎]\n引擎=postgresql\n端口=5433\n");
+}
+
 void TstEnvConfig::readOnlySharedFileLeadsToUserFile()
 {
-    if (::geteuid() == 0) QSKIP("root may write every file");
+    QFETCH(QByteArray, shared);
+    // A home of its own: checking a data folder there makes it.
+    const QByteArray home = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+    qputenv("HOME", QFile::encodeName(m_dir->path() + QStringLiteral("/home")));
     const QString config = m_dir->path() + QStringLiteral("/config2");
     qputenv("XDG_CONFIG_HOME", config.toUtf8());
     const QString program = m_dir->path() + QStringLiteral("/shared");
-    QVERIFY(QDir().mkpath(program));
-    QFile shared(program + QStringLiteral("/arvcfgpz.ini"));
-    QVERIFY(shared.open(QIODevice::WriteOnly));
-    shared.close();
-    QVERIFY(shared.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    QCOMPARE(envConfigTarget(program), config + QStringLiteral("/arvimo/arvcfgpz.ini"));
+    QVERIFY(QDir().mkpath(program + QStringLiteral("/data")));
+    QFile file(program + QStringLiteral("/arvcfgpz.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(shared);
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    // As a user who may not change the shared folder (root may change any file).
+    const auto asUser = [&](const QString& p) { return !p.startsWith(program) && QFileInfo(p).isWritable(); };
+    const QString target = envConfigTarget(program, asUser);
+    QCOMPARE(target, config + QStringLiteral("/arvimo/arvcfgpz.ini"));
+    QVERIFY(!QFileInfo::exists(target));
+    const AppSettings inEffect = AppSettings::load(findSettingsFile(program));
+
+    // The window shows the settings in effect; 确定 unchanged keeps them in effect.
+    EnvConfigWindow w(target, m_prompter, nullptr, findSettingsFile(program));
+    QCOMPARE(w.addressEdit()->text(), inEffect.serverAddress);
+    QCOMPARE(w.engineBox()->currentData().toString(), inEffect.engineKey);
+    w.saveButton()->click();
+    QCOMPARE(m_prompter.informed, QStringList{QStringLiteral("建立配置成功！")});
+    QCOMPARE(findSettingsFile(program), target);
+    const AppSettings now = AppSettings::load(target);
+    QVERIFY2(now.problem().isEmpty(), qPrintable(now.problem()));
+    QCOMPARE(now.engine(), inEffect.engine());
+    QCOMPARE(now.serverAddress, inEffect.serverAddress);
+    QCOMPARE(now.serverName, inEffect.serverName);
+    QCOMPARE(now.port, inEffect.port);
+    if (inEffect.engine() == Engine::Sqlite) QCOMPARE(now.resolvedDataDir(), inEffect.resolvedDataDir());
 }
 
 QTEST_MAIN(TstEnvConfig)
