@@ -45,4 +45,14 @@ bool verifyPassword(const QString& typed, const QString& stored)
     return crypto_pwhash_str_verify(hash.constData(), pw.constData(), quint64(pw.size())) == 0;
 }
 
+QString randomPassword(int length)
+{
+    ensureSodium();
+    static const char kAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    const quint32 n = sizeof(kAlphabet) - 1;
+    QString out;
+    for (int i = 0; i < length; ++i) out += QLatin1Char(kAlphabet[randombytes_uniform(n)]);
+    return out;
+}
+
 }  // namespace arv

@@ -9,5 +9,8 @@ QString hashPassword(const QString& password);
 bool isPasswordHash(const QString& stored);
 // An empty or NULL stored value equals an empty typed password.
 bool verifyPassword(const QString& typed, const QString& stored);
+// A new random password of `length` letters and digits from the system's
+// secure random source (for the server login).
+QString randomPassword(int length = 24);
 
 }  // namespace arv

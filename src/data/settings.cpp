@@ -147,11 +147,26 @@ std::optional<DeploySettings> DeploySettings::load(const QString& path, QString*
     return d;
 }
 
+QStringList DeploySettings::searchPaths(const QString& programDir)
+{
+    QStringList paths;
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!user.isEmpty()) paths << user + QStringLiteral("/arvimo/deploy.ini");
+    paths << programDir + QStringLiteral("/deploy.ini") << QStringLiteral("/etc/arvimo/deploy.ini");
+    return paths;
+}
+
+QString DeploySettings::findPath(const QString& programDir)
+{
+    const QStringList paths = searchPaths(programDir);
+    for (const QString& p : paths)
+        if (QFileInfo::exists(p)) return p;
+    return paths.constLast();
+}
+
 std::optional<DeploySettings> DeploySettings::find(const QString& programDir, QString* error)
 {
-    const QString local = programDir + QStringLiteral("/deploy.ini");
-    if (QFileInfo::exists(local)) return load(local, error);
-    return load(QStringLiteral("/etc/arvimo/deploy.ini"), error);
+    return load(findPath(programDir), error);
 }
 
 }  // namespace arv

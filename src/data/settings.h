@@ -52,8 +52,13 @@ struct DeploySettings {
     QString initialPassword; // initial login password of new employees
     QString feedbackUrl;     // [links] feedback_url: opened from the login window; may be empty
 
-    // Reads deploy.ini beside the program, then /etc/arvimo/deploy.ini.
+    // Reads the first of searchPaths() that exists.
     static std::optional<DeploySettings> find(const QString& programDir, QString* error = nullptr);
+    // Where deploy.ini is looked for, in order: the user's folder (a client's
+    // copy from the server), beside the program, /etc/arvimo.
+    static QStringList searchPaths(const QString& programDir);
+    // The first of those that exists, or /etc/arvimo/deploy.ini.
+    static QString findPath(const QString& programDir);
     static std::optional<DeploySettings> load(const QString& path, QString* error = nullptr);
 };
 

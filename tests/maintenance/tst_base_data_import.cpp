@@ -159,7 +159,14 @@ void TstBaseDataImport::refusedWhileTargetInUse()
         QCOMPARE(other->scalar(QStringLiteral("SELECT 姓名 FROM zgxx ORDER BY \"ID\" LIMIT 1")).toString(), shown);
     }
     // The session's own account set: its open screens would show stale keys.
-    QCOMPARE(refusal(source.name()), ImportService::currentSetMessage());
+    Session own = s;
+    own.accountSet = target.name();
+    try {
+        ImportService(own, target.store()).importItems(source.name(), target.name(), importTables());
+        QFAIL("imported into the session's own set");
+    } catch (const Refused& r) {
+        QCOMPARE(r.message(), ImportService::currentSetMessage());
+    }
     QCOMPARE(contentsOfEveryTable(target.reconnect()), before);
     // Once the other client has gone, the import runs.
     target.closeConnection();

@@ -72,6 +72,8 @@ for pic in $(grep -o '](images/[^)]*)' "$ROOT/usr/share/arvimo/docs/user-guide.m
   [[ -f "$ROOT/usr/share/arvimo/docs/$pic" ]] || fail "guide picture $pic"
 done
 [[ "$(stat -c %a "$ROOT/etc/arvimo/deploy.ini")" == 640 ]] || fail "deploy.ini mode $(stat -c %a "$ROOT/etc/arvimo/deploy.ini")"
+# No usable server password ships: arvinst makes one per server.
+grep -qx 'password=' "$ROOT/etc/arvimo/deploy.ini" || fail "a server password ships in deploy.ini"
 grep -q '^引擎=sqlite' "$ROOT/etc/arvimo/arvcfgpz.ini" || fail "embedded engine by default"
 grep -q '^数据目录=~/' "$ROOT/etc/arvimo/arvcfgpz.ini" || fail "data folder in the user's home"
 echo "package layout ok"

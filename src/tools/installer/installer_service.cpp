@@ -6,18 +6,23 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QThread>
+#include <cerrno>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "data/account_set_store.h"
 #include "data/errors.h"
+#include "data/file_reason.h"
+#include "data/ini_file.h"
+#include "data/password.h"
 #include "tools/installer/local_address.h"
 
 namespace arv {
 
 namespace {
 
-const QString kNotRunning = QStringLiteral("数据库服务没有运行。\n请以管理员身份（sudo arvinst）运行本程序，"
-                                           "或在终端执行：sudo systemctl start postgresql");
 const QString kInstallHint = QStringLiteral("sudo apt-get install --no-install-recommends postgresql");
 
 QString sqlLiteral(const QString& text)
@@ -41,6 +46,34 @@ bool hasControlCharacters(const QString& text)
 
 StepResult failed(const QString& message) { return {false, message}; }
 
+constexpr int kMinimumPasswordLength = 8;
+
+// Writes a file that holds the server password: never readable by others, not
+// even for a moment (made under a temporary name with its mode, then renamed).
+bool writePrivateFile(const QString& path, const QByteArray& bytes, mode_t mode, QString* why)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temp = target + ".new";
+    ::unlink(temp.constData());
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *why = fileErrorReason(errno);
+        return false;
+    }
+    // The group of the programs' users reads it (root:arvimo on an installed system).
+    struct stat old {};
+    gid_t group = ::stat(target.constData(), &old) == 0 ? old.st_gid : gid_t(-1);
+    if (const struct group* g = ::getgrnam("arvimo")) group = g->gr_gid;
+    bool ok = ::fchmod(fd, mode) == 0 && (group == gid_t(-1) || ::fchown(fd, uid_t(-1), group) == 0 || ::getuid() != 0);
+    ok = ok && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (ok && ::rename(temp.constData(), target.constData()) == 0) return true;
+    *why = fileErrorReason(ok ? errno : err);
+    ::unlink(temp.constData());
+    return false;
+}
+
 }  // namespace
 
 InstallerConfig installerConfigFor(const QString& programDir, const QString& folder)
@@ -57,7 +90,8 @@ InstallerConfig installerConfigFor(const QString& programDir, const QString& fol
     c.clientConfigDir = QFileInfo(settingsSearchPaths(programDir).constFirst()).absolutePath();
     c.administrator = ::geteuid() == 0;
     QString why;
-    c.deploy = DeploySettings::find(programDir, &why);
+    c.deployPath = DeploySettings::findPath(programDir);
+    c.deploy = DeploySettings::load(c.deployPath, &why);
     c.deployProblem = why;
     return c;
 }
@@ -171,19 +205,46 @@ StepResult InstallerService::installServer()
     return {true, QStringLiteral("第一步成功完成！")};
 }
 
-std::optional<InstallerService::Cluster> InstallerService::findCluster()
+QString ServerCluster::label() const
 {
-    if (!QFileInfo(m_config.tools.pgLsClusters).isExecutable()) return std::nullopt;
+    return QStringLiteral("PostgreSQL %1（%2），端口 %3，数据文件夹 %4").arg(version, name).arg(port).arg(dataDir);
+}
+
+QList<ServerCluster> InstallerService::clusters()
+{
+    QList<ServerCluster> out;
+    if (!QFileInfo(m_config.tools.pgLsClusters).isExecutable()) return out;
     const ProcessOutcome r = runTool(m_config.tools.pgLsClusters, {QStringLiteral("-h")});
-    if (!r.succeeded()) return std::nullopt;
+    if (!r.succeeded()) return out;
     // version, name, port, status, owner, data folder, log file
     for (const QString& line : r.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList f = line.simplified().split(QLatin1Char(' '));
         if (f.size() < 4) continue;
-        Cluster c{f[0], f[1], f[3], f[2].toInt()};
-        if (c.port > 0) return c;
+        ServerCluster c{f[0], f[1], f[3], f.value(5), f[2].toInt()};
+        if (c.port > 0) out << c;
+    }
+    return out;
+}
+
+std::optional<InstallerService::Cluster> InstallerService::findCluster(QString* why)
+{
+    const QList<Cluster> all = clusters();
+    if (all.size() == 1 && m_config.cluster.isEmpty()) return all.first();
+    for (const Cluster& c : all)
+        if (c.key() == m_config.cluster) return c;
+    // Another cluster may serve something else entirely: never pick one for the administrator.
+    if (why && all.size() > 1) {
+        QStringList labels;
+        for (const Cluster& c : all) labels << c.label();
+        *why = QStringLiteral("本机有多个数据库集群，请选择要使用的一个后再执行本步骤：\n") + labels.join(QLatin1Char('\n'));
     }
     return std::nullopt;
+}
+
+QString InstallerService::needsAdministratorMessage()
+{
+    return QStringLiteral("第二步需要管理员权限：它要启动数据库服务、建立服务器登录并允许局域网中的客户端连接。"
+                          "本次没有做任何设置。\n请关闭本程序，在终端执行 sudo arvinst，再运行第二步。");
 }
 
 bool InstallerService::waitUntilReady()
@@ -213,9 +274,26 @@ StepResult InstallerService::prepareServerLogin(const Cluster& cluster)
 {
     if (!m_config.deploy) return failed(m_config.deployProblem);
     const QString login = m_config.deploy->loginName;
-    const QString password = m_config.deploy->loginPassword;
-    if (login.isEmpty() || password.isEmpty() || hasControlCharacters(login) || hasControlCharacters(password))
-        return failed(QStringLiteral("部署设置中的服务器登录名或密码为空或含有控制字符，无法建立服务器登录。"));
+    QString password = m_config.typedPassword.isEmpty() ? m_config.deploy->loginPassword : m_config.typedPassword;
+    if (login.isEmpty() || hasControlCharacters(login) || hasControlCharacters(password))
+        return failed(QStringLiteral("部署设置中的服务器登录名为空，或登录名、密码含有控制字符，无法建立服务器登录。"));
+    // No password ships with the programs: each server gets its own.
+    const bool fresh = password.isEmpty() || !m_config.typedPassword.isEmpty();
+    if (password.isEmpty()) password = randomPassword();
+    if (fresh) {
+        // Written before the server takes it: a failure later leaves the file right for a new try.
+        IniFile ini;
+        QString why = m_config.deployPath.isEmpty() ? QStringLiteral("没有部署设置文件") : QString();
+        if (why.isEmpty() && ini.load(m_config.deployPath, &why)) {
+            ini.setValue(QStringLiteral("server"), QStringLiteral("password"), password);
+            if (writePrivateFile(m_config.deployPath, ini.toBytes(), 0640, &why)) why.clear();
+        }
+        if (!why.isEmpty())
+            return failed(QStringLiteral("无法把服务器登录密码写入部署设置文件 %1：%2").arg(m_config.deployPath, why));
+        m_config.deploy->loginPassword = password;
+        m_config.typedPassword.clear();
+        emit output(QStringLiteral("新的服务器登录密码已写入 %1（只有管理员和 arvimo 组的用户可以读取）。").arg(m_config.deployPath));
+    }
     ProcessOutcome r = runAsPostgres({QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-c"),
                                       QStringLiteral("SHOW listen_addresses")});
     const bool listening = r.succeeded() && r.output.trimmed() == QLatin1String("*");
@@ -265,32 +343,31 @@ StepResult InstallerService::prepareServerLogin(const Cluster& cluster)
 StepResult InstallerService::startService()
 {
     emit progress(0, 0);
+    // Without the rights nothing of this step can be done: say so, never report success.
+    if (!m_config.administrator) return failed(needsAdministratorMessage());
     if (!serverSoftwareFound()) return failed(QStringLiteral("没有找到数据库服务端软件 PostgreSQL，请先执行第一步！"));
-    const auto cluster = findCluster();
-    if (cluster) m_config.port = cluster->port;
-    if (m_config.administrator) {
-        if (!cluster)
-            return failed(QStringLiteral("没有找到数据库集群。请在终端执行：sudo pg_createcluster --start 15 main"));
-        if (cluster->status != QLatin1String("online")) {
-            emit output(QStringLiteral("正在启动数据库服务……"));
-            const ProcessOutcome r =
-                runTool(m_config.tools.pgCtlCluster, {cluster->version, cluster->name, QStringLiteral("start")});
-            if (!r.succeeded())
-                return failed(QStringLiteral("启动数据库服务失败：") + r.failureText(m_config.tools.pgCtlCluster));
-        }
-    } else if (cluster && cluster->status != QLatin1String("online")) {
-        return failed(kNotRunning);
+    if (!m_config.typedPassword.isEmpty() && m_config.typedPassword.size() < kMinimumPasswordLength)
+        return failed(QStringLiteral("服务器登录密码太短：至少要 %1 个字符。").arg(kMinimumPasswordLength));
+    QString why;
+    const auto cluster = findCluster(&why);
+    if (!cluster) {
+        if (!why.isEmpty()) return failed(why);
+        return failed(QStringLiteral("没有找到数据库集群。请在终端执行：sudo pg_createcluster --start 15 main"));
+    }
+    m_config.port = cluster->port;
+    if (cluster->status != QLatin1String("online")) {
+        emit output(QStringLiteral("正在启动数据库服务……"));
+        const ProcessOutcome r =
+            runTool(m_config.tools.pgCtlCluster, {cluster->version, cluster->name, QStringLiteral("start")});
+        if (!r.succeeded())
+            return failed(QStringLiteral("启动数据库服务失败：") + r.failureText(m_config.tools.pgCtlCluster));
     }
     emit output(QStringLiteral("正在等待数据库服务响应（端口 %1）……").arg(m_config.port));
-    if (!waitUntilReady()) {
-        if (!m_config.administrator) return failed(kNotRunning);
+    if (!waitUntilReady())
         return failed(QStringLiteral("数据库服务已启动，但在 %1 秒内没有响应。").arg(m_config.readyTimeoutMs / 1000));
-    }
     emit output(QStringLiteral("数据库服务正在运行。"));
-    if (m_config.administrator) {
-        const StepResult login = prepareServerLogin(*cluster);
-        if (!login.ok) return login;
-    }
+    const StepResult login = prepareServerLogin(*cluster);
+    if (!login.ok) return login;
     return {true, QStringLiteral("第二步成功完成！")};
 }
 
@@ -299,7 +376,9 @@ StepResult InstallerService::createAccountSet()
     emit progress(0, 0);
     if (!m_config.deploy) return failed(m_config.deployProblem);
     if (QFileInfo(m_config.tools.pgLsClusters).isExecutable() && m_config.administrator) {
-        if (const auto cluster = findCluster()) m_config.port = cluster->port;
+        QString why;
+        if (const auto cluster = findCluster(&why)) m_config.port = cluster->port;
+        else if (!why.isEmpty()) return failed(why);
     }
     const QString address = m_config.localAddress.isEmpty() ? primaryLocalAddress() : m_config.localAddress;
     if (address.isEmpty()) return failed(QStringLiteral("无法确定本机的IP地址，请先设置好网络。"));
@@ -315,6 +394,16 @@ StepResult InstallerService::createAccountSet()
     if (!QDir().mkpath(m_config.installerDir) || !settings.save(path, &why))
         return failed(QStringLiteral("无法写入设置文件 %1：%2").arg(path, why));
     emit output(QStringLiteral("已写入设置文件 %1（服务器IP %2，服务器名称 %3）").arg(path, address, computer));
+    // The clients take the server login with the settings (client step 2).
+    if (m_config.deploy->loginPassword.isEmpty())
+        return failed(QStringLiteral("部署设置文件 %1 中还没有服务器登录密码，请先以管理员身份执行第二步。").arg(m_config.deployPath));
+    QFile deployFile(m_config.deployPath);
+    const QString deployCopy = m_config.installerDir + QStringLiteral("/deploy.ini");
+    if (QFileInfo(deployFile).absoluteFilePath() != QFileInfo(deployCopy).absoluteFilePath()) {
+        if (!deployFile.open(QIODevice::ReadOnly) || !writePrivateFile(deployCopy, deployFile.readAll(), 0640, &why))
+            return failed(QStringLiteral("无法写入部署设置文件 %1：%2").arg(deployCopy, why.isEmpty() ? deployFile.errorString() : why));
+        emit output(QStringLiteral("已写入部署设置文件 %1（含服务器登录密码，请妥善保管）").arg(deployCopy));
+    }
 
     emit output(QStringLiteral("正在建立帐套 %1……").arg(m_config.accountSetName));
     try {
@@ -345,10 +434,22 @@ StepResult InstallerService::configureClient()
     if (!QFileInfo::exists(source))
         return failed(QStringLiteral("没有找到设置文件 %1。\n请先在服务端执行“第三步：建立初始账套”，"
                                      "再把服务端的这个文件复制到本程序的文件夹。").arg(source));
-    if (QFileInfo::exists(target))
-        return failed(QStringLiteral("本机已有设置文件 %1，没有替换。\n如要改用服务端的设置，请运行 arvcfg 修改它。").arg(target));
     if (!QDir().mkpath(m_config.clientConfigDir))
         return failed(QStringLiteral("无法建立文件夹 ") + m_config.clientConfigDir);
+    // The server login comes with the settings; a newer one from the server (a changed password) replaces an older copy.
+    const QString deploySource = m_config.installerDir + QStringLiteral("/deploy.ini");
+    const QString deployTarget = m_config.clientConfigDir + QStringLiteral("/deploy.ini");
+    const bool withLogin = QFileInfo::exists(deploySource);
+    if (withLogin) {
+        QFile deployFile(deploySource);
+        QString why;
+        if (!deployFile.open(QIODevice::ReadOnly) || !writePrivateFile(deployTarget, deployFile.readAll(), 0600, &why))
+            return failed(QStringLiteral("复制部署设置文件失败：") + (why.isEmpty() ? deployFile.errorString() : why));
+        emit output(QStringLiteral("已复制部署设置文件到 ") + deployTarget);
+    }
+    if (QFileInfo::exists(target))
+        return failed(QStringLiteral("本机已有设置文件 %1，没有替换。\n如要改用服务端的设置，请运行 arvcfg 修改它。").arg(target)
+                      + (withLogin ? QStringLiteral("\n服务器登录（%1）已更新。").arg(deployTarget) : QString()));
     QFile file(source);
     if (!file.copy(target)) return failed(QStringLiteral("复制设置文件失败：") + file.errorString());
     emit output(QStringLiteral("已复制设置文件到 ") + target);

@@ -12,6 +12,15 @@ namespace arv {
 // The installer's five steps: three on the server, two on every client.
 enum class InstallStep { InstallServer, StartService, CreateAccountSet, InstallClient, ConfigureClient };
 
+// A database cluster on this computer, as pg_lsclusters lists it.
+struct ServerCluster {
+    QString version, name, status, dataDir;
+    int port = 0;
+    QString key() const { return version + QLatin1Char('/') + name; }
+    // What the administrator chooses from: version, port and data folder.
+    QString label() const;
+};
+
 struct StepResult {
     bool ok = false;
     QString message;
@@ -38,10 +47,13 @@ struct InstallerConfig {
     QString computerName;     // empty: detected
     QString accountSetName = QStringLiteral("种植业_测试账套");
     bool administrator = false;  // root: installs, starts the service and sets up the server login
+    QString cluster;          // ServerCluster::key() of the chosen cluster; empty: the only one
     int readyTimeoutMs = 60000;
     ServerTools tools;
     std::optional<DeploySettings> deploy;
     QString deployProblem;    // why deploy is missing
+    QString deployPath;       // the deployment settings file deploy was read from
+    QString typedPassword;    // a server login password the administrator typed; empty: keep or generate
 };
 
 // The configuration of a run: folder is the --folder argument (may be empty).
@@ -73,6 +85,12 @@ public:
 
     // Whether the database server software is on this computer.
     bool serverSoftwareFound() const;
+    // The clusters on this computer; with more than one, the administrator
+    // chooses (chooseCluster) before the server steps.
+    QList<ServerCluster> clusters();
+    void chooseCluster(const QString& key) { m_config.cluster = key; }
+    void setTypedPassword(const QString& password) { m_config.typedPassword = password; }
+    static QString needsAdministratorMessage();
 
 signals:
     void output(const QString& line);
@@ -81,17 +99,15 @@ signals:
     void finished(int step, bool ok, const QString& message);
 
 private:
-    struct Cluster {
-        QString version, name, status;
-        int port = 0;
-    };
+    using Cluster = ServerCluster;
     StepResult installServer();
     StepResult startService();
     StepResult createAccountSet();
     StepResult installClient();
     StepResult configureClient();
 
-    std::optional<Cluster> findCluster();
+    // The chosen cluster, or the only one; nullopt with the reason otherwise.
+    std::optional<Cluster> findCluster(QString* why = nullptr);
     bool waitUntilReady();
     StepResult prepareServerLogin(const Cluster& cluster);
     ProcessOutcome runTool(const QString& program, const QStringList& args, const QByteArray& input = {},

@@ -2,12 +2,17 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "tools/installer/installer_service.h"
 #include "widgets/prompter.h"
@@ -106,6 +111,14 @@ InstallerWindow::InstallerWindow(InstallerService& service, Prompter& prompter, 
     auto* serverButtons = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) serverButtons->addWidget(m_steps[i]);
     serverLayout->addLayout(serverButtons);
+    // Step 2 takes this password for the server login; left empty it keeps the one in deploy.ini or makes one.
+    m_password = new QLineEdit(server);
+    m_password->setObjectName(QStringLiteral("serverPasswordEdit"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setPlaceholderText(QStringLiteral("不填：保留已有的密码，没有时自动生成"));
+    auto* passwordRow = new QFormLayout;
+    passwordRow->addRow(QStringLiteral("服务器登录密码（第二步）"), m_password);
+    serverLayout->addLayout(passwordRow);
     layout->addWidget(server);
 
     auto* client = new QGroupBox(QStringLiteral("二、客户端安装（所有用到本软件的计算机都需安装）"), this);
@@ -150,11 +163,39 @@ InstallerWindow::InstallerWindow(InstallerService& service, Prompter& prompter, 
     });
     connect(&m_service, &InstallerService::finished, this, &InstallerWindow::stepFinished);
 
-    setFixedSize(640, 700);
+    setFixedSize(640, 730);
+}
+
+int InstallerWindow::askCluster(const QStringList& labels)
+{
+    if (m_chooseCluster) return m_chooseCluster(labels);
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, QStringLiteral("选择数据库集群"),
+                                                 QStringLiteral("本机有多个数据库集群，请选择本系统使用的一个："), labels, 0,
+                                                 false, &ok);
+    return ok ? int(labels.indexOf(chosen)) : -1;
 }
 
 void InstallerWindow::runStep(int step)
 {
+    // The server steps change one cluster: with several, the administrator names it.
+    const bool serverStep = step == int(InstallStep::StartService) || step == int(InstallStep::CreateAccountSet);
+    if (serverStep && m_service.config().administrator && !m_service.busy()) {
+        const QList<ServerCluster> all = m_service.clusters();
+        const bool chosen = std::any_of(all.begin(), all.end(),
+                                        [&](const ServerCluster& c) { return c.key() == m_service.config().cluster; });
+        if (all.size() > 1 && !chosen) {
+            QStringList labels;
+            for (const ServerCluster& c : all) labels << c.label();
+            const int i = askCluster(labels);
+            if (i < 0 || i >= all.size()) return;
+            m_service.chooseCluster(all.at(i).key());
+        }
+    }
+    if (step == int(InstallStep::StartService) && !m_service.busy()) {
+        m_service.setTypedPassword(m_password->text());
+        m_password->clear();
+    }
     if (!m_service.start(static_cast<InstallStep>(step))) return;
     m_log->appendPlainText(QStringLiteral("—— ") + m_steps[step]->text());
     setRunning(true);

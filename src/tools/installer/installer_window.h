@@ -1,7 +1,9 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -23,13 +25,18 @@ public:
     QPushButton* stepButton(int step) const { return m_steps.value(step); }
     QPushButton* quitButton() const { return m_quit; }
     QPlainTextEdit* log() const { return m_log; }
+    QLineEdit* passwordEdit() const { return m_password; }
     QProgressBar* progressBar() const { return m_progress; }
+
+    // How the window asks which of several clusters to use (index, -1: cancelled); tests answer here.
+    void setClusterChooser(std::function<int(const QStringList& labels)> choose) { m_chooseCluster = std::move(choose); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void runStep(int step);
+    int askCluster(const QStringList& labels);
     void stepFinished(int step, bool ok, const QString& message);
     void setRunning(bool running);
 
@@ -39,6 +46,8 @@ private:
     QPushButton* m_quit;
     QPlainTextEdit* m_log;
     QProgressBar* m_progress;
+    QLineEdit* m_password;
+    std::function<int(const QStringList&)> m_chooseCluster;
 };
 
 }  // namespace arv

@@ -1,3 +1,4 @@
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -14,6 +15,9 @@
 #include "tools/installer/installer_window.h"
 #include "tools/installer/process_runner.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace arv;
@@ -30,7 +34,9 @@ private slots:
     void installServerMissing_data();
     void installServerMissing();
     void installServerInstallsAsAdministrator();
-    void startServiceAnswers();
+    void serverStepWithoutRootSaysSo();
+    void severalClustersAsked();
+    void serverPasswordMadeOrTyped();
     void startServiceFailures_data();
     void startServiceFailures();
     void createAccountSetTwice();
@@ -87,6 +93,12 @@ InstallerConfig TstInstaller::baseConfig()
     c.computerName = QStringLiteral("SRV");
     c.readyTimeoutMs = 1500;
     c.deploy = test::testDeploy();
+    c.deployPath = m_dir->filePath(QStringLiteral("etc/deploy.ini"));
+    QDir().mkpath(m_dir->filePath(QStringLiteral("etc")));
+    QFile deploy(c.deployPath);
+    if (deploy.open(QIODevice::WriteOnly))
+        deploy.write(QStringLiteral("[server]\nlogin=%1\npassword=%2\n[account]\ninitial_password=1\n")
+                         .arg(c.deploy->loginName, c.deploy->loginPassword).toUtf8());
     return c;
 }
 
@@ -168,17 +180,178 @@ void TstInstaller::installServerInstallsAsAdministrator()
     QVERIFY(shown.contains(QStringLiteral("Setting up postgresql")));
 }
 
-void TstInstaller::startServiceAnswers()
+void TstInstaller::serverStepWithoutRootSaysSo()
 {
-    ARV_REQUIRE_ENGINE();
+    fakeServerSoftware(true);
+    InstallerConfig base = baseConfig();
+    // Any call of these would be work done; they leave a mark instead.
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("open"))));
+    QVERIFY(::chmod(QFile::encodeName(m_dir->filePath(QStringLiteral("open"))).constData(), 0777) == 0);
+    const QString marks = m_dir->filePath(QStringLiteral("open/marks"));
+    base.tools.pgCtlCluster = script(QStringLiteral("pg_ctlcluster"), "echo \"$@\" >>" + marks.toUtf8());
+    base.tools.runuser = script(QStringLiteral("runuser"), "echo \"$@\" >>" + marks.toUtf8());
+    for (const QString& tool : {base.tools.pgCtlCluster, base.tools.runuser})
+        QVERIFY(::chmod(QFile::encodeName(tool).constData(), 0755) == 0);
+    base.tools.pgLsClusters = script(QStringLiteral("pg_lsclusters"), "echo '15 main 5432 down postgres /d /l'");
+    const QByteArray deployBefore = [&] {
+        QFile f(base.deployPath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const auto runAsThisUser = [&]() -> QString {
+        // The real check: whoever runs the program, as arvinst computes it.
+        InstallerConfig c = installerConfigFor(base.programDir, base.installerDir);
+        if (c.administrator) return QStringLiteral("administrator");
+        c.tools = base.tools;
+        c.deploy = base.deploy;
+        c.deployPath = base.deployPath;
+        InstallerService service(c);
+        const StepResult r = service.run(InstallStep::StartService);
+        return (r.ok ? QStringLiteral("ok:") : QStringLiteral("failed:")) + r.message;
+    };
+    QString outcome;
+    if (::geteuid() != 0) {
+        outcome = runAsThisUser();
+    } else {
+        // As root (CI): the step runs in a child that has become the user nobody.
+        QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
+        int fds[2];
+        QVERIFY(::pipe(fds) == 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+            const QByteArray text = dropped ? runAsThisUser().toUtf8() : QByteArray("could not drop root");
+            const ssize_t written = ::write(fds[1], text.constData(), size_t(text.size()));
+            ::_exit(written == text.size() ? 0 : 1);
+        }
+        ::close(fds[1]);
+        QByteArray text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        outcome = QString::fromUtf8(text);
+    }
+    QCOMPARE(outcome, QStringLiteral("failed:") + InstallerService::needsAdministratorMessage());
+    QVERIFY(outcome.contains(QStringLiteral("sudo arvinst")));
+    QVERIFY2(!QFileInfo::exists(marks), "the step ran a tool without the rights");
+    QFile after(base.deployPath);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), deployBefore);
+}
+
+void TstInstaller::severalClustersAsked()
+{
     fakeServerSoftware(true);
     InstallerConfig c = baseConfig();
-    c.serverHost = qEnvironmentVariable("PGHOST");
-    c.port = qEnvironmentVariableIntValue("PGPORT");
+    c.administrator = true;
+    const QString marks = m_dir->filePath(QStringLiteral("marks"));
+    c.tools.pgCtlCluster = script(QStringLiteral("pg_ctlcluster"), "echo \"$@\" >>" + marks.toUtf8());
+    c.tools.pgLsClusters = script(QStringLiteral("pg_lsclusters"),
+                                  "echo '15 main 5432 online postgres /var/lib/postgresql/15/main /l'\n"
+                                  "echo '16 test 5433 down postgres /srv/pg/16/test /l'");
+    c.serverHost = QStringLiteral("127.0.0.1");
+    c.readyTimeoutMs = 500;
     InstallerService service(c);
-    const StepResult r = service.run(InstallStep::StartService);
-    QVERIFY2(r.ok, qPrintable(r.message));
-    QCOMPARE(r.message, QStringLiteral("第二步成功完成！"));
+    // No cluster chosen: none is touched.
+    StepResult r = service.run(InstallStep::StartService);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.startsWith(QStringLiteral("本机有多个数据库集群，请选择要使用的一个")), qPrintable(r.message));
+    QVERIFY(r.message.contains(QStringLiteral("PostgreSQL 16（test），端口 5433，数据文件夹 /srv/pg/16/test")));
+    QVERIFY(r.message.contains(QStringLiteral("PostgreSQL 15（main），端口 5432，数据文件夹 /var/lib/postgresql/15/main")));
+    QVERIFY(!QFileInfo::exists(marks));
+
+    // The window asks, showing version, port and data folder; cancelling starts nothing.
+    test::RecordingPrompter prompter;
+    InstallerWindow window(service, prompter);
+    QStringList shown;
+    int answer = -1;
+    window.setClusterChooser([&](const QStringList& labels) {
+        shown = labels;
+        return answer;
+    });
+    window.stepButton(1)->click();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(1), QStringLiteral("PostgreSQL 16（test），端口 5433，数据文件夹 /srv/pg/16/test"));
+    QVERIFY(!service.busy());
+    QVERIFY(!window.log()->toPlainText().contains(QStringLiteral("—— ")));
+    // The chosen one is the one started.
+    answer = 1;
+    window.stepButton(1)->click();
+    QTRY_COMPARE(prompter.errors.size(), 1);
+    QFile f(marks);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll().trimmed(), QByteArray("16 test start"));
+    QCOMPARE(service.config().port, 5433);
+}
+
+void TstInstaller::serverPasswordMadeOrTyped()
+{
+    fakeServerSoftware(true);
+    InstallerConfig c = baseConfig();
+    c.administrator = true;
+    c.tools.pgLsClusters = script(QStringLiteral("pg_lsclusters"), "echo '15 main 5432 online postgres /d /l'");
+    c.tools.pgIsReady = QStringLiteral("/bin/true");
+    // The server's superuser session: answers the two questions, keeps the statements it was sent.
+    const QString sent = m_dir->filePath(QStringLiteral("sent.sql")), hba = m_dir->filePath(QStringLiteral("pg_hba.conf"));
+    c.tools.runuser = script(QStringLiteral("runuser"),
+                             "case \"$*\" in *listen_addresses*) echo '*';; *hba_file*) echo '" + hba.toUtf8() +
+                                 "';; *) cat >>" + sent.toUtf8() + ";; esac");
+    // As shipped: a login and no password.
+    c.deploy->loginPassword.clear();
+    QFile shipped(c.deployPath);
+    QVERIFY(shipped.open(QIODevice::WriteOnly));
+    shipped.write("; shipped\n[server]\nlogin=sa\npassword=\n[account]\ninitial_password=1\n");
+    shipped.close();
+    const auto fileSays = [&] { return DeploySettings::load(c.deployPath)->loginPassword; };
+    const auto sentText = [&] {
+        QFile f(sent);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    {
+        InstallerService service(c);
+        const StepResult r = service.run(InstallStep::StartService);
+        QVERIFY2(r.ok, qPrintable(r.message));
+    }
+    const QString made = fileSays();
+    QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{24}$")).match(made).hasMatch(), qPrintable(made));
+    QVERIFY(sentText().contains(QStringLiteral("PASSWORD '%1'").arg(made)));
+    QCOMPARE(QFileInfo(c.deployPath).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+             QFile::Permissions());
+    QVERIFY(QFileInfo(c.deployPath).permissions() & QFile::ReadGroup);
+    QVERIFY(DeploySettings::load(c.deployPath)->initialPassword == QStringLiteral("1"));
+    // A second server gets another one.
+    {
+        shipped.open(QIODevice::WriteOnly);
+        shipped.write("[server]\nlogin=sa\npassword=\n");
+        shipped.close();
+        InstallerService service(c);
+        QVERIFY(service.run(InstallStep::StartService).ok);
+        QVERIFY(fileSays() != made);
+    }
+    // A run with a password in place keeps it.
+    const QString kept = fileSays();
+    c.deploy->loginPassword = kept;
+    {
+        InstallerService service(c);
+        QVERIFY(service.run(InstallStep::StartService).ok);
+        QCOMPARE(fileSays(), kept);
+    }
+    // One the administrator types: too short is refused and changes nothing, a good one is taken.
+    {
+        InstallerService service(c);
+        service.setTypedPassword(QStringLiteral("short"));
+        const StepResult r = service.run(InstallStep::StartService);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message, QStringLiteral("服务器登录密码太短：至少要 8 个字符。"));
+        QCOMPARE(fileSays(), kept);
+        service.setTypedPassword(QStringLiteral("Feld-2024 grün"));
+        QVERIFY(service.run(InstallStep::StartService).ok);
+        QCOMPARE(fileSays(), QStringLiteral("Feld-2024 grün"));
+        QVERIFY(sentText().contains(QStringLiteral("PASSWORD 'Feld-2024 grün'")));
+    }
 }
 
 void TstInstaller::startServiceFailures_data()
@@ -191,9 +364,9 @@ void TstInstaller::startServiceFailures_data()
     QTest::newRow("no software") << false << true << QByteArray() << QStringLiteral("/bin/true")
                                  << QStringLiteral("没有找到数据库服务端软件 PostgreSQL，请先执行第一步！");
     QTest::newRow("user, server down") << true << false << QByteArray("echo '15 main 1 down postgres /d /l'")
-                                       << QStringLiteral("/bin/true") << QStringLiteral("数据库服务没有运行。");
+                                       << QStringLiteral("/bin/true") << QStringLiteral("第二步需要管理员权限");
     QTest::newRow("user, no answer") << true << false << QByteArray() << QStringLiteral("/bin/true")
-                                     << QStringLiteral("数据库服务没有运行。");
+                                     << QStringLiteral("第二步需要管理员权限");
     QTest::newRow("no cluster") << true << true << QByteArray("exit 0") << QStringLiteral("/bin/true")
                                 << QStringLiteral("没有找到数据库集群。");
     QTest::newRow("start fails") << true << true << QByteArray("echo '15 main 1 down postgres /d /l'")
@@ -246,6 +419,10 @@ void TstInstaller::createAccountSetTwice()
     QCOMPARE(written.serverName, QStringLiteral("SRV"));
     QCOMPARE(written.engine(), std::optional<Engine>(Engine::Postgres));
     QCOMPARE(written.port, c.port);
+    // The server login goes with the settings to the clients, unreadable for others.
+    const QString login = c.installerDir + QStringLiteral("/deploy.ini");
+    QCOMPARE(DeploySettings::load(login)->loginPassword, c.deploy->loginPassword);
+    QCOMPARE(QFileInfo(login).permissions() & (QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
     QVERIFY(store->list().contains(name));
     {
         auto db = store->open(name);
@@ -379,11 +556,15 @@ void TstInstaller::configureClient()
     InstallerConfig c = baseConfig();
     InstallerService service(c);
     const QByteArray serverFile = "[服务器ip]\r\nip=192.168.1.10\r\n";
+    const QByteArray serverLogin = "[server]\nlogin=sa\npassword=Gx7pQ2mZ\n";
     if (source) {
         QDir().mkpath(c.installerDir);
         QFile f(service.settingsFilePath());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(serverFile);
+        QFile login(c.installerDir + QStringLiteral("/deploy.ini"));
+        QVERIFY(login.open(QIODevice::WriteOnly));
+        login.write(serverLogin);
     }
     if (!existing.isEmpty()) {
         QDir().mkpath(c.clientConfigDir);
@@ -399,6 +580,16 @@ void TstInstaller::configureClient()
     const StepResult r = service.run(InstallStep::ConfigureClient);
     QCOMPARE(r.ok, ok);
     QVERIFY2(r.message.startsWith(message), qPrintable(r.message));
+    // The server login comes with the settings, for this user's eyes only (also when the settings stay).
+    QFile login(c.clientConfigDir + QStringLiteral("/deploy.ini"));
+    if (source && !blockedFolder) {
+        QVERIFY(login.open(QIODevice::ReadOnly));
+        QCOMPARE(login.readAll(), serverLogin);
+        QCOMPARE(QFileInfo(login).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                 QFile::Permissions());
+    } else {
+        QVERIFY(!login.exists());
+    }
     QFile target(service.clientSettingsFilePath());
     if (ok) {
         QVERIFY(target.open(QIODevice::ReadOnly));
