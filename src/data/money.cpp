@@ -1,5 +1,6 @@
 #include "data/money.h"
 
+#include <QStringList>
 #include <cmath>
 
 #include "data/errors.h"
@@ -45,6 +46,42 @@ Fen storedFen(double yuan)
 }
 
 QString moneyText(Fen fen) { return formatGeneral(toYuan(fen)); }
+
+QString moneyShown(double storedYuan)
+{
+    if (!std::isfinite(storedYuan)) return formatGeneral(storedYuan);
+    const Fen fen = storedFen(storedYuan);
+    const Fen whole = (fen < 0 ? -fen : fen);
+    return QStringLiteral("%1%2.%3")
+        .arg(fen < 0 ? QStringLiteral("-") : QString())
+        .arg(whole / 100)
+        .arg(int(whole % 100), 2, 10, QLatin1Char('0'));
+}
+
+bool isMoneyField(const QString& column)
+{
+    static const QStringList suffixes = {QStringLiteral("金额"), QStringLiteral("成本价"), QStringLiteral("租金"),
+                                         QStringLiteral("工资"), QStringLiteral("扣款")};
+    for (const QString& s : suffixes)
+        if (column.endsWith(s)) return true;
+    return false;
+}
+
+bool isNumberValue(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) return false;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QString fenSql(const QString& column)
 {

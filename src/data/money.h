@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 namespace arv {
@@ -24,6 +25,14 @@ Fen storedFen(double yuan);
 inline double toYuan(Fen fen) { return double(fen) / 100.0; }
 // An amount in the general number format ("300.3", "0", "-12.5").
 QString moneyText(Fen fen);
+// Money as lists show it: two decimals ("300.30", "1.51", "-12.50"), from the
+// stored value rounded to the fen.
+QString moneyShown(double storedYuan);
+// Whether a column holds money (amounts, costs per unit, rent, wages and
+// deductions): lists show it with two decimals.
+bool isMoneyField(const QString& column);
+// Whether a stored value is a number (not text, not NULL).
+bool isNumberValue(const QVariant& value);
 // SQL expression: the fen of a stored amount column, for sums in the engine.
 QString fenSql(const QString& column);
 

@@ -59,7 +59,8 @@ SupplierScreen::SupplierScreen(ScreenContext& context, QWidget* parent) : Screen
     for (const Spec& s : specs) {
         auto* edit = new KeyFilteredEdit(s.rule, this);
         edit->setObjectName(QLatin1String(s.name));
-        edit->setMaxLength(s.width);
+        // Free text is not cut while typed: over-long text gets the length message when saved.
+        if (s.rule != KeyRule::Any) edit->setMaxLength(s.width);
         m_inputs << edit;
         // Three inputs a line; the remark takes a line of its own.
         const int row = i < 8 ? i / 3 : 3, col = i < 8 ? (i % 3) * 2 : 0;

@@ -49,7 +49,7 @@ LandScreen::LandScreen(ScreenContext& context, QWidget* parent) : Screen(context
     m_unit->setMinimumWidth(140);
     m_number = new QLineEdit(this);
     m_number->setObjectName(QStringLiteral("numberEdit"));
-    m_number->setMaxLength(20);
+    // Not cut while typed: an over-long number or remark gets the length message when saved.
     m_singlePlant = new QCheckBox(QStringLiteral("这是单株编号"), this);
     m_singlePlant->setObjectName(QStringLiteral("singlePlantBox"));
     m_area = new KeyFilteredEdit(KeyRule::Number, this);
@@ -62,7 +62,6 @@ LandScreen::LandScreen(ScreenContext& context, QWidget* parent) : Screen(context
     m_rent->setEnabled(false);
     m_remark = new QLineEdit(this);
     m_remark->setObjectName(QStringLiteral("remarkEdit"));
-    m_remark->setMaxLength(50);
 
     auto* inputs = new QGridLayout;
     inputs->addWidget(new QLabel(QStringLiteral("所属单位"), this), 0, 0);

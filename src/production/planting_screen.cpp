@@ -127,7 +127,7 @@ PlantingScreen::PlantingScreen(ScreenContext& context, QWidget* parent) : Screen
     entry->addWidget(m_landHint, 2, 0, 1, 2);
     auto* note = redLabel(PlantingService::note(), this);
     note->setWordWrap(true);
-    note->setFixedWidth(260);
+    note->setFixedWidth(200);  // the whole window fits a 1024-pixel screen
     entry->addWidget(note, 0, 2, 3, 1);
     auto* actions = new QVBoxLayout;
     actions->addWidget(addButton);

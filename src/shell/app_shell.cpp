@@ -1,5 +1,6 @@
 #include "shell/app_shell.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcess>
 
@@ -24,7 +25,9 @@ AppShell::AppShell(QString programDir, QString settingsPath, Prompter& prompter)
     m_context.session = &m_session;
     m_context.prompter = &prompter;
     m_context.programDir = std::move(programDir);
-    m_launcher = [](const QString& program) { return QProcess::startDetached(program, {}); };
+    m_launcher = [](const QString& program, const QStringList& arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
 }
 
 AppShell::~AppShell()
@@ -48,7 +51,7 @@ AppShell::Start AppShell::start()
                                      ? notConfiguredText()
                                      : why + QStringLiteral("\n请运行 ‘‘arvcfg’’ 修改设置后再运行此系统！"));
         const QString tool = m_context.programDir + QStringLiteral("/arvcfg");
-        if (!m_launcher(tool)) prompter.error(nullptr, QStringLiteral("无法启动环境配置程序：") + tool);
+        if (!m_launcher(tool, {})) prompter.error(nullptr, QStringLiteral("无法启动环境配置程序：") + tool);
         return Start::NotConfigured;
     }
     QString why;
@@ -73,7 +76,13 @@ AppShell::Start AppShell::start()
     m_login = std::make_unique<LoginWindow>(m_context, *m_store);
     m_main = std::make_unique<MainWindow>(m_context, *m_screens);
     m_context.releaseMainConnection = [this] { m_login->releaseConnection(); };
-    m_context.endProgram = [this] { emit quitRequested(); };
+    // After a restore the program starts itself again, on the restored data.
+    m_context.endProgram = [this] {
+        const QString self = QCoreApplication::applicationFilePath();
+        if (!m_launcher(self, QCoreApplication::arguments().mid(1)))
+            m_context.prompter->error(nullptr, QStringLiteral("无法重新启动本系统，请手动启动：") + self);
+        emit quitRequested();
+    };
     createScreens(*m_screens, m_context);
 
     connect(m_login.get(), &LoginWindow::loggedIn, this, &AppShell::handOver);

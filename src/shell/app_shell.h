@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -20,8 +21,8 @@ class AppShell : public QObject {
     Q_OBJECT
 public:
     enum class Start { Ready, NotConfigured, Failed };
-    // Starts a program by absolute path without a shell.
-    using Launcher = std::function<bool(const QString& program)>;
+    // Starts a program by absolute path with an argument list, without a shell.
+    using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;
 
     static QString notConfiguredText();
     static QString firstAccountSetName() { return QStringLiteral("种植业_测试账套"); }

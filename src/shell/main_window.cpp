@@ -61,9 +61,9 @@ MainWindow::MainWindow(ScreenContext& context, Screens& screens, QWidget* parent
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(title());
-    // No close button and no Alt+F4: the program is left through 退出.
+    // The close button and Alt+F4 ask before leaving, as 退出 does.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinMaxButtonsHint);
+                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     resize(1024, 700);
     // The toolbars cannot be hidden from a context menu.
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -225,7 +225,12 @@ void MainWindow::openEntry(const QString& id)
     m_screens.open(id);
 }
 
-void MainWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The window itself never closes: leaving goes through the question.
+    event->ignore();
+    confirmExit();
+}
 
 void MainWindow::confirmExit()
 {

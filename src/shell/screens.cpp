@@ -18,7 +18,11 @@ void Screens::add(const QString& id, Screen* screen, Opener open)
     Q_ASSERT(!m_entries.contains(id));
     if (!m_entries.contains(id)) m_order << id;
     m_entries.insert(id, {screen, std::move(open)});
-    if (screen) m_owned << screen;
+    if (!screen) return;
+    m_owned << screen;
+    // A window that does not stay on top cannot come in front of those that
+    // do: every screen stays on top, so the one opened last is in front.
+    if (!screen->isVisible()) screen->setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
 void Screens::addAction(const QString& id, Opener run)

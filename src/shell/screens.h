@@ -21,7 +21,8 @@ public:
     Screens& operator=(const Screens&) = delete;
 
     // A screen opened by showing it (raised when already open). Screens
-    // without a parent are deleted with the registry.
+    // without a parent are deleted with the registry. Every screen stays on
+    // top of the main window and opens in front of the other screens.
     void add(const QString& id, Screen* screen);
     // A screen with its own way of opening (presets before showing, running
     // a check again while it is open); `open` usually ends with show(screen).

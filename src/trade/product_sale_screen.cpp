@@ -333,7 +333,8 @@ QWidget* ProductSaleScreen::buildSettlementPage()
 QWidget* ProductSaleScreen::buildDamagePage()
 {
     auto* page = new QWidget(this);
-    m_damageQty = new KeyFilteredEdit(KeyRule::Digits, page);
+    // The point is taken, so "1.5" is refused as not whole instead of becoming 15.
+    m_damageQty = new KeyFilteredEdit(KeyRule::Number, page);
     m_damageQty->setObjectName(QStringLiteral("damageQuantityEdit"));
     m_damageNote = new QLineEdit(page);
     m_damageNote->setObjectName(QStringLiteral("damageNoteEdit"));

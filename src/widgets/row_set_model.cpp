@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "data/collation.h"
+#include "data/money.h"
 #include "data/paged_list.h"
 #include "data/values.h"
 
@@ -230,8 +231,12 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const
     if (!index.isValid()) return {};
     const int f = m_fieldIndex.value(index.column(), -1);
     switch (role) {
-    case Qt::DisplayRole:
-        return f < 0 ? QVariant() : QVariant(displayText(m_rows.value(index.row(), f)));
+    case Qt::DisplayRole: {
+        if (f < 0) return {};
+        const QVariant value = m_rows.value(index.row(), f);
+        if (isMoneyField(m_columns[index.column()].field) && isNumberValue(value)) return moneyShown(value.toDouble());
+        return displayText(value);
+    }
     case Qt::TextAlignmentRole:
         return QVariant(int(m_columns[index.column()].align));
     case Qt::BackgroundRole:

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
 #include <QShowEvent>
@@ -10,6 +11,7 @@
 #include "data/db.h"
 #include "data/error_log.h"
 #include "data/errors.h"
+#include "widgets/fitted_window.h"
 
 namespace arv {
 
@@ -113,7 +115,9 @@ void Screen::centreOnMainWindow()
     if (!main) main = QApplication::activeWindow();
     const QRect area = main && main != this ? main->frameGeometry()
                                             : (screen() ? screen()->availableGeometry() : QRect());
-    if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
+    const QSize outer = size().grownBy(frameAllowance());
+    const QPoint centred = area.isValid() ? area.center() - QPoint(outer.width() / 2, outer.height() / 2) : pos();
+    placeInsideScreen(this, centred);
 }
 
 void Screen::useFixedWindowStyle()
@@ -125,10 +129,14 @@ void Screen::useFixedWindowStyle()
 
 void Screen::showEvent(QShowEvent* event)
 {
-    // Restoring a minimised window is not a new showing.
-    if (!event->spontaneous() && m_opensCentred) centreOnMainWindow();
     QWidget::showEvent(event);
-    if (!event->spontaneous()) run([this] { refresh(); });
+    // Restoring a minimised window is not a new showing.
+    if (event->spontaneous()) return;
+    run([this] { refresh(); });
+    if (!m_opensCentred) return;
+    // Placed with the size it has once its lists are loaded (some screens grow with them).
+    if (layout()) layout()->activate();
+    centreOnMainWindow();
 }
 
 void Screen::changeEvent(QEvent* event)

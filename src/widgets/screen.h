@@ -20,7 +20,7 @@ struct ScreenContext {
     QString programDir;  // folder of the running program
     // Lets go of the main connection (before a restore of the current account set).
     std::function<void()> releaseMainConnection;
-    // Ends the program (after a restore).
+    // Ends the program and starts it again (after a restore).
     std::function<void()> endProgram;
 };
 
@@ -47,7 +47,7 @@ public:
 
 protected:
     // Each showing (not a restore from the task bar) places the screen
-    // centred on the main window.
+    // centred on the main window and inside the screen's free room (the default).
     void setOpensCentred(bool centred) { m_opensCentred = centred; }
     // A window of fixed size with a title and a close button, above the main
     // window and opening centred on it.
@@ -65,7 +65,7 @@ private:
     void centreOnMainWindow();
 
     ScreenContext& m_context;
-    bool m_opensCentred = false;
+    bool m_opensCentred = true;
 };
 
 // The action runner, for screens and for windows that are not screens (login,

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "data/ident.h"
+#include "data/money.h"
 #include "data/password.h"
 #include "data/values.h"
 #include "data/voucher.h"
@@ -17,6 +18,8 @@ private slots:
     void dates_data();
     void dates();
     void displayText();
+    void moneyAsShown_data();
+    void moneyAsShown();
     void halfEven();
     void voucherNumbers_data();
     void voucherNumbers();
@@ -205,6 +208,34 @@ void TstValues::passwords()
     QVERIFY(!verifyPassword(QStringLiteral("1"), QString()));
     // A plain stored text is never accepted as a hash.
     QVERIFY(!verifyPassword(QStringLiteral("1"), QStringLiteral("1")));
+}
+
+void TstValues::moneyAsShown_data()
+{
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("cost spread in single precision") << 1.51020407676697 << QStringLiteral("1.51");
+    QTest::newRow("one decimal") << 300.3 << QStringLiteral("300.30");
+    QTest::newRow("inexact sum") << 0.1 + 0.2 << QStringLiteral("0.30");
+    QTest::newRow("whole") << 960.0 << QStringLiteral("960.00");
+    QTest::newRow("zero") << 0.0 << QStringLiteral("0.00");
+    QTest::newRow("negative rent") << -500.0 << QStringLiteral("-500.00");
+    QTest::newRow("negative fraction") << -0.05 << QStringLiteral("-0.05");
+    QTest::newRow("half fen rounds away") << 2.675000001 << QStringLiteral("2.68");
+    QTest::newRow("ceiling") << 1e12 << QStringLiteral("1000000000000.00");
+}
+
+void TstValues::moneyAsShown()
+{
+    QFETCH(double, stored);
+    QFETCH(QString, shown);
+    QCOMPARE(moneyShown(stored), shown);
+    // Money columns by name; quantities and unit prices keep the general format.
+    QVERIFY(isMoneyField(QStringLiteral("金额")) && isMoneyField(QStringLiteral("未结金额")));
+    QVERIFY(isMoneyField(QStringLiteral("成本价")) && isMoneyField(QStringLiteral("实发工资")));
+    QVERIFY(!isMoneyField(QStringLiteral("数量")) && !isMoneyField(QStringLiteral("单价")));
+    QVERIFY(!isMoneyField(QStringLiteral("发放工资时间")));
+    QVERIFY(isNumberValue(QVariant(1.5)) && !isNumberValue(QVariant(QStringLiteral("1.5"))) && !isNumberValue(QVariant()));
 }
 
 QTEST_GUILESS_MAIN(TstValues)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -40,6 +41,9 @@
 #include "tools/installer/installer_service.h"
 #include "tools/installer/installer_window.h"
 #include "trade/material_receipt_service.h"
+#include "trade/product_receipt_service.h"
+#include "trade/product_sale_service.h"
+#include "trade/settlement_service.h"
 #include "trade/purchase_request_service.h"
 #include "widgets/list_grid.h"
 #include "widgets/qt_translations.h"
@@ -316,6 +320,46 @@ void seedProduction(Db& db, Session& session, FixedClock& clock)
     reminders.save(prune);
 }
 
+// The standing crops harvested into product stock and partly sold, through
+// the services the screens use: a sale paid at once, one partly paid and
+// settled later in part, one not paid yet.
+void seedSales(Db& db, Session& session, FixedClock& clock)
+{
+    const QDateTime start = clock.now();
+    const RowSet crops = db.select(QStringLiteral("SELECT rid, 单位 FROM cpzz WHERE 备注 = ? ORDER BY rid"),
+                                   {ProductReceiptService::cropMarker()});
+    ProductReceiptService receipts(session);
+    clock.set(QDateTime(start.date().addDays(-1), QTime(16, 0)));
+    for (int r = 0; r < crops.size(); ++r) {
+        ProductReceiptInput in;
+        in.voucher = ProductReceiptService::newVoucher();
+        in.expiry = start.date().addDays(r == 0 ? 15 : 60);
+        in.spec = r == 0 ? u("株高40厘米") : u("千粒重45克");
+        in.grade = u("一级");
+        in.unit = crops.value(r, 1).toString().trimmed();
+        in.receiptDate = start.date().addDays(-1).toString(Qt::ISODate);
+        in.handler = u("李芳");
+        in.remark = u("当日采收");
+        receipts.receiveHarvest(crops.value(r, 0).toLongLong(), in);
+    }
+    clock.set(start);
+    const RowSet lines = db.select(QStringLiteral("SELECT rid, 单位 FROM cprk ORDER BY rid"));
+    if (lines.size() < 2) return;
+    const qint64 roses = lines.value(0, 0).toLongLong(), wheat = lines.value(1, 0).toLongLong();
+    const QString today = start.date().toString(Qt::ISODate);
+    ProductSaleService sales(session);
+    const auto sell = [&](qint64 line, const char* price, const char* quantity, const char* buyer, Settlement how,
+                          const char* paid) {
+        const SaleInput in{ProductSaleService::newVoucherItem(), lines.value(line == roses ? 0 : 1, 1).toString().trimmed(),
+                           u(price), u(quantity), today, u("赵丽"), u(buyer), how, u(paid)};
+        return sales.sell(line, in).saleKey;
+    };
+    const qint64 partly = sell(roses, "12", "200", "马建华", Settlement::Partly, "1000");
+    sell(roses, "15", "40", "吴晓燕", Settlement::Unpaid, "");
+    sell(wheat, "3.6", "100", "郑国栋", Settlement::PaidNow, "");
+    SettlementService(session).pay(partly, u("600"));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -352,6 +396,7 @@ int main(int argc, char* argv[])
     seed(*db, session);
     seedMore(*db, session, clock);
     seedProduction(*db, session, clock);
+    seedSales(*db, session, clock);
 
     PrintingPrompter prompter;
     // The guide is read from beside the program: point at the source tree's copy.
@@ -429,6 +474,19 @@ int main(int argc, char* argv[])
                 emit grid->clicked(grid->model()->index(grid->model()->rowCount() - 1, 1));
         }
         shoot(s, file);
+        if (id == screen_id::productIssues) {
+            // A sale with a rest clicked: its QR label and 确认结款.
+            auto* lists = s->findChild<QTabWidget*>(QStringLiteral("listTabs"));
+            auto* grid = s->findChild<ListGrid*>(QStringLiteral("salesGrid"));
+            if (lists && grid) {
+                lists->setCurrentIndex(1);
+                const QModelIndex first = grid->model()->index(0, 0);
+                grid->setCurrentIndex(first);
+                emit grid->clicked(first);
+                if (auto* entries = s->findChild<QTabWidget*>(QStringLiteral("entryTabs"))) entries->setCurrentIndex(1);
+                shoot(s, QStringLiteral("product-sales-settle"));
+            }
+        }
         if (id == screen_id::fixedAssets) {
             // The register window is modal: it is taken and closed from inside its own loop.
             QTimer::singleShot(800, [] {
@@ -443,6 +501,7 @@ int main(int argc, char* argv[])
         const QString button = id == screen_id::personnel   ? QStringLiteral("打印工资信息列表")
                                : id == screen_id::funds     ? QStringLiteral("汇总报表")
                                : id == screen_id::customers ? QStringLiteral("打印客户信息列表")
+                               : id == screen_id::productIssues ? QStringLiteral("销售报表")
                                                             : QString();
         for (QPushButton* b : s->findChildren<QPushButton*>()) {
             if (button.isEmpty() || b->text() != button) continue;

@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +21,15 @@ void clickRow(ListGrid* grid, int row)
 {
     const QRect r = grid->visualRect(grid->model()->index(row, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// Types the text key by key, as a keyboard or input method delivers it.
+void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
 }
 
 SupplierInput supplier(const QString& name)
@@ -44,6 +55,7 @@ private slots:
     void addUnchangedRowRefused();
     void modifyMovesToNextRowAndEmptiesInputs();
     void deleteOnEmptyListShowsEmptyData();
+    void overLongNameGetsTheLengthMessage();
 };
 
 void TstSupplierScreen::captionsRulesAndModifyEnabling()
@@ -134,6 +146,23 @@ void TstSupplierScreen::deleteOnEmptyListShowsEmptyData()
     QVERIFY(f.prompter().informed.isEmpty());
     QCOMPARE(names(f.db()), QStringList{});
     QVERIFY(f.child<QLineEdit>("nameEdit")->text().isEmpty());
+}
+
+void TstSupplierScreen::overLongNameGetsTheLengthMessage()
+{
+    ScreenFixture<SupplierScreen> f;
+    f.screen().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen()));
+    // Typing is not cut at 20 characters: the whole name stays and is refused with its message.
+    const QString name = QStringLiteral("青海高原绿源种苗农资与农业技术服务有限公司");
+    QCOMPARE(name.size(), 21);
+    auto* edit = f.child<QLineEdit>("nameEdit");
+    typeText(edit, name);
+    QCOMPARE(edit->text(), name);
+    QVERIFY(f.click("addButton"));
+    QCOMPARE(f.prompter().informed, QStringList{QStringLiteral("“名称”的内容太长，最多 20 个字符！")});
+    QCOMPARE(names(f.db()), QStringList());
+    QCOMPARE(edit->text(), name);
 }
 
 QTEST_MAIN(TstSupplierScreen)

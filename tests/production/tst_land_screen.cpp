@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,15 @@ void clickRow(ListGrid* grid, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
 }
 
+// Types the text key by key, as a keyboard or input method delivers it.
+void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
 int count(Db& db, const QString& table) { return db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
 
 }  // namespace
@@ -36,6 +47,7 @@ private slots:
     void captionsAndEnabling();
     void addRentInAsksAndBooksOnOk();
     void addRentOutCancelledBooksNothing();
+    void overLongNumberGetsTheLengthMessage();
     void clickLoadsRowAndModifyUsesIt();
     void deleteShowsItsMessage();
     void bookedRentEmptiesTheFundsEntry();
@@ -145,6 +157,23 @@ void TstLandScreen::addRentOutCancelledBooksNothing()
     QVERIFY(f.prompter().asked.isEmpty());
     QCOMPARE(f.prompter().informed, QStringList{LandService::existsMessage()});
     QCOMPARE(f.child<QLineEdit>("numberEdit")->text(), QStringLiteral("5"));
+}
+
+void TstLandScreen::overLongNumberGetsTheLengthMessage()
+{
+    ScreenFixture<LandScreen> f;
+    f.screen().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen()));
+    // Typing is not cut at 20 characters: the whole number stays and is refused with its message.
+    const QString number = QStringLiteral("A区东坡二号地块第三排第七株到第九株之间地");
+    QCOMPARE(number.size(), 21);
+    typeText(f.child<QLineEdit>("numberEdit"), number);
+    QCOMPARE(f.child<QLineEdit>("numberEdit")->text(), number);
+    f.child<QLineEdit>("areaEdit")->setText(QStringLiteral("2"));
+    QVERIFY(f.click("addButton"));
+    QCOMPARE(f.prompter().informed, QStringList{QStringLiteral("“土地编号”的内容太长，最多 20 个字符！")});
+    QCOMPARE(count(f.db(), QStringLiteral("td")), 0);
+    QCOMPARE(f.child<QLineEdit>("numberEdit")->text(), number);
 }
 
 void TstLandScreen::clickLoadsRowAndModifyUsesIt()

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,6 +24,8 @@ private slots:
     void unusableConfigurationStartsArvcfg_data();
     void unusableConfigurationStartsArvcfg();
     void loginHandsOverToMainWindow();
+    void endAfterRestoreStartsTheProgramAgain_data();
+    void endAfterRestoreStartsTheProgramAgain();
 
 private:
     QTemporaryDir m_dir;
@@ -60,8 +63,9 @@ void TstAppShell::unusableConfigurationStartsArvcfg()
     test::RecordingPrompter prompter;
     AppShell shell(program.path(), path, prompter);
     QStringList started;
-    shell.setLauncher([&](const QString& p) {
+    shell.setLauncher([&](const QString& p, const QStringList& arguments) {
         started << p;
+        if (!arguments.isEmpty()) return false;
         return true;
     });
     QFETCH(QString, fault);
@@ -127,6 +131,37 @@ void TstAppShell::loginHandsOverToMainWindow()
     const QString out = QDir::tempPath() + QStringLiteral("/arvimo-after-login.png");
     QVERIFY(main->grab().save(out));
     qInfo("main window after login: %s", qPrintable(out));
+}
+
+void TstAppShell::endAfterRestoreStartsTheProgramAgain_data()
+{
+    QTest::addColumn<bool>("started");
+    QTest::newRow("started again") << true;
+    QTest::newRow("cannot start") << false;
+}
+
+void TstAppShell::endAfterRestoreStartsTheProgramAgain()
+{
+    QFETCH(bool, started);
+    QTemporaryDir root;
+    const QString program = test::makeProgramFolder(root.path(), {QStringLiteral("种植业_测试账套")});
+    test::RecordingPrompter prompter;
+    AppShell shell(program, program + QStringLiteral("/arvcfgpz.ini"), prompter);
+    QCOMPARE(shell.start(), AppShell::Start::Ready);
+    QStringList launched;
+    shell.setLauncher([&](const QString& p, const QStringList& arguments) {
+        launched << p << arguments;
+        return started;
+    });
+    QSignalSpy quit(&shell, &AppShell::quitRequested);
+    // What the restore calls once it is done (its message says the system starts again).
+    shell.context().endProgram();
+    // The program's own absolute path and its arguments; this run ends either way.
+    QCOMPARE(launched, QStringList{QCoreApplication::applicationFilePath()} + QCoreApplication::arguments().mid(1));
+    QVERIFY(QFileInfo(launched.first()).isAbsolute());
+    QCOMPARE(quit.count(), 1);
+    QCOMPARE(prompter.errors, started ? QStringList()
+                                      : QStringList{QStringLiteral("无法重新启动本系统，请手动启动：") + launched.first()});
 }
 
 QTEST_MAIN(TstAppShell)

@@ -50,7 +50,7 @@ private slots:
     void afterLoginReachesEveryScreenOnce();
     void statusBarAfterLogin();
     void exitAsksBeforeQuitting();
-    void titleBarCloseDoesNothing();
+    void titleBarCloseAsksToExit();
     void backgroundRememberedAfterWrite();
     void backgroundNotWritableIsAnError();
     void unreadablePictureChangesNothing();
@@ -289,13 +289,20 @@ void TstMainWindow::exitAsksBeforeQuitting()
     QCOMPARE(m_prompter.asked, (QStringList{"退出？|你确定要退出本系统？", "退出？|你确定要退出本系统？"}));
 }
 
-void TstMainWindow::titleBarCloseDoesNothing()
+void TstMainWindow::titleBarCloseAsksToExit()
 {
+    // The close button and Alt+F4 (the window manager's close request) ask as 退出 does.
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QVERIFY(!m_window->close());
+    QVERIFY(m_window->windowFlags() & Qt::WindowCloseButtonHint);
+    QSignalSpy quit(m_window.get(), &MainWindow::quitRequested);
+    m_prompter.answers = {false, true};
+    QVERIFY(!m_window->close());  // Cancel
     QVERIFY(m_window->isVisible());
-    QVERIFY(!(m_window->windowFlags() & Qt::WindowCloseButtonHint));
+    QCOMPARE(quit.count(), 0);
+    m_window->close();  // OK
+    QCOMPARE(quit.count(), 1);
+    QCOMPARE(m_prompter.asked, (QStringList{"退出？|你确定要退出本系统？", "退出？|你确定要退出本系统？"}));
 }
 
 void TstMainWindow::backgroundRememberedAfterWrite()

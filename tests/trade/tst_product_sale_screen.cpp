@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <cmath>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -62,6 +63,7 @@ private slots:
     void settlementTabPaysAndDrawsTheLabel();
     void deepProcessingHandsOverTheClickedKey();
     void gatedLikeTheMenu();
+    void damageRefusesAFractionAndShowsTheCostInFen();
 };
 
 void TstProductSaleScreen::sellsTheClickedLine()
@@ -78,7 +80,7 @@ void TstProductSaleScreen::sellsTheClickedLine()
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
     QCOMPARE(screen.windowTitle(), QStringLiteral("产品出库（销售）"));
     QCOMPARE(f.child<KeyFilteredEdit>("quantityEdit")->rule(), KeyRule::Number);
-    QCOMPARE(f.child<KeyFilteredEdit>("damageQuantityEdit")->rule(), KeyRule::Digits);
+    QCOMPARE(f.child<KeyFilteredEdit>("damageQuantityEdit")->rule(), KeyRule::Number);
     auto* grid = f.child<ListGrid>("stockGrid");
     QCOMPARE(f.child<QLabel>("summaryLabel")->text(), QStringLiteral("共3条记录"));
     clickRow(grid, 1);
@@ -207,6 +209,45 @@ void TstProductSaleScreen::gatedLikeTheMenu()
     f.session().permissions.funds = false;
     SaleInput in{{}, {}, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2024-05-20"), {}, {}, Settlement::PaidNow, {}};
     QCOMPARE(refusal([&] { ProductSaleService(f.session()).sell(line, in); }), rightRefusal(Right::Funds));
+}
+
+void TstProductSaleScreen::damageRefusesAFractionAndShowsTheCostInFen()
+{
+    ScreenFixture<ProductSaleScreen> f;
+    Db& db = f.db();
+    const qint64 line = addLine(db, QStringLiteral("CPRK202405081"), QStringLiteral("鸭梨"), 49, QStringLiteral("7"), 1.48);
+    ProductSaleScreen& screen = f.screen();
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    auto* grid = f.child<ListGrid>("stockGrid");
+    clickRow(grid, 0);
+    f.child<QTabWidget>("entryTabs")->setCurrentIndex(2);
+    auto* qty = f.child<KeyFilteredEdit>("damageQuantityEdit");
+    auto* note = f.child<QLineEdit>("damageNoteEdit");
+    // The point is typed as it is: "1.5" is refused, never read as 15.
+    QTest::keyClicks(qty, QStringLiteral("1.5"));
+    QCOMPARE(qty->text(), QStringLiteral("1.5"));
+    note->setText(QStringLiteral("运输挤压"));
+    QVERIFY(f.click("registerDamageButton"));
+    QCOMPARE(f.prompter().informed, QStringList{ProductSaleService::damageNotWholeMessage()});
+    QCOMPARE(stock(db, line), 49.0);
+    QCOMPARE(count(db, "psdj"), 0);
+    QCOMPARE(qty->text(), QStringLiteral("1.5"));
+
+    f.prompter().clear();
+    qty->clear();
+    QTest::keyClicks(qty, QStringLiteral("1"));
+    QVERIFY(f.click("registerDamageButton"));
+    QCOMPARE(f.prompter().informed, QStringList());
+    QCOMPARE(stock(db, line), 48.0);
+    // The cost of the damaged unit spread over the rest: 49 × 1.48 / 48 = 1.5108…, shown to the fen.
+    const RowSetModel* model = grid->rowModel();
+    int costColumn = -1;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->columns().at(c).field == QStringLiteral("成本价")) costColumn = c;
+    QVERIFY(costColumn >= 0);
+    QVERIFY(std::abs(model->value(0, QStringLiteral("成本价")).toDouble() - 1.51083) < 1e-4);
+    QCOMPARE(model->index(0, costColumn).data().toString(), QStringLiteral("1.51"));
 }
 
 QTEST_MAIN(TstProductSaleScreen)
