@@ -1,6 +1,7 @@
 #include "data/account_set_store.h"
 
 #include <QAtomicInteger>
+#include <QSet>
 
 #include "data/backup_file.h"
 #include "data/db.h"
@@ -54,6 +55,30 @@ void AccountSetStore::restoreChecked(const QString& name, const QString& file, c
 {
     const std::unique_ptr<Db> source = openBackupFile(file);
     replaceContents(name, *source, finish, progress);
+}
+
+QString AccountSetStore::accountSetProblem(const Db& db, const QString& name, bool markRequired)
+{
+    const RowSet rs = db.select(db.engine() == Engine::Sqlite
+                                    ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
+                                    : QStringLiteral("SELECT tablename FROM pg_catalog.pg_tables "
+                                                     "WHERE schemaname = current_schema()"));
+    QSet<QString> present;
+    for (const QVariantList& row : rs.rows) present.insert(row.at(0).toString().toLower());
+    for (const TableDef& t : schemaTables()) {
+        if (!present.contains(t.name.toLower()))
+            return QStringLiteral("数据库“%1”不是本系统的帐套（没有数据表 %2），本系统不会使用、改写或删除它！")
+                .arg(name, t.name);
+    }
+    if (markRequired && !present.contains(QString::fromLatin1(kStateTable)))
+        return QStringLiteral("数据库“%1”没有本系统帐套的标记（数据表 %2）：如果它是较早版本建立的帐套，"
+                              "请先用本系统登录一次，再执行此操作！").arg(name, QString::fromLatin1(kStateTable));
+    return {};
+}
+
+void AccountSetStore::requireAccountSet(const Db& db, const QString& name, bool markRequired)
+{
+    if (const QString why = accountSetProblem(db, name, markRequired); !why.isEmpty()) throw Refused(why);
 }
 
 void AccountSetStore::checkName(const QString& name)

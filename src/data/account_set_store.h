@@ -64,6 +64,14 @@ public:
     virtual void changeAlone(const QString& name, const std::function<void(Db&)>& work, const QString& inUse) = 0;
     static QString inUseForImportMessage() { return QStringLiteral("帐套正在被其他用户使用，无法导入！"); }
 
+    // Why the open database `name` is not an account set of this system, or
+    // empty when it is: it has the schema's tables and, with `markRequired`,
+    // the internal state table (the mark; open() adds it to sets made before
+    // it existed). Drop, restore, import and copy act only on account sets.
+    static QString accountSetProblem(const Db& db, const QString& name, bool markRequired = true);
+    // Refuses (Refused) what accountSetProblem() finds.
+    static void requireAccountSet(const Db& db, const QString& name, bool markRequired = true);
+
     // The store the settings describe; throws DbError when they are unusable.
     static std::unique_ptr<AccountSetStore> fromSettings(const AppSettings& settings,
                                                          const DeploySettings& deploy);

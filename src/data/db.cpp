@@ -1,5 +1,6 @@
 #include "data/db.h"
 
+#include <QSqlError>
 #include <algorithm>
 
 #include "data/db_backend.h"
@@ -36,11 +37,27 @@ bool allowsLineBreaks(const QString& column)
            column.contains(u"说明");
 }
 
+// Invisible characters that change how the text around them reads: zero
+// widths, the byte-order mark, and the direction marks and overrides.
+bool invisibleFormat(char16_t u)
+{
+    return (u >= 0x200b && u <= 0x200f) || (u >= 0x202a && u <= 0x202e) || (u >= 0x2060 && u <= 0x2069) ||
+           u == 0x061c || u == 0x180e || u == 0xfeff;
+}
+
 void checkControlCharacters(const ColumnDef& c, const QString& s)
 {
     const bool lines = allowsLineBreaks(c.name);
-    for (QChar ch : s) {
-        const char16_t u = ch.unicode();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s.at(i).unicode();
+        // A half of a surrogate pair alone is no character (an engine may drop its neighbour with it).
+        if (QChar::isHighSurrogate(u) && i + 1 < s.size() && QChar::isLowSurrogate(s.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(u)) throw Refused(QStringLiteral("“%1”中含有无效的字符（不成对的代理项）！").arg(c.name));
+        if (invisibleFormat(u))
+            throw Refused(QStringLiteral("“%1”中含有不允许的不可见字符（如零宽字符或文字方向控制符）！").arg(c.name));
         if (u >= 0x20 && u != 0x7f && !(u >= 0x80 && u < 0xa0)) continue;
         if (lines && (u == u'\t' || u == u'\n' || u == u'\r')) continue;
         throw Refused(lines ? QStringLiteral("“%1”中含有不允许的控制字符（只允许换行和制表符）！").arg(c.name)
@@ -166,7 +183,68 @@ bool Db::reopen()
     m_failure = nullptr;
     QSqlDatabase db = database();
     db.close();
-    return db.open();
+    if (db.open()) {
+        m_openFailure.clear();
+        return true;
+    }
+    m_openFailure = serverConnectionReason(db.lastError().databaseText() + QLatin1Char(' ') + db.lastError().driverText());
+    m_openCause = db.lastError().text();
+    return false;
+}
+
+QString Db::serverName() const
+{
+    const QSqlDatabase db = database();
+    if (m_engine == Engine::Sqlite) return db.databaseName();
+    const QString host = db.hostName().isEmpty() ? QStringLiteral("localhost") : db.hostName();
+    return db.port() > 0 ? QStringLiteral("%1:%2").arg(host).arg(db.port()) : host;
+}
+
+bool Db::connectionUsable() const
+{
+    if (!database().isOpen()) return false;
+    try {
+        return backend().probe();
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+void Db::runAction(const std::function<void()>& action)
+{
+    if (m_actionDepth > 0 || m_depth > 0) {
+        action();
+        return;
+    }
+    struct Depth {
+        int& d;
+        explicit Depth(int& v) : d(v) { ++d; }
+        ~Depth() { --d; }
+    } depth(m_actionDepth);
+    // A connection the server ended while idle is opened again before anything is sent.
+    if (!connectionUsable() && !reopen())
+        throw DbError(serverDownMessage(serverName(), m_openFailure), {}, DbError::Kind::ConnectionLost, {}, m_openCause);
+    for (bool again = false;; again = true) {
+        m_mayHaveKept = false;
+        try {
+            action();
+            return;
+        } catch (const DbError& e) {
+            if (!e.connectionLost()) throw;
+            const bool kept = m_mayHaveKept;
+            const QString cause = e.message();
+            if (!reopen())
+                throw DbError(serverDownMessage(serverName(), m_openFailure, kept), e.statement(),
+                              DbError::Kind::ConnectionLost, e.sqlState(), cause + QLatin1Char(' ') + m_openCause);
+            if (kept)
+                throw DbError(outcomeUnknownText(), e.statement(), DbError::Kind::ConnectionLost, e.sqlState(),
+                              cause + QStringLiteral("（已重新连接）"));
+            // Nothing of it can have been kept: once more on the new connection.
+            if (!again) continue;
+            throw DbError(connectionLostText(), e.statement(), DbError::Kind::ConnectionLost, e.sqlState(),
+                          cause + QStringLiteral("（已重新连接）"));
+        }
+    }
 }
 
 QVariantList Db::bindValues(const QVariantList& params)
@@ -210,7 +288,7 @@ QVariantList Db::bindValues(const QVariantList& params)
 int Db::run(const QString& sql, const QVariantList& params, RowSet* out, int maxRows, Use use) const
 {
     if (m_depth > 0 && m_failure && use != Use::Control) std::rethrow_exception(m_failure);
-    if (use == Use::Write) m_wroteInAction = true;
+    if (use == Use::Write && m_depth == 0) m_mayHaveKept = true;
     try {
         return backend().run(sql, params, out, maxRows);
     } catch (...) {
@@ -262,7 +340,7 @@ void Db::appendRows(const QString& tableName, const QStringList& columns, const 
     if (rows.isEmpty()) return;
     const QString target = QStringLiteral("%1 (%2)").arg(tableName, columns.join(QLatin1Char(',')));
     if (m_depth > 0 && m_failure) std::rethrow_exception(m_failure);
-    m_wroteInAction = true;
+    if (m_depth == 0) m_mayHaveKept = true;
     try {
         if (backend().copyIn(target, rows)) return;
     } catch (...) {
@@ -377,6 +455,7 @@ void Db::transaction(const std::function<void()>& fn)
         fn();
         if (m_failure) std::rethrow_exception(m_failure);
         if (m_writeCheck) m_writeCheck();
+        m_mayHaveKept = true;  // a lost answer to COMMIT leaves its outcome unknown
         run(QStringLiteral("COMMIT"), {}, nullptr, 0, Use::Write);
         m_depth = 0;
     } catch (...) {

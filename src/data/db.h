@@ -89,13 +89,20 @@ public:
     // Whether `next` may be taken while `held` is held.
     static bool lockOrderAllows(Lock held, Lock next) { return int(next) >= int(held); }
 
-    // Start of one user action: forgets whether anything was written.
-    void beginAction() { m_wroteInAction = false; }
-    // Whether the current action has sent a statement that may write.
-    bool wroteInAction() const { return m_wroteInAction; }
+    // Runs one user action. A server connection found lost (before or during
+    // the action) is opened again, and the action runs once more when nothing
+    // of it can have been kept: no commit and no write outside a transaction
+    // was sent. Otherwise a DbError (connectionLost) carries the message for
+    // the user: the server unreachable (naming it and why), the action not
+    // kept, or its outcome unknown. Nested calls run the action as it stands.
+    void runAction(const std::function<void()>& action);
     // Closes and opens the connection again (after it was lost); false when
-    // the server cannot be reached.
+    // the server cannot be reached (lastOpenFailure() says why).
     bool reopen();
+    // "host:port" of the server (the file name on the embedded engine).
+    QString serverName() const;
+    // Why the last reopen() failed, in Chinese.
+    QString lastOpenFailure() const { return m_openFailure; }
 
     // Something that must live as long as the connection (a file lock).
     void setGuard(std::shared_ptr<void> guard) { m_guard = std::move(guard); }
@@ -111,6 +118,7 @@ private:
     enum class Use { Read, Write, Control };
     int run(const QString& sql, const QVariantList& params, RowSet* out, int maxRows, Use use) const;
     DbBackend& backend() const;
+    bool connectionUsable() const;
     static QVariantList bindValues(const QVariantList& params);
     const TableDef& table(const QString& name) const;
 
@@ -120,7 +128,11 @@ private:
     int m_depth = 0;
     int m_lockRank = -1;
     mutable std::exception_ptr m_failure;  // what doomed the open transaction
-    mutable bool m_wroteInAction = false;
+    // The current action sent a commit or a write outside a transaction.
+    mutable bool m_mayHaveKept = false;
+    int m_actionDepth = 0;
+    QString m_openFailure;
+    QString m_openCause;  // the driver's text behind m_openFailure
     mutable std::unique_ptr<DbBackend> m_backend;
     std::shared_ptr<void> m_guard;
     std::function<void()> m_writeCheck;

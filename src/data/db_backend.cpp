@@ -250,6 +250,15 @@ public:
 
     bool broken() const override { return PQstatus(m_conn) == CONNECTION_BAD; }
 
+    bool probe() override
+    {
+        // Reads what an idle connection has received (the server's goodbye), without waiting.
+        // The goodbye message comes first; the closed socket shows on the next read.
+        for (int read = 0; read < 3 && !broken() && PQtransactionStatus(m_conn) == PQTRANS_IDLE; ++read)
+            if (!PQconsumeInput(m_conn)) break;
+        return !broken();
+    }
+
     // Parameters as libpq takes them.
     struct Params {
         explicit Params(int n) : texts(n), values(n), lengths(n), formats(n), types(n) {}
@@ -614,7 +623,8 @@ private:
         QString text = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(m_conn)).trimmed();
         if (text.isEmpty()) text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         const QString state = res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
-        const bool lost = broken() || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01");
+        const bool lost = broken() || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+                          state == QLatin1String("57P02");
         throw DbError(text, sql, lost ? DbError::Kind::ConnectionLost : DbError::Kind::Failed, state);
     }
 
@@ -627,7 +637,9 @@ private:
 
 std::unique_ptr<DbBackend> DbBackend::make(Engine engine, const QSqlDatabase& db)
 {
-    if (!db.isOpen()) throw DbError(QStringLiteral("数据库连接没有打开"));
+    // Closed after a failed reopen: the action runner opens it again.
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("与数据库服务器的连接没有打开"), {}, DbError::Kind::ConnectionLost);
     if (engine == Engine::Sqlite) return std::make_unique<SqliteBackend>(static_cast<sqlite3*>(rawHandle(db, {"sqlite3*"})));
     return std::make_unique<PgBackend>(static_cast<PGconn*>(rawHandle(db, {"PGconn*", "pg_conn*"})));
 }

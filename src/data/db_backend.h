@@ -35,6 +35,9 @@ public:
     }
     // Whether the connection itself is gone (server restarted, backend ended).
     virtual bool broken() const = 0;
+    // Whether the connection is still usable, noticing without waiting a
+    // server that ended it while idle.
+    virtual bool probe() { return !broken(); }
 
     static std::unique_ptr<DbBackend> make(Engine engine, const QSqlDatabase& db);
 };

@@ -6,6 +6,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace arv {
 
 namespace {
@@ -23,7 +26,9 @@ bool IniFile::load(const QString& path, QString* error)
     if (!f.open(QIODevice::ReadOnly)) {
         if (error) {
             if (QFileInfo(path).isDir()) *error = QStringLiteral("“%1”是一个文件夹").arg(path);
-            else if (f.error() == QFileDevice::PermissionsError) *error = QStringLiteral("没有读取“%1”的权限").arg(path);
+            else if (f.error() == QFileDevice::PermissionsError ||
+                     (::access(QFile::encodeName(path).constData(), R_OK) != 0 && errno == EACCES))
+                *error = QStringLiteral("没有读取“%1”的权限").arg(path);
             else *error = QStringLiteral("无法读取“%1”：%2").arg(path, f.errorString());
         }
         return false;

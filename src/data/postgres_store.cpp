@@ -31,6 +31,29 @@ bool execCoded(Db& db, const QString& sql, QString* code, QString* text = nullpt
     return false;
 }
 
+// The refusal for a database other clients use, naming their connections
+// (login, computer, program). Only client sessions count: an autovacuum
+// worker or another server process on the database is no user.
+void refuseWhileUsed(Db& db, const QString& name, const QString& refusal)
+{
+    const RowSet rs = db.select(QStringLiteral(
+        "SELECT usename, host(client_addr), application_name FROM pg_stat_activity "
+        "WHERE datname = ? AND backend_type = 'client backend' AND pid <> pg_backend_pid() ORDER BY backend_start"),
+        {name});
+    if (rs.isEmpty()) return;
+    QStringList who;
+    for (int r = 0; r < rs.size(); ++r) {
+        const QString address = rs.value(r, 1).toString();
+        const QString program = rs.value(r, 2).toString();
+        QString one = QStringLiteral("%1（%2").arg(rs.value(r, 0).toString(),
+                                                 address.isEmpty() ? QStringLiteral("本机") : address);
+        if (!program.isEmpty()) one += QStringLiteral("，") + program;
+        who << one + QStringLiteral("）");
+    }
+    who.removeDuplicates();
+    throw Refused(refusal + QStringLiteral("\n正在使用的连接：") + who.join(QStringLiteral("、")));
+}
+
 class PostgresStore : public AccountSetStore {
 public:
     PostgresStore(QString host, int port, DeploySettings deploy, QString dataDir)
@@ -109,9 +132,16 @@ public:
         auto server = connect(QStringLiteral("postgres"));
         if (!server->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).isValid())
             throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
-        const int others = server->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ?"),
-                                          {name}).toInt();
-        if (others > 0) throw Refused(kInUse);
+        {
+            // Looked at from inside; that connection has ended before anything is counted.
+            std::unique_ptr<Db> db = connect(name);
+            const QVariant pid = db->scalar(QStringLiteral("SELECT pg_backend_pid()"));
+            const QString why = accountSetProblem(*db, name);
+            db.reset();
+            waitForSessionEnd(*server, pid);
+            if (!why.isEmpty()) throw Refused(why);
+        }
+        refuseWhileUsed(*server, name, kInUse);
         try {
             server->exec(QStringLiteral("DROP DATABASE %1").arg(quoteIdentifier(name)));
         } catch (const DbError& e) {
@@ -129,10 +159,12 @@ public:
         if (!isAccountSetName(name)) throw DbError(QStringLiteral("帐套“%1”不存在！").arg(name));
         try {
             std::unique_ptr<Db> db = connect(name);
+            // Another program's database under an account-set name is left untouched.
+            if (const QString why = accountSetProblem(*db, name, false); !why.isEmpty()) throw DbError(why);
             upgradeSchema(*db);  // sets made by an earlier build
             return db;
         } catch (const DbError& e) {
-            if (e.message().contains(QLatin1String("does not exist")))
+            if (e.sqlState() == QLatin1String("3D000"))
                 throw DbError(QStringLiteral("帐套“%1”不存在！").arg(name));
             throw;
         }
@@ -157,10 +189,8 @@ public:
         checkName(name);
         if (!exists(name)) throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
         std::unique_ptr<Db> db = connect(name);
-        const int others = db->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? "
-                                                     "AND pid <> pg_backend_pid()"),
-                                      {name}).toInt();
-        if (others > 0) throw Refused(inUse);
+        requireAccountSet(*db, name);
+        refuseWhileUsed(*db, name, inUse);
         upgradeSchema(*db);  // the target takes today's columns and indexes
         // Another client's open transaction must not keep the change waiting for long.
         db->exec(QStringLiteral("SET lock_timeout = '5s'"));
@@ -181,6 +211,15 @@ private:
             if (execCoded(server, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteIdentifier(database)), &code))
                 return;
             if (code != QLatin1String("55006")) return;
+            QThread::msleep(100);
+        }
+    }
+
+    // A server process ends a moment after its client closed the connection.
+    static void waitForSessionEnd(Db& server, const QVariant& pid)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (!server.scalar(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = ?"), {pid}).isValid()) return;
             QThread::msleep(100);
         }
     }
@@ -213,10 +252,14 @@ private:
             // Fixed options only: the account-set name never goes in here.
             db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=arvimo"));
             if (!db.open()) {
-                const QString err = db.lastError().text();
+                const QString err = db.lastError().databaseText() + QLatin1Char(' ') + db.lastError().driverText();
                 db = QSqlDatabase();
                 QSqlDatabase::removeDatabase(connection);
-                throw DbError(QStringLiteral("无法连接数据库服务器：") + err);
+                // 3D000: the database is missing, which open() reports as such.
+                const bool missing = err.contains(QLatin1String("database \"")) && err.contains(QLatin1String("does not exist"));
+                throw DbError(QStringLiteral("无法连接数据库服务器 %1:%2：%3！")
+                                  .arg(m_host).arg(m_port).arg(serverConnectionReason(err)),
+                              {}, DbError::Kind::Failed, missing ? QStringLiteral("3D000") : QString(), err);
             }
         }
         return std::make_unique<Db>(connection, Engine::Postgres,

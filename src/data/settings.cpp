@@ -1,11 +1,15 @@
 #include "data/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include "data/file_reason.h"
 #include "data/ini_file.h"
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace arv {
 
@@ -136,7 +140,13 @@ std::optional<DeploySettings> DeploySettings::load(const QString& path, QString*
     IniFile ini;
     QString why;
     if (!ini.load(path, &why)) {
-        if (error) *error = QStringLiteral("无法读取部署设置文件：%1！").arg(why);
+        if (error) {
+            *error = QStringLiteral("无法读取部署设置文件：%1！").arg(why);
+            // The installed file is readable by the group arvimo only.
+            if (::access(QFile::encodeName(path).constData(), R_OK) != 0 && errno == EACCES)
+                *error += QStringLiteral("\n只有用户组 arvimo 的成员才能使用本系统：请系统管理员把您的用户加入该组"
+                                         "（sudo adduser 用户名 arvimo），然后注销并重新登录。");
+        }
         return std::nullopt;
     }
     DeploySettings d;

@@ -211,6 +211,7 @@ public:
         if (lock.busy()) throw Refused(kInUse);
         if (!exists(name)) throw Refused(QStringLiteral("帐套“%1”不存在！").arg(name));
         refuseWhileWriting(name);
+        refuseForeign(name);
         removeDatabaseFiles(dbPath(name));
         removeDatabaseFiles(dbPath(name) + QStringLiteral(".part"));
         QFile::remove(lockPath(name));
@@ -239,6 +240,8 @@ public:
         if (::stat(nativePath(path).constData(), &opened) != 0) throw DbError(QStringLiteral("帐套“%1”不存在！").arg(name));
         std::unique_ptr<Db> db = openFile(path, name, newConnectionName(), true);
         if (checkFile) checkIntact(*db, path);
+        // Another program's file under an account-set name is left untouched.
+        if (const QString why = accountSetProblem(*db, name, false); !why.isEmpty()) throw DbError(why);
         upgradeSchema(*db);  // sets made by an earlier build
         db->setGuard(lock);
         // A file removed or replaced behind our back would swallow every later write.
@@ -324,6 +327,7 @@ private:
         refuseWhileWriting(name, inUse);
         std::unique_ptr<Db> db = openFile(dbPath(name), name, newConnectionName(), true);
         registerChineseCollation(db->database());
+        requireAccountSet(*db, name);
         upgradeSchema(*db);  // the target takes today's columns and indexes
         return {std::move(lock), std::move(db)};
     }
@@ -366,6 +370,21 @@ private:
             return;  // a damaged file may still be dropped
         }
         q.exec(QStringLiteral("ROLLBACK"));
+    }
+
+    // A readable database without the account-set tables is another
+    // program's; one that cannot be read at all is a damaged account set,
+    // which may still be dropped.
+    void refuseForeign(const QString& name)
+    {
+        QString why;
+        try {
+            const std::unique_ptr<Db> db = openFile(dbPath(name), name, newConnectionName(), true, 0);
+            why = accountSetProblem(*db, name);
+        } catch (const DbError&) {
+            return;
+        }
+        if (!why.isEmpty()) throw Refused(why);
     }
 
     static void checkIntact(Db& db, const QString& path)

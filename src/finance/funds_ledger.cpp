@@ -80,9 +80,14 @@ FundsCheck FundsLedger::check()
     m_db.transaction([&] {
         m_db.lock(Lock::Funds);
         const auto kept = StateStore(m_db).get(QStringList{kIncomeKey, kExpenseKey});
-        c.kept = FundsTotals::of(kept[0].value_or(-1), kept[1].value_or(-1));
         c.ledger = ledgerTotals();
-        if (!kept[0] || !kept[1] || !(c.kept == c.ledger)) {
+        if (!kept[0] || !kept[1]) {
+            // Not kept yet (a new or older account set): started now, no mismatch.
+            c.kept = recomputeTotals();
+            return;
+        }
+        c.kept = FundsTotals::of(*kept[0], *kept[1]);
+        if (!(c.kept == c.ledger)) {
             recomputeTotals();
             c.repaired = true;
         }

@@ -127,9 +127,11 @@ void SalaryService::modifySalary(qint64 rid, const QString& name, const QStringL
         if (!v) throw DbError(QStringLiteral("%1：“%2”不是有效的数字").arg(columns[i], text.trimmed()));
         values << toYuan(toFen(*v, columns[i]));  // not negative, whole fen, below the ceiling
     }
+    const SalaryFigures f = compute(values);
+    // A negative net pay would lower the payroll's total and so the other employees' pay booked.
+    if (f.net < 0) throw Refused(negativeNetMessage(name.trimmed(), f.net));
     if (rid < 0) return;
 
-    const SalaryFigures f = compute(values);
     ColumnValues row{{QStringLiteral("发放工资时间"), m_session.today()}};
     for (int i = 0; i < kSalaryAmounts; ++i) row << qMakePair(columns[i], QVariant(values[i]));
     row << qMakePair(QStringLiteral("应发工资"), QVariant(roundGeneral(f.gross)));
@@ -169,6 +171,10 @@ QString SalaryService::paySalaries()
         // The month check and the booking are one step for all clients.
         db.lock(Lock::SalaryPayment);
         if (alreadyPaid()) throw Refused(alreadyPaidMessage());
+        // Rows written before the rule (or by an import) are refused one by one, not netted out.
+        const RowSet negative = db.select(QStringLiteral("SELECT 姓名, 实发工资 FROM gzxx WHERE 实发工资 < 0"));
+        if (!negative.isEmpty())
+            throw Refused(negativeNetMessage(negative.value(0, 0).toString(), negative.value(0, 1).toDouble()));
         const QVariant total = db.scalar(QStringLiteral("SELECT ") + fenSum("实发工资") + QStringLiteral(" FROM gzxx"));
         if (!total.isValid() || total.isNull()) throw DbError(noSalaryRowsMessage());
         const Fen fen = total.toLongLong();

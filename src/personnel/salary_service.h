@@ -40,6 +40,12 @@ public:
     static QString noSalaryRowsMessage() { return QStringLiteral("没有工资信息，实发工资合计不是有效的数字！"); }
     static QString expenseType() { return QStringLiteral("职工工资"); }
     static QString nonPositiveTotalMessage() { return QStringLiteral("实发工资合计不大于0，不能发工资！"); }
+    // A row whose deductions exceed its gross pay.
+    static QString negativeNetMessage(const QString& employee, double net)
+    {
+        return QStringLiteral("职工“%1”的实发工资为负数（%2元）：扣款不能大于应发工资，请修改该职工的工资！")
+            .arg(employee, QString::number(net, 'f', 2));
+    }
 
     // Every salary row in table order, with its row key `rid`.
     RowSet salaries() const;

@@ -373,10 +373,11 @@ void ProductSaleScreen::refresh()
 void ProductSaleScreen::queryStock()
 {
     run([this] {
-        const ListQuery q = ProductSaleService::stockQuery({m_stockName->currentText(), m_stockLand->currentText()});
+        const StockFilter filter{m_stockName->currentText(), m_stockLand->currentText()};
+        const ProductSaleService svc(session());
         m_lineKey = -1;
-        m_stockGrid->setList(std::make_shared<PagedList>(*session().db, q));
-        m_summary->setText(ProductSaleService::stockSummary(ProductSaleService(session()).count(q)));
+        m_stockGrid->setList(svc.stock(filter));
+        m_summary->setText(ProductSaleService::stockSummary(svc.count(ProductSaleService::stockQuery(filter))));
     });
     m_lists->setCurrentWidget(m_stockGrid);
 }
@@ -385,8 +386,7 @@ void ProductSaleScreen::queryExpiring()
 {
     run([this] {
         m_lineKey = -1;
-        m_stockGrid->setList(
-            std::make_shared<PagedList>(*session().db, ProductSaleService::expiringQuery(session().now())));
+        m_stockGrid->setList(ProductSaleService(session()).expiring(session().now()));
     });
     m_lists->setCurrentWidget(m_stockGrid);
 }
@@ -394,12 +394,13 @@ void ProductSaleScreen::queryExpiring()
 void ProductSaleScreen::querySales(bool summary)
 {
     run([&] {
-        const ListQuery q = ProductSaleService::salesQuery(
-            {m_byName->isChecked(), m_saleName->currentText(), m_byDate->isChecked(), m_from->date(), m_to->date()});
+        const SalesFilter filter{m_byName->isChecked(), m_saleName->currentText(), m_byDate->isChecked(), m_from->date(),
+                                 m_to->date()};
+        const ProductSaleService svc(session());
         m_saleKey = -1;
-        m_salesGrid->setList(std::make_shared<PagedList>(*session().db, q));
+        m_salesGrid->setList(svc.sales(filter));
         if (!summary) return;
-        ProductSaleService svc(session());
+        const ListQuery q = ProductSaleService::salesQuery(filter);
         m_summary->setText(ProductSaleService::salesSummary(svc.count(q), svc.salesTotal(q)));
     });
     m_lists->setCurrentWidget(m_salesGrid);
@@ -408,7 +409,7 @@ void ProductSaleScreen::querySales(bool summary)
 void ProductSaleScreen::queryDamage()
 {
     run([this] {
-        m_damageGrid->setList(std::make_shared<PagedList>(*session().db, ProductSaleService::damageQuery()));
+        m_damageGrid->setList(ProductSaleService(session()).damages());
     });
 }
 

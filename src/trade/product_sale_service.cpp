@@ -211,14 +211,40 @@ ListQuery ProductSaleService::damageQuery()
     return q;
 }
 
+std::shared_ptr<PagedList> ProductSaleService::stock(const StockFilter& filter) const
+{
+    requireRight(m_session, Right::Funds);
+    return std::make_shared<PagedList>(*m_session.db, stockQuery(filter));
+}
+
+std::shared_ptr<PagedList> ProductSaleService::expiring(const QDateTime& now) const
+{
+    requireRight(m_session, Right::Funds);
+    return std::make_shared<PagedList>(*m_session.db, expiringQuery(now));
+}
+
+std::shared_ptr<PagedList> ProductSaleService::sales(const SalesFilter& filter) const
+{
+    requireRight(m_session, Right::Funds);
+    return std::make_shared<PagedList>(*m_session.db, salesQuery(filter));
+}
+
+std::shared_ptr<PagedList> ProductSaleService::damages() const
+{
+    requireRight(m_session, Right::Funds);
+    return std::make_shared<PagedList>(*m_session.db, damageQuery());
+}
+
 qint64 ProductSaleService::count(const ListQuery& q) const
 {
+    requireRight(m_session, Right::Funds);
     const QString where = q.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + q.where;
     return m_session.db->scalar(QStringLiteral("SELECT count(*) FROM ") + q.from + where, q.params).toLongLong();
 }
 
 Fen ProductSaleService::salesTotal(const ListQuery& q) const
 {
+    requireRight(m_session, Right::Funds);
     const QString where = q.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + q.where;
     return m_session.db
         ->scalar(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM xs").arg(fenSql(QStringLiteral("金额"))) + where,
@@ -226,15 +252,29 @@ Fen ProductSaleService::salesTotal(const ListQuery& q) const
         .toLongLong();
 }
 
-QStringList ProductSaleService::stockNames() const { return distinctOf(*m_session.db, QStringLiteral("名称"), kStock); }
-QStringList ProductSaleService::stockLands() const { return distinctOf(*m_session.db, QStringLiteral("土地"), kStock); }
-QStringList ProductSaleService::saleNames() const { return distinctOf(*m_session.db, QStringLiteral("商品名称"), kSales); }
+QStringList ProductSaleService::stockNames() const
+{
+    requireRight(m_session, Right::Funds);
+    return distinctOf(*m_session.db, QStringLiteral("名称"), kStock);
+}
+QStringList ProductSaleService::stockLands() const
+{
+    requireRight(m_session, Right::Funds);
+    return distinctOf(*m_session.db, QStringLiteral("土地"), kStock);
+}
+QStringList ProductSaleService::saleNames() const
+{
+    requireRight(m_session, Right::Funds);
+    return distinctOf(*m_session.db, QStringLiteral("商品名称"), kSales);
+}
 QStringList ProductSaleService::saleVouchers() const
 {
+    requireRight(m_session, Right::Funds);
     return QStringList{newVoucherItem()} + distinctOf(*m_session.db, QStringLiteral("出库单号"), kSales);
 }
 QStringList ProductSaleService::customerNames() const
 {
+    requireRight(m_session, Right::Funds);
     return distinctOf(*m_session.db, QStringLiteral("姓名"), QStringLiteral("kh"));
 }
 

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "data/money.h"
@@ -116,6 +117,11 @@ public:
     static ListQuery expiringQuery(const QDateTime& now);
     static ListQuery salesQuery(const SalesFilter& filter);
     static ListQuery damageQuery();
+    // The lists the screen shows, each only with the funds right.
+    std::shared_ptr<PagedList> stock(const StockFilter& filter) const;
+    std::shared_ptr<PagedList> expiring(const QDateTime& now) const;
+    std::shared_ptr<PagedList> sales(const SalesFilter& filter) const;
+    std::shared_ptr<PagedList> damages() const;
     qint64 count(const ListQuery& query) const;
     Fen salesTotal(const ListQuery& query) const;
 

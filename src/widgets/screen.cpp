@@ -37,55 +37,39 @@ QString describeAction(const QWidget* window)
 
 QString databaseFailedText(const QString& detail) { return QStringLiteral("数据库操作失败：") + orNoDetail(detail); }
 
-QString connectionLostText()
-{
-    return QStringLiteral("与数据库服务器的连接中断过，现已重新连接。刚才的操作没有完成，请重新执行一次。");
-}
-
-QString connectionNotBackText(const QString& detail)
-{
-    return QStringLiteral("与数据库服务器的连接已中断，暂时无法重新连接，请确认服务器正常后重新执行刚才的操作。\n") +
-           orNoDetail(detail.simplified());  // the driver's text comes broken over indented lines
-}
-
 QString internalErrorText(const QString& detail) { return QStringLiteral("程序内部错误：") + orNoDetail(detail); }
 
 bool runAction(Prompter& prompter, QWidget* parent, const std::function<void()>& action, Db* db,
                const QString& actionName)
 {
     const QString what = actionName.isEmpty() ? describeAction(parent ? parent->window() : nullptr) : actionName;
-    for (bool retried = false;; retried = true) {
-        if (db) db->beginAction();
-        try {
-            action();
-            return true;
-        } catch (const Refused& r) {
-            const QString text = r.message().trimmed().isEmpty() ? QStringLiteral("操作没有完成。") : r.message();
-            prompter.inform(parent, text, r.title());
-        } catch (const DbError& e) {
-            if (e.connectionLost() && db) {
-                const bool wrote = db->wroteInAction();
-                const bool back = db->reopen();
-                logError(what, e.message() + (back ? QStringLiteral("（已重新连接）") : QString()), e.statement());
-                // Run it again only when nothing of it can have reached the server.
-                if (back && !wrote && !retried) continue;
-                prompter.error(parent, back ? connectionLostText() : connectionNotBackText(e.message()));
-                return false;
-            }
-            logError(what, e.message(), e.statement());
-            // A conversion of a value names its field already; an engine error gets the lead sentence.
-            prompter.error(parent, e.statement().isEmpty() && !e.message().trimmed().isEmpty()
-                                       ? e.message()
-                                       : databaseFailedText(e.message()));
-        } catch (const std::exception& e) {
-            logError(what, QString::fromLocal8Bit(e.what()));
-            prompter.error(parent, internalErrorText(QString::fromLocal8Bit(e.what())));
-        } catch (...) {
-            logError(what, QStringLiteral("未知的异常"));
-            prompter.error(parent, internalErrorText(QStringLiteral("未知的异常")));
+    try {
+        // The wrapper opens a lost connection again and reruns what was not kept.
+        if (db) db->runAction(action);
+        else action();
+        return true;
+    } catch (const Refused& r) {
+        const QString text = r.message().trimmed().isEmpty() ? QStringLiteral("操作没有完成。") : r.message();
+        prompter.inform(parent, text, r.title());
+    } catch (const DbError& e) {
+        if (e.connectionLost() && db) {
+            logError(what, e.message() + QLatin1Char('\n') + e.cause(), e.statement());
+            prompter.error(parent, e.message());
+            return false;
         }
-        return false;
+        logError(what, e.message(), e.statement());
+        // A conversion of a value names its field already; an engine error gets the lead sentence.
+        prompter.error(parent, e.statement().isEmpty() && !e.message().trimmed().isEmpty()
+                                   ? e.message()
+                                   : databaseFailedText(e.message()));
+    } catch (const std::exception& e) {
+        logError(what, QString::fromLocal8Bit(e.what()));
+        prompter.error(parent, internalErrorText(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        logError(what, QStringLiteral("未知的异常"));
+        prompter.error(parent, internalErrorText(QStringLiteral("未知的异常")));
     }
+    return false;
 }
 
 Screen::Screen(ScreenContext& context, QWidget* parent) : QWidget(parent, Qt::Window), m_context(context) {}

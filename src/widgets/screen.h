@@ -72,15 +72,13 @@ private:
 // tools). A refusal shows its text in a plain box; any other failure shows the
 // error box (never empty) and is written to the error log with `actionName`.
 // Database errors lead with "数据库操作失败：". With `db`, a lost connection is
-// opened again once and the action run again if it had written nothing;
-// otherwise the user is asked to repeat it.
+// handled by Db::runAction: opened again, the action rerun once when nothing of
+// it can have been kept; otherwise its message is shown.
 bool runAction(Prompter& prompter, QWidget* parent, const std::function<void()>& action, Db* db = nullptr,
                const QString& actionName = {});
 
 // The texts the runner shows.
 QString databaseFailedText(const QString& detail);
-QString connectionLostText();
-QString connectionNotBackText(const QString& detail);
 QString internalErrorText(const QString& detail);
 
 }  // namespace arv

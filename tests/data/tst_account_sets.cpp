@@ -10,11 +10,23 @@
 #include "data/errors.h"
 #include "data/password.h"
 #include "data/schema.h"
+#include "refusal.h"
 #include "test_db.h"
 #include "test_env.h"
 
 using namespace arv;
 using namespace arv::test;
+
+namespace {
+
+// The computer a server connection comes from, as the server sees it ("本机" over a local socket).
+QString clientAddress(Db& db)
+{
+    const QString a = db.scalar(QStringLiteral("SELECT host(inet_client_addr())")).toString();
+    return a.isEmpty() ? QStringLiteral("本机") : a;
+}
+
+}  // namespace
 
 class TstAccountSets : public QObject {
     Q_OBJECT
@@ -38,6 +50,8 @@ private slots:
     void damagedFileRefusedAtOpen();
     void writeToRemovedFileRefused();
     void dropRefusedWhileAnotherProgramWrites();
+    void foreignDatabaseUnderAccountSetName();
+    void unmarkedAccountSetMarkedWhenOpened();
 
 private:
     // A database or file outside the listing rule, as another program would make it.
@@ -308,7 +322,12 @@ void TstAccountSets::dropRefusedWhileInUse()
             store->drop(name);
             QFAIL("dropped while in use");
         } catch (const Refused& e) {
-            QCOMPARE(e.message(), QStringLiteral("帐套正在被其他用户使用，无法删除！"));
+            // The server names who is connected: login (computer, program).
+            if (engineUnderTest() == Engine::Postgres)
+                QCOMPARE(e.message(), QStringLiteral("帐套正在被其他用户使用，无法删除！\n正在使用的连接：%1（%2，arvimo）")
+                                          .arg(testDeploy().loginName, clientAddress(*other)));
+            else
+                QCOMPARE(e.message(), QStringLiteral("帐套正在被其他用户使用，无法删除！"));
         }
         QVERIFY(store->exists(name));
     }
@@ -484,6 +503,62 @@ void TstAccountSets::dropRefusedWhileAnotherProgramWrites()
     }
     store->drop(name);
     QVERIFY(!QFileInfo::exists(path));
+}
+
+// Another program's database under a name the listing rule shows: listed,
+// but never opened, dropped or restored into, and left as it was.
+void TstAccountSets::foreignDatabaseUnderAccountSetName()
+{
+    auto store = testStore();
+    const QString name = uniqueAccountSetName(QStringLiteral("种植业_他"));
+    makeForeign(name);
+    const QString notOurs = QStringLiteral("数据库“%1”不是本系统的帐套（没有数据表 %2），本系统不会使用、改写或删除它！")
+                                .arg(name, schemaTables().first().name);
+    QVERIFY(store->list().contains(name));
+    try {
+        store->open(name);
+        QFAIL("opened another program's database");
+    } catch (const DbError& e) {
+        QCOMPARE(e.message(), notOurs);
+    }
+    ARV_COMPARE_REFUSED(store->drop(name), notOurs);
+    {
+        TestAccountSet source;
+        const QString file = scratchDir() + QStringLiteral("/foreign-target.bak");
+        source.store().backup(source.name(), file);
+        ARV_COMPARE_REFUSED(store->restore(name, file), notOurs);
+    }
+    QVERIFY(foreignExists(name));
+    if (engineUnderTest() == Engine::Sqlite) {
+        // Not a table added: the file is as the other program left it.
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
+        raw.setDatabaseName(dataDir() + QLatin1Char('/') + name + QStringLiteral(".db"));
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        QVERIFY(q.exec(QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE type = 'table'")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("t"));
+        q.finish();
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("look"));
+    dropForeign(name);
+}
+
+// A set made before the state table existed is an account set once opened:
+// drop asks for that first.
+void TstAccountSets::unmarkedAccountSetMarkedWhenOpened()
+{
+    auto store = testStore();
+    const QString name = uniqueAccountSetName();
+    store->create(name);
+    store->open(name)->exec(QStringLiteral("DROP TABLE arv_state"));
+    ARV_COMPARE_REFUSED(store->drop(name),
+                        QStringLiteral("数据库“%1”没有本系统帐套的标记（数据表 arv_state）：如果它是较早版本建立的帐套，"
+                                       "请先用本系统登录一次，再执行此操作！").arg(name));
+    QVERIFY(store->exists(name));
+    store->open(name);
+    store->drop(name);
+    QVERIFY(!store->exists(name));
 }
 
 QTEST_GUILESS_MAIN(TstAccountSets)

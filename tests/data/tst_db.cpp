@@ -353,6 +353,20 @@ void TstDb::controlCharactersRefused_data()
     QTest::newRow("bell in a remark") << "gys" << "备注" << "甲\a" << remark;
     QTest::newRow("lines and tabs in a remark") << "gys" << "备注" << "第一行\r\n第二行\t完" << QString();
     QTest::newRow("lines in a notice") << "tz" << "内容" << "一\n二" << QString();
+    const QString invisible = QStringLiteral("“名称”中含有不允许的不可见字符（如零宽字符或文字方向控制符）！");
+    const QString lone = QStringLiteral("“名称”中含有无效的字符（不成对的代理项）！");
+    const auto with = [](char16_t u) { return QStringLiteral("甲%1乙").arg(QChar(u)); };
+    QTest::newRow("zero-width space") << "gys" << "名称" << with(0x200b) << invisible;
+    QTest::newRow("zero-width joiner in a remark") << "gys" << "备注" << with(0x200d) << QString(invisible).replace(QStringLiteral("名称"), QStringLiteral("备注"));
+    QTest::newRow("right-to-left override") << "gys" << "名称" << with(0x202e) << invisible;
+    QTest::newRow("right-to-left mark") << "gys" << "名称" << with(0x200f) << invisible;
+    QTest::newRow("isolate") << "gys" << "名称" << with(0x2067) << invisible;
+    QTest::newRow("byte-order mark") << "gys" << "名称" << with(0xfeff) << invisible;
+    QTest::newRow("lone high surrogate") << "gys" << "名称" << with(0xd83d) << lone;
+    QTest::newRow("lone low surrogate") << "gys" << "名称" << with(0xde00) << lone;
+    QTest::newRow("high surrogate at the end") << "gys" << "名称" << QStringLiteral("甲") + QChar(0xd83d) << lone;
+    QTest::newRow("pair of surrogates (an emoji)") << "gys" << "名称" << QStringLiteral("甲😀乙") << QString();
+    QTest::newRow("Arabic letters") << "gys" << "名称" << QStringLiteral("مزرعة") << QString();
 }
 
 void TstDb::controlCharactersRefused()

@@ -1,6 +1,9 @@
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "data/ini_file.h"
@@ -24,6 +27,7 @@ private slots:
     void faultsNameTheFileAndKey_data();
     void faultsNameTheFileAndKey();
     void unreadableFilesNameTheFile();
+    void deployOutsideTheGroupSaysWhom();
     void goodPortIsRead();
 
 private:
@@ -243,6 +247,56 @@ void TstIniSettings::goodPortIsRead()
     QCOMPARE(s.port, 6543);
     QCOMPARE(s.problem(), QString());
     QVERIFY(!s.unconfigured());
+}
+
+// A user outside the group arvimo cannot read the deployment settings: the
+// message says to ask for membership. As root the reading runs in a child
+// process as user nobody.
+void TstIniSettings::deployOutsideTheGroupSaysWhom()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString file = dir.filePath(QStringLiteral("deploy.ini"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[server]\nlogin=sa\n");
+    }
+    const bool root = ::geteuid() == 0;
+    QVERIFY(QFile::setPermissions(file, root ? QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                             : QFileDevice::Permissions()));
+    QString why;
+    if (!root) {
+        QVERIFY(!DeploySettings::load(file, &why));
+    } else {
+        int fds[2];
+        QVERIFY(::pipe(fds) == 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+            QString text;
+            const bool loaded = DeploySettings::load(file, &text).has_value();
+            const QByteArray bytes = text.toUtf8();
+            const bool written = ::write(fds[1], bytes.constData(), size_t(bytes.size())) == bytes.size();
+            ::_exit(!loaded && written ? 0 : 1);
+        }
+        ::close(fds[1]);
+        QByteArray bytes;
+        char buf[1024];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) bytes.append(buf, n);
+        ::close(fds[0]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, bytes.constData());
+        why = QString::fromUtf8(bytes);
+    }
+    QCOMPARE(why, QStringLiteral("无法读取部署设置文件：没有读取“%1”的权限！\n只有用户组 arvimo 的成员才能使用本系统："
+                                 "请系统管理员把您的用户加入该组（sudo adduser 用户名 arvimo），然后注销并重新登录。")
+                      .arg(file));
 }
 
 QTEST_GUILESS_MAIN(TstIniSettings)

@@ -224,7 +224,8 @@ void TstBackupRestore::refusedWhileAnotherClientUsesTheSet()
             set.store().restore(set.name(), file);
             QFAIL("restored under another client");
         } catch (const Refused& r) {
-            QCOMPARE(r.message(), QStringLiteral("帐套正在被其他用户使用，无法恢复！"));
+            // The server also names the connections in use, on lines of their own.
+            QCOMPARE(r.message().section(QLatin1Char('\n'), 0, 0), QStringLiteral("帐套正在被其他用户使用，无法恢复！"));
         }
         QCOMPARE(contentsOfEveryTable(*other), before);
     }

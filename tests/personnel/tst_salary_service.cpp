@@ -72,6 +72,7 @@ private slots:
     void paymentAtStoredPrecision();
     void nonPositivePayrollRefused_data();
     void nonPositivePayrollRefused();
+    void negativeNetPayRefused();
 
 private:
     // For cases that must leave the account set as it was.
@@ -133,6 +134,8 @@ void TstSalaryService::modifyRefusals_data()
                                                  << "住房公积金扣款：" + amountTooLargeMessage();
     QTest::newRow("negative earning") << "系统管理员" << 3 << "-500" << "住房补贴：" + negativeAmountMessage();
     QTest::newRow("a tenth of a fen") << "系统管理员" << 1 << "0.001" << "岗位工资：" + tooManyDecimalsMessage();
+    QTest::newRow("deductions a fen above earnings")
+        << "系统管理员" << 12 << "9470.01" << SalaryService::negativeNetMessage(QStringLiteral("系统管理员"), -0.01);
 }
 
 void TstSalaryService::modifyRefusals()
@@ -370,8 +373,6 @@ void TstSalaryService::nonPositivePayrollRefused_data()
 {
     QTest::addColumn<QStringList>("pay");
     QTest::newRow("nothing to pay") << amounts({"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
-    QTest::newRow("deductions above earnings")
-        << amounts({"100", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "3000.5"});
 }
 
 void TstSalaryService::nonPositivePayrollRefused()
@@ -387,6 +388,33 @@ void TstSalaryService::nonPositivePayrollRefused()
     QCOMPARE(zjRows(set.db()), 1);
     QCOMPARE(ledger.totals().balance(), 10000.0);
     svc.checkNotPaid();  // still payable
+}
+
+// A row of −4900 must not lower a payroll of +6000 to 1100: refused when
+// typed, and a stored one (written before the rule) stops the payment.
+void TstSalaryService::negativeNetPayRefused()
+{
+    TestAccountSet set;
+    Session s = set.session();
+    FundsLedger ledger(set.db());
+    ledger.bookIncome(QStringLiteral("其它"), 10000, s.today(), {});
+    SalaryService svc(s);
+    const qint64 rid = adminRow(set.db());
+    setNetPay(s, 6000);
+    QCOMPARE(refusal([&] {
+                 svc.modifySalary(rid, QStringLiteral("系统管理员"),
+                                  amounts({"100", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "5000"}));
+             }),
+             SalaryService::negativeNetMessage(QStringLiteral("系统管理员"), -4900));
+    QCOMPARE(svc.salary(rid).value(0, QStringLiteral("实发工资")).toDouble(), 6000.0);
+
+    set.db().insert(QStringLiteral("gzxx"), {{QStringLiteral("姓名"), QStringLiteral("张三")},
+                                            {QStringLiteral("其他扣款"), 4900.0},
+                                            {QStringLiteral("应扣工资"), 4900.0},
+                                            {QStringLiteral("实发工资"), -4900.0}});
+    QCOMPARE(refusal([&] { svc.paySalaries(); }), SalaryService::negativeNetMessage(QStringLiteral("张三"), -4900));
+    QCOMPARE(zjRows(set.db()), 1);
+    QCOMPARE(ledger.totals().balance(), 10000.0);
 }
 
 QTEST_GUILESS_MAIN(TstSalaryService)

@@ -318,6 +318,19 @@ void TstProductSaleService::needsFundsRight()
     ARV_COMPARE_REFUSED(svc.registerDamage(line, QStringLiteral("1"), QStringLiteral("碰伤"), false), refusal);
     ARV_COMPARE_REFUSED(svc.removeSale(1), refusal);
     ARV_COMPARE_REFUSED(svc.deepProcessingSource(line), refusal);
+    // The lists too: stock, sales (with the buyers' names), damage, the drop-downs.
+    ARV_COMPARE_REFUSED(svc.stock({}), refusal);
+    ARV_COMPARE_REFUSED(svc.expiring(s.now()), refusal);
+    ARV_COMPARE_REFUSED(svc.sales({}), refusal);
+    ARV_COMPARE_REFUSED(svc.damages(), refusal);
+    ARV_COMPARE_REFUSED(svc.count(ProductSaleService::salesQuery({})), refusal);
+    ARV_COMPARE_REFUSED(svc.salesTotal(ProductSaleService::salesQuery({})), refusal);
+    ARV_COMPARE_REFUSED(svc.customerNames(), refusal);
+    ARV_COMPARE_REFUSED(svc.saleNames(), refusal);
+    ARV_COMPARE_REFUSED(svc.saleVouchers(), refusal);
+    ARV_COMPARE_REFUSED(svc.stockNames(), refusal);
+    ARV_COMPARE_REFUSED(svc.stockLands(), refusal);
+    ARV_COMPARE_REFUSED(svc.line(line), refusal);
     QCOMPARE(count(set.db(), "xs"), 0);
 }
 

@@ -43,7 +43,9 @@ private slots:
     void everyFailureShowsAndLogs_data();
     void everyFailureShowsAndLogs();
     void lostConnectionRetriedWhenNothingWritten();
-    void lostConnectionAfterWritingAsksToRepeat();
+    void lostConnectionMidTransactionRerunOnce_data();
+    void lostConnectionMidTransactionRerunOnce();
+    void lostConnectionAfterKeptWriteNotRerun();
     void screenOpensCentredOnMainWindow();
 
     void cleanupTestCase() { m_shared.reset(); }
@@ -120,7 +122,45 @@ void TstActionRunner::lostConnectionRetriedWhenNothingWritten()
     QCOMPARE(m_prompter.errors, QStringList());
 }
 
-void TstActionRunner::lostConnectionAfterWritingAsksToRepeat()
+// Lost inside a transaction: nothing of it was kept, so it runs once more on
+// the new connection; lost again, the user is asked to repeat it.
+void TstActionRunner::lostConnectionMidTransactionRerunOnce_data()
+{
+    QTest::addColumn<int>("lostRuns");   // runs that lose the connection mid-way
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("kept");       // rows of the action in the table afterwards
+    QTest::newRow("lost once") << 1 << true << 2;
+    QTest::newRow("lost twice") << 2 << false << 0;
+}
+
+void TstActionRunner::lostConnectionMidTransactionRerunOnce()
+{
+    if (engineUnderTest() != Engine::Postgres) QSKIP("only a server connection can be lost");
+    QFETCH(int, lostRuns);
+    QFETCH(bool, ok);
+    QFETCH(int, kept);
+    TestAccountSet set;
+    Db& db = set.db();
+    int runs = 0;
+    const bool done = runAction(m_prompter, nullptr, [&] {
+        ++runs;
+        db.transaction([&] {
+            db.insert(QStringLiteral("tz"), {{QStringLiteral("标题"), QStringLiteral("一")}});
+            if (runs <= lostRuns) endConnection(set, db);
+            db.insert(QStringLiteral("tz"), {{QStringLiteral("标题"), QStringLiteral("二")}});
+        });
+    }, &db);
+    QCOMPARE(done, ok);
+    QCOMPARE(runs, 2);
+    QCOMPARE(m_prompter.errors, ok ? QStringList() : QStringList{connectionLostText()});
+    // Open again: the next action works, and nothing was kept twice.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tz")).toInt(), kept);
+    if (!ok) QVERIFY(logText().contains(QStringLiteral("已重新连接")));
+}
+
+// Lost after a write outside a transaction went through: it may have been
+// kept, so it is not run again and the user is told to look first.
+void TstActionRunner::lostConnectionAfterKeptWriteNotRerun()
 {
     if (engineUnderTest() != Engine::Postgres) QSKIP("only a server connection can be lost");
     TestAccountSet set;
@@ -128,18 +168,14 @@ void TstActionRunner::lostConnectionAfterWritingAsksToRepeat()
     int runs = 0;
     const bool ok = runAction(m_prompter, nullptr, [&] {
         ++runs;
-        db.transaction([&] {
-            db.insert(QStringLiteral("tz"), {{QStringLiteral("标题"), QStringLiteral("一")}});
-            endConnection(set, db);
-            db.insert(QStringLiteral("tz"), {{QStringLiteral("标题"), QStringLiteral("二")}});
-        });
+        db.insert(QStringLiteral("tz"), {{QStringLiteral("标题"), QStringLiteral("一")}});
+        endConnection(set, db);
+        db.scalar(QStringLiteral("SELECT count(*) FROM tz"));
     }, &db);
     QVERIFY(!ok);
     QCOMPARE(runs, 1);
-    QCOMPARE(m_prompter.errors, QStringList{connectionLostText()});
-    // Opened again: the next action works, and nothing of the lost one was kept.
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tz")).toInt(), 0);
-    QVERIFY(logText().contains(QStringLiteral("已重新连接")));
+    QCOMPARE(m_prompter.errors, QStringList{outcomeUnknownText()});
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tz")).toInt(), 1);
 }
 
 void TstActionRunner::screenOpensCentredOnMainWindow()

@@ -67,7 +67,7 @@ int checkAccountSet(AccountSetStore& store, const QString& name, QTextStream& ou
     const FundsCheck c = FundsLedger(*db).check();
     if (c.repaired) {
         out << QStringLiteral("帐套“%1”：资金结余记录（%2）与资金明细（%3）不符，已按资金明细修复。")
-                   .arg(name, c.kept.incomeFen < 0 ? QStringLiteral("缺失") : totalsText(c.kept), totalsText(c.ledger))
+                   .arg(name, totalsText(c.kept), totalsText(c.ledger))
             << Qt::endl;
         return 3;
     }

@@ -18,6 +18,7 @@ class TstArvctlCheck : public QObject {
 private slots:
     void initTestCase();
     void findsAndRepairsTamperedTotals();
+    void totalsNotKeptYetAreNoMismatch();
 
 private:
     int check(const QString& name, QString* out);
@@ -68,6 +69,20 @@ void TstArvctlCheck::findsAndRepairsTamperedTotals()
 
     // An account set that does not exist is refused.
     QVERIFY(check(set.name() + QStringLiteral("无"), &out) != 0);
+}
+
+// A new account set, and one whose totals were never kept: started, reported as matching.
+void TstArvctlCheck::totalsNotKeptYetAreNoMismatch()
+{
+    TestAccountSet set;
+    const QString matching = QStringLiteral("帐套“%1”：资金结余记录与资金明细相符（收入0元，支出0元）。").arg(set.name());
+    QString out;
+    QCOMPARE(check(set.name(), &out), 0);
+    QCOMPARE(out.trimmed(), matching);
+    set.db().exec(QStringLiteral("DELETE FROM arv_state"));
+    QCOMPARE(check(set.name(), &out), 0);
+    QCOMPARE(out.trimmed(), matching);
+    QCOMPARE(FundsLedger(set.db()).totals().incomeFen, 0);
 }
 
 QTEST_GUILESS_MAIN(TstArvctlCheck)
