@@ -373,8 +373,8 @@ void ProductSaleScreen::queryStock()
 {
     run([this] {
         const ListQuery q = ProductSaleService::stockQuery({m_stockName->currentText(), m_stockLand->currentText()});
-        m_lineKey = -1;
         m_stockGrid->setList(std::make_shared<PagedList>(*session().db, q));
+        m_lineKey = m_stockGrid->currentKey();  // the line the user chose, if still listed
         m_summary->setText(ProductSaleService::stockSummary(ProductSaleService(session()).count(q)));
     });
     m_lists->setCurrentWidget(m_stockGrid);
@@ -383,9 +383,9 @@ void ProductSaleScreen::queryStock()
 void ProductSaleScreen::queryExpiring()
 {
     run([this] {
-        m_lineKey = -1;
         m_stockGrid->setList(
             std::make_shared<PagedList>(*session().db, ProductSaleService::expiringQuery(session().now())));
+        m_lineKey = m_stockGrid->currentKey();
     });
     m_lists->setCurrentWidget(m_stockGrid);
 }
@@ -395,8 +395,12 @@ void ProductSaleScreen::querySales(bool summary)
     run([&] {
         const ListQuery q = ProductSaleService::salesQuery(
             {m_byName->isChecked(), m_saleName->currentText(), m_byDate->isChecked(), m_from->date(), m_to->date()});
-        m_saleKey = -1;
         m_salesGrid->setList(std::make_shared<PagedList>(*session().db, q));
+        // A payment needs a click on the sale (again): the list itself chooses nothing.
+        m_saleKey = m_salesGrid->currentKey();
+        m_payAmount->clear();
+        m_payAmount->setEnabled(false);
+        m_payButton->setEnabled(false);
         if (!summary) return;
         ProductSaleService svc(session());
         m_summary->setText(ProductSaleService::salesSummary(svc.count(q), svc.salesTotal(q)));
