@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "finance/cost_service.h"
@@ -76,17 +77,18 @@ CostBudgetScreen::CostBudgetScreen(ScreenContext& context, QWidget* parent) : Sc
 void CostBudgetScreen::refresh()
 {
     run([this] {
-        const QString keep = m_shownPlot;
+        // The plot the user chose stays chosen (the list has no row key: by its number).
+        const QString keep = m_grid->hasChosenRow() ? m_grid->currentValue(kPlot).toString() : QString();
         RowSet rows;
         rows.columns = QStringList{kPlot};
         const QStringList plots = CostService(session()).plantedPlotsSorted();
         for (const QString& p : plots) rows.rows << QVariantList{p};
-        m_shownPlot.clear();
-        m_labour->clear();
-        m_material->clear();
         m_grid->setRows(rows);
-        const int at = std::max(0, int(plots.indexOf(keep)));
-        if (!plots.isEmpty()) m_grid->setCurrentIndex(m_grid->rowModel()->index(at, 0));
+        const int at = keep.isEmpty() ? -1 : int(plots.indexOf(keep));
+        if (at >= 0) {
+            const QSignalBlocker quiet(m_grid);
+            m_grid->setCurrentIndex(m_grid->rowModel()->index(at, 0));
+        }
         showBudgetOfCurrent();
     });
 }
@@ -110,12 +112,15 @@ void CostBudgetScreen::showBudgetOfCurrent()
 void CostBudgetScreen::save()
 {
     // Nothing to save for when no plot is listed.
-    if (m_shownPlot.isEmpty()) return;
-    const bool saved = run([this] { CostService(session()).saveBudget(m_shownPlot, m_labour->text(), m_material->text()); });
+    if (m_grid->rowModel()->rowCount() == 0) return;
+    // Pressed again right after a save, with nothing typed: the budget stays.
+    if (m_shownPlot.isEmpty() && m_labour->text().isEmpty() && m_material->text().isEmpty()) return;
+    // The highlighted plot, also when its inputs were emptied by an earlier save.
+    if (!requireRow(m_grid, CostService::noPlotMessage())) return;
+    const QString plot = m_grid->currentValue(kPlot).toString();
+    const bool saved = run([&] { CostService(session()).saveBudget(plot, m_labour->text(), m_material->text()); });
     // A refused amount stays in its input to be put right.
     if (!saved) return;
-    // The emptied inputs show no plot's budget: pressing again saves nothing
-    // until a plot is chosen.
     m_shownPlot.clear();
     m_labour->clear();
     m_material->clear();

@@ -248,9 +248,10 @@ void FundsScreen::refreshAfter(qint64 changedKey)
     RowSetModel* model = m_grid->rowModel();
     if (changedKey >= 0 && m_showingAll && model->isPaged() && model->sortText().isEmpty()) {
         // The list already shows every row newest first: only the changed row
-        // is read again; the first row becomes current as after a re-query.
+        // is read again; the row the user chose stays chosen, as after a re-query.
+        const qint64 chosen = m_grid->currentKey();
         model->updateKey(changedKey);
-        if (model->rowCount() > 0) m_grid->setCurrentIndex(model->index(0, 0));
+        if (chosen < 0 || !m_grid->selectKey(chosen)) m_grid->clearChoice();
     } else {
         m_grid->setList(std::make_shared<PagedList>(*session().db, fundsListQuery()));
     }

@@ -100,28 +100,21 @@ void MemoScreen::refresh()
 
 void MemoScreen::listAll()
 {
-    m_loadedKey = -1;
-    const RowSet rows = MemoService(session()).all();
-    m_listing = true;
-    m_grid->setRows(rows);
-    m_listing = false;
+    m_grid->setRows(MemoService(session()).all());
+    m_loadedKey = m_grid->currentKey();  // the entry the user chose, if still listed
 }
 
 void MemoScreen::listDay()
 {
-    m_loadedKey = -1;
-    const RowSet rows = MemoService(session()).ofDay(m_day->date());
-    m_listing = true;
-    m_grid->setRows(rows);
-    m_listing = false;
+    m_grid->setRows(MemoService(session()).ofDay(m_day->date()));
+    m_loadedKey = m_grid->currentKey();  // the entry the user chose, if still listed
 }
 
 void MemoScreen::load(int row)
 {
-    // 修改 and 删除 act on the current row: after a listing its texts are not
-    // copied into the fields; moving to a row copies them.
+    // 修改 and 删除 act on the row the user chose; choosing it copies its texts.
     m_loadedKey = row < 0 ? -1 : m_grid->rowModel()->key(row);
-    if (row < 0 || m_listing) return;
+    if (row < 0) return;
     m_title->setText(m_grid->rowModel()->value(row, QStringLiteral("标题")).toString().trimmed());
     m_content->setPlainText(m_grid->rowModel()->value(row, QStringLiteral("内容")).toString());
 }
@@ -166,7 +159,8 @@ void MemoScreen::modify()
 void MemoScreen::remove()
 {
     const qint64 key = m_loadedKey;
-    if (!run([&] { MemoService(session()).remove(key); })) return;
+    // Deleted or refused, the day's entries are listed again.
+    run([&] { MemoService(session()).remove(key); });
     clearFields();
     run([this] { listDay(); });
 }

@@ -37,7 +37,6 @@ private:
     QLineEdit* m_title;
     QPlainTextEdit* m_content;
     qint64 m_loadedKey = -1;
-    bool m_listing = false;
 };
 
 }  // namespace arv

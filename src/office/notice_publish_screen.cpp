@@ -63,7 +63,6 @@ void NoticePublishScreen::refresh() { run([this] { reload(); }); }
 void NoticePublishScreen::reload()
 {
     m_grid->setRows(NoticeService(session()).all());
-    if (m_grid->rowModel()->rowCount() > 0) m_grid->setCurrentIndex(m_grid->rowModel()->index(0, 0));
 }
 
 void NoticePublishScreen::publish()

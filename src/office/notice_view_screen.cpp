@@ -65,8 +65,8 @@ void NoticeViewScreen::reload()
         m_from->setDate(r.from);
         m_to->setDate(r.to);
     }
-    m_text->clear();
     m_grid->setRows(r.rows);
+    showRow(m_grid->currentRowIndex());  // the chosen notice's text, if it is still listed
 }
 
 void NoticeViewScreen::showRow(int row)

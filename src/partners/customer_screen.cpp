@@ -80,9 +80,7 @@ CustomerScreen::CustomerScreen(ScreenContext& context, QWidget* parent)
     // Either list taking the focus fits the columns of both.
     m_customers->installEventFilter(this);
     m_sales->installEventFilter(this);
-    connect(m_customers, &ListGrid::currentRowChanged, this, [this](int row) {
-        if (!m_filling) run([&] { rowChosen(row); });
-    });
+    connect(m_customers, &ListGrid::currentRowChanged, this, [this](int row) { run([&] { rowChosen(row); }); });
     connect(m_customers, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { run([&] { rowChosen(index.row()); }); });
     setNewMode(false);
@@ -259,16 +257,10 @@ void CustomerScreen::setNewMode(bool on)
     m_cancel->setEnabled(on);
 }
 
-void CustomerScreen::reloadCustomers(int row)
+void CustomerScreen::reloadCustomers()
 {
-    // A new query drops the loaded row: the next action works on a row the user picks.
-    m_key = -1;
-    m_filling = true;
     m_customers->setList(m_service.customers(m_filter));
-    const int count = m_customers->rowModel()->rowCount();
-    if (count > 0) m_customers->setCurrentIndex(m_customers->rowModel()->index(std::clamp(row, 0, count - 1), 0));
-    m_key = m_customers->currentKey();
-    m_filling = false;
+    m_key = m_customers->currentKey();  // the row the user chose, if still listed
 }
 
 void CustomerScreen::rowChosen(int row)
@@ -338,24 +330,22 @@ void CustomerScreen::save()
 {
     // A refusal or a database error keeps the new-customer mode and the inputs.
     m_service.add(input());
-    reloadCustomers(0);
+    reloadCustomers();
     emptyInputs();
     setNewMode(false);
 }
 
 void CustomerScreen::modify()
 {
-    const int row = m_customers->currentRowIndex();
     m_service.modify(m_key, input());
-    reloadCustomers(row + 1);
+    reloadCustomers();
     emptyInputs();
 }
 
 void CustomerScreen::remove()
 {
-    const int row = m_customers->currentRowIndex();
     m_service.remove(m_key);
-    reloadCustomers(row);
+    reloadCustomers();
     emptyInputs();
 }
 

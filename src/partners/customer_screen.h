@@ -40,7 +40,7 @@ private:
 
     // Refills a type list with the current types, keeping its text.
     void refill(PickList* list, bool unitTypes);
-    void reloadCustomers(int row = 0);
+    void reloadCustomers();
     void rowChosen(int row);
     void showSales();
     void emptyInputs();
@@ -63,7 +63,6 @@ private:
     CustomerService m_service;
     CustomerFilter m_filter;
     qint64 m_key = -1;  // the customer row the inputs were loaded from
-    bool m_filling = false;
     ReportOpener m_openReport;
 
     PickList* m_unitQuery;

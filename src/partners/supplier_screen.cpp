@@ -83,9 +83,7 @@ SupplierScreen::SupplierScreen(ScreenContext& context, QWidget* parent) : Screen
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_grid, &ListGrid::currentRowChanged, this, [this](int row) {
-        if (!m_reloading) loadRow(row);
-    });
+    connect(m_grid, &ListGrid::currentRowChanged, this, &SupplierScreen::loadRow);
     connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) loadRow(index.row());
     });
@@ -101,15 +99,10 @@ void SupplierScreen::refresh()
     run([this] { reload(); });
 }
 
-void SupplierScreen::reload(int row)
+void SupplierScreen::reload()
 {
-    // The current row after a re-query is only a position: nothing is loaded.
-    m_reloading = true;
-    m_loadedKey = -1;
     m_grid->setList(std::make_shared<PagedList>(*session().db, SupplierService::listQuery()));
-    const int count = m_grid->rowModel()->rowCount();
-    if (count > 0) m_grid->setCurrentIndex(m_grid->rowModel()->index(std::clamp(row, 0, count - 1), 0));
-    m_reloading = false;
+    m_loadedKey = m_grid->currentKey();  // the row the user chose, if still listed
 }
 
 void SupplierScreen::loadRow(int row)
@@ -142,18 +135,16 @@ void SupplierScreen::modify()
 {
     const SupplierInput input = inputOf(m_inputs);
     const qint64 key = m_loadedKey;
-    const int row = m_grid->currentRowIndex();
     if (!run([&] { SupplierService(session()).modify(key, input); })) return;
-    run([&] { reload(row + 1); });
+    run([&] { reload(); });
     emptyInputs();
 }
 
 void SupplierScreen::remove()
 {
     const qint64 key = m_loadedKey;
-    const int row = m_grid->currentRowIndex();
     emptyInputs();
-    if (run([&] { SupplierService(session()).remove(key); })) run([&] { reload(row); });
+    if (run([&] { SupplierService(session()).remove(key); })) run([&] { reload(); });
 }
 
 }  // namespace arv

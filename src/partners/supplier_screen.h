@@ -25,7 +25,7 @@ protected:
     void refresh() override;
 
 private:
-    void reload(int row = 0);
+    void reload();
     void loadRow(int row);
     void emptyInputs();
     void add();
@@ -36,7 +36,6 @@ private:
     QList<QLineEdit*> m_inputs;  // in the order of the columns
     QPushButton* m_modifyButton;
     qint64 m_loadedKey = -1;
-    bool m_reloading = false;
 };
 
 }  // namespace arv

@@ -101,7 +101,7 @@ DepartmentScreen::DepartmentScreen(ScreenContext& context, QWidget* parent) : Sc
     // picked opens 保存.
     connect(m_grid, &ListGrid::currentRowChanged, this, [this](int row) {
         loadRow(row);
-        if (!m_reloading && row >= 0) m_saveButton->setEnabled(true);
+        if (row >= 0) m_saveButton->setEnabled(true);
     });
     connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) m_saveButton->setEnabled(true);
@@ -114,13 +114,10 @@ DepartmentScreen::DepartmentScreen(ScreenContext& context, QWidget* parent) : Sc
 
 void DepartmentScreen::refresh() { reload(); }
 
-void DepartmentScreen::reload(int row)
+void DepartmentScreen::reload()
 {
-    m_reloading = true;
+    // The row the user chose stays chosen and shows its fresh flags.
     m_grid->setRows(DepartmentService(session()).list());
-    const int count = m_grid->rowModel()->rowCount();
-    if (count > 0) m_grid->setCurrentIndex(m_grid->rowModel()->index(std::clamp(row, 0, count - 1), 0));
-    m_reloading = false;
     loadRow(m_grid->currentRowIndex());
 }
 
@@ -150,10 +147,10 @@ void DepartmentScreen::add()
 void DepartmentScreen::remove()
 {
     const qint64 key = m_shownKey;
-    if (key < 0) return;
-    const int row = m_grid->currentRowIndex();
+    if (m_grid->rowModel()->rowCount() == 0) return;
+    if (!requireRow(m_grid, DepartmentService::noRowMessage()) || key < 0) return;
     if (!run([&] { DepartmentService(session()).remove(key); })) return;
-    run([&] { reload(row); });
+    run([&] { reload(); });
 }
 
 void DepartmentScreen::save()

@@ -25,7 +25,7 @@ protected:
     void refresh() override;
 
 private:
-    void reload(int row = 0);
+    void reload();
     void loadRow(int row);
     void add();
     void remove();
@@ -41,7 +41,6 @@ private:
     QPushButton* m_exitButton;
     QList<QCheckBox*> m_flags;  // in the order of the flag columns
     qint64 m_shownKey = -1;
-    bool m_reloading = false;
 };
 
 }  // namespace arv

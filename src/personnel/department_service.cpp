@@ -30,6 +30,7 @@ QString DepartmentService::lastPersonnelRightsMessage()
 }
 
 QString DepartmentService::inUseMessage() { return QStringLiteral("要删除的单位部门中还有职工信息！不能删除！"); }
+QString DepartmentService::noRowMessage() { return QStringLiteral("请先在列表中选择要删除的单位部门！"); }
 
 const QStringList& DepartmentService::flagColumns()
 {

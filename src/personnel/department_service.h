@@ -24,6 +24,7 @@ public:
     static QString incompleteMessage();
     static QString existsMessage();
     static QString inUseMessage();
+    static QString noRowMessage();
     static QString lastPersonnelRightsMessage();
 
     // The flag columns in the order of the six check boxes.

@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "data/paged_list.h"
@@ -97,9 +98,7 @@ void PersonnelScreen::buildWindow()
     layout->addWidget(buildChangeGroup());
     layout->addWidget(buildButtons());
 
-    connect(m_grid, &ListGrid::currentRowChanged, this, [this](int row) {
-        if (!m_filling) run([&] { rowChosen(row); });
-    });
+    connect(m_grid, &ListGrid::currentRowChanged, this, [this](int row) { run([&] { rowChosen(row); }); });
     connect(m_grid, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { run([&] { rowChosen(index.row()); }); });
     m_grid->viewport()->installEventFilter(new EmptyListClick(m_grid, [this] { run([this] { rowChosen(-1); }); }));
@@ -435,9 +434,7 @@ void PersonnelScreen::emptyInputs()
     for (KeyFilteredEdit* e : m_inputs) e->clear();
     clearLoaded();
     // The highlight goes with the inputs: no row is chosen any more.
-    m_filling = true;
-    m_grid->selectionModel()->clear();
-    m_filling = false;
+    m_grid->clearChoice();
 }
 
 void PersonnelScreen::clearLoaded() { m_loadedKey = -1; }
@@ -449,14 +446,12 @@ void PersonnelScreen::showList(View view, const std::optional<StaffPlace>& place
                                                                                  : m_pay.salaryList(place));
 
     const qint64 keep = view == m_listView ? m_loadedKey : -1;
-    m_filling = true;
     if (view != m_listView)
         m_grid->setColumns(gridColumns(view == View::Records ? PersonnelService::listColumns() : salaryListColumns()));
     m_grid->setList(std::move(list));
+    m_grid->clearChoice();
     m_listView = view;
     m_listPlace = place;
-    m_grid->selectionModel()->clear();
-    m_filling = false;
 
     // The row whose values are in the inputs stays loaded while it is listed;
     // otherwise the inputs no longer belong to any row.
@@ -473,9 +468,9 @@ void PersonnelScreen::reloadList() { showList(m_listView, m_listPlace); }
 
 void PersonnelScreen::selectRow(int row)
 {
-    m_filling = true;
+    // The screen's own move: its caller loads the row.
+    const QSignalBlocker quiet(m_grid);
     m_grid->setCurrentIndex(m_grid->rowModel()->index(row, 0));
-    m_filling = false;
 }
 
 void PersonnelScreen::rowChosen(int row)

@@ -127,7 +127,6 @@ private:
     std::optional<StaffPlace> m_listPlace;
     // Key of the row whose values are in the inputs (ID or rid), -1 without one.
     qint64 m_loadedKey = -1;
-    bool m_filling = false;  // the list is being refilled by the screen
 };
 
 }  // namespace arv

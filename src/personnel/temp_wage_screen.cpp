@@ -294,8 +294,9 @@ void TempWageScreen::record(Page& p)
 
 void TempWageScreen::removeCurrent(Page& p)
 {
-    const int row = p.grid->currentRowIndex();
-    if (row < 0 || p.grid->currentValue(QStringLiteral("编号")).toString().trimmed().isEmpty()) return;
+    if (p.grid->rowModel()->rowCount() == 0) return;  // an empty list: nothing happens
+    if (!requireRow(p.grid, TempWageService::noRowMessage())) return;
+    if (p.grid->currentValue(QStringLiteral("编号")).toString().trimmed().isEmpty()) return;
     const qint64 rid = p.grid->currentKey();
     if (p.grid->currentValue(QStringLiteral("已发否")).toString().trimmed() == QStringLiteral("已发")) {
         prompter().inform(this, TempWageService::paidNotDeletableMessage());

@@ -77,6 +77,7 @@ public:
     static QString pieceIncompleteMessage() { return QStringLiteral("请输入数量或单价！"); }
     static QString timeIncompleteMessage() { return QStringLiteral("请输入相关信息！"); }
     static QString paidNotDeletableMessage() { return QStringLiteral("只容许删除未发工资的记录！"); }
+    static QString noRowMessage() { return QStringLiteral("请先在列表中选择要删除的工资记录！"); }
     static QString negativeWageMessage() { return QStringLiteral("扣款多于应得工资，工资不能是负数！"); }
     static QString remarkTooLongMessage(int max);
     static QString settledRemarkTooLongMessage();

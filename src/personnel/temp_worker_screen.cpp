@@ -148,8 +148,10 @@ void TempWorkerScreen::add()
 
 void TempWorkerScreen::removeCurrent()
 {
+    if (m_grid->rowModel()->rowCount() == 0) return;  // an empty list: nothing happens
+    if (!requireRow(m_grid, TempWorkerService::noRowMessage())) return;
     const qint64 number = m_grid->currentKey();
-    if (number < 0) return;  // an empty list: nothing happens
+    if (number < 0) return;
     if (!prompter().ask(this, TempWorkerService::deleteTitle(), TempWorkerService::deleteQuestion())) return;
     run([&] {
         TempWorkerService svc(session());

@@ -45,6 +45,7 @@ public:
     explicit TempWorkerService(Session& session);
 
     static QString duplicateMessage() { return QStringLiteral("系统中有同名临工！"); }
+    static QString noRowMessage() { return QStringLiteral("请先在列表中选择要删除的临工！"); }
     static QString numberNotWholeMessage() { return QStringLiteral("编号必须是整数！"); }
     static QString ageMessage() { return QStringLiteral("年龄必须是0到99之间的整数！"); }
     static QString idCardMessage() { return QStringLiteral("身份证只能包含数字和X！"); }

@@ -17,11 +17,6 @@ namespace {
 
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
-void showFirst(ListGrid* grid)
-{
-    if (grid->rowModel()->rowCount() > 0) grid->setCurrentIndex(grid->rowModel()->index(0, 0));
-}
-
 }  // namespace
 
 AllocationScreen::AllocationScreen(ScreenContext& context, QWidget* parent) : Screen(context, parent)
@@ -87,9 +82,7 @@ void AllocationScreen::refresh()
     run([this] {
         Db& db = *session().db;
         m_land->setList(std::make_shared<PagedList>(db, AllocationService::landQuery()));
-        showFirst(m_land);
         m_employees->setList(std::make_shared<PagedList>(db, AllocationService::employeeQuery()));
-        showFirst(m_employees);
         reloadAllocations();
     });
 }
@@ -97,7 +90,6 @@ void AllocationScreen::refresh()
 void AllocationScreen::reloadAllocations()
 {
     m_allocations->setList(std::make_shared<PagedList>(*session().db, AllocationService::allocationQuery()));
-    showFirst(m_allocations);
 }
 
 void AllocationScreen::assign()

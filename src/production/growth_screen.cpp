@@ -179,6 +179,8 @@ void GrowthScreen::refresh()
 void GrowthScreen::showRows(const QString& number, const QString& product)
 {
     m_grid->setList(std::make_shared<PagedList>(*session().db, GrowthService::listQuery(number, product)));
+    // The photo is the chosen row's, if it is still listed.
+    if (!m_grid->hasChosenRow()) rowChosen(-1);
 }
 
 void GrowthScreen::numberChosen()

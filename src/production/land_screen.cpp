@@ -118,9 +118,9 @@ void LandScreen::refresh()
 
 void LandScreen::reload()
 {
-    m_loadedKey = -1;
+    // The row the user chose stays chosen (the inputs keep what they show).
     m_grid->setList(std::make_shared<PagedList>(*session().db, LandService::listQuery()));
-    if (m_grid->rowModel()->rowCount() > 0) m_grid->setCurrentIndex(m_grid->rowModel()->index(0, 0));
+    m_loadedKey = m_grid->currentKey();
 }
 
 void LandScreen::loadRow(int row)

@@ -210,8 +210,9 @@ void PlantingScreen::askFollowUp()
 void PlantingScreen::removeAndReceive()
 {
     const qint64 key = m_plantings->currentKey();
-    if (key >= 0 && !prompter().ask(this, PlantingService::deleteQuestionTitle(), PlantingService::receiveQuestion()))
-        return;
+    // A refusal comes before the question.
+    if (!run([&] { PlantingService(session()).checkRemoveAndReceive(key); })) return;
+    if (!prompter().ask(this, PlantingService::deleteQuestionTitle(), PlantingService::receiveQuestion())) return;
     if (!run([&] { PlantingService(session()).removeAndReceive(key); })) return;
     run([this] {
         showMaterials();
@@ -224,8 +225,8 @@ void PlantingScreen::removeAndMerge()
 {
     const qint64 key = m_plantings->currentKey();
     const qint64 lot = m_materials->currentKey();
-    if (key >= 0 && !prompter().ask(this, PlantingService::deleteQuestionTitle(), PlantingService::mergeQuestion()))
-        return;
+    if (!run([&] { PlantingService(session()).checkRemoveAndMerge(key, lot); })) return;
+    if (!prompter().ask(this, PlantingService::deleteQuestionTitle(), PlantingService::mergeQuestion())) return;
     if (!run([&] { PlantingService(session()).removeAndMerge(key, lot); })) return;
     run([this] {
         showMaterials();

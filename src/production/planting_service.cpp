@@ -195,6 +195,21 @@ void PlantingService::putBackIssue(const Planting& p)
         {p.name, p.quantity, p.unitName, p.type, planting::usedForLand(p.unit + p.number)});
 }
 
+void PlantingService::checkRemoveAndReceive(qint64 plantingKey) const
+{
+    requireRight(m_session, Right::ProductionManagement);
+    const Planting p = checkedForDelete(plantingKey, hasActualMessage());
+    if (p.quantity == 0) throw Refused(zeroQuantityMessage());
+}
+
+void PlantingService::checkRemoveAndMerge(qint64 plantingKey, qint64 lineKey) const
+{
+    requireRight(m_session, Right::ProductionManagement);
+    checkedForDelete(plantingKey, hasActualMessage());
+    if (lineKey < 0 || m_session.db->select(QStringLiteral("SELECT rid FROM sprk WHERE rid = ?"), {lineKey}).isEmpty())
+        throw Refused(noLotMessage());
+}
+
 qint64 PlantingService::removeAndReceive(qint64 plantingKey)
 {
     requireRight(m_session, Right::ProductionManagement);

@@ -60,6 +60,10 @@ public:
     static ListQuery plantingQuery(bool byNumberDesc);
 
     PlantingOutcome add(const PlantingInput& input);
+    // The refusals of removeAndReceive / removeAndMerge, given before the user
+    // is asked whether to delete.
+    void checkRemoveAndReceive(qint64 plantingKey) const;
+    void checkRemoveAndMerge(qint64 plantingKey, qint64 lineKey) const;
     // 删除种植记录并重新入库: a new receipt line of the planted material.
     qint64 removeAndReceive(qint64 plantingKey);
     // 删除种植记录并合并到所选生产资料中: the planted material back into the chosen lot.

@@ -181,7 +181,6 @@ void ReminderScreen::refresh()
 void ReminderScreen::reload()
 {
     m_grid->setList(std::make_shared<PagedList>(*session().db, ReminderService::listQuery()));
-    if (m_grid->rowModel()->rowCount() > 0) m_grid->setCurrentIndex(m_grid->rowModel()->index(0, 0));
 }
 
 bool ReminderScreen::eventFilter(QObject* watched, QEvent* event)

@@ -207,6 +207,7 @@ void MaterialIssueScreen::forgetLine()
 {
     // A re-queried list drops the chosen line: an action never hits a row other than the one shown.
     m_chosenLine = 0;
+    m_stock->clearChoice();  // the highlight goes with it
     for (QLineEdit* e : {m_type, m_name, m_unit, m_damageVoucher, m_damageName}) e->clear();
 }
 

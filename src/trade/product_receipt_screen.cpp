@@ -297,8 +297,8 @@ void ProductReceiptScreen::refresh()
 
 void ProductReceiptScreen::reloadCrops()
 {
-    m_cropKey = -1;
     m_cropGrid->setList(std::make_shared<PagedList>(*session().db, ProductReceiptService::cropListQuery()));
+    m_cropKey = m_cropGrid->currentKey();  // the crop the user chose, if still listed
 }
 
 void ProductReceiptScreen::reloadTotals()

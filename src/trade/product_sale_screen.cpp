@@ -375,8 +375,8 @@ void ProductSaleScreen::queryStock()
     run([this] {
         const StockFilter filter{m_stockName->currentText(), m_stockLand->currentText()};
         const ProductSaleService svc(session());
-        m_lineKey = -1;
         m_stockGrid->setList(svc.stock(filter));
+        m_lineKey = m_stockGrid->currentKey();  // the line the user chose, if still listed
         m_summary->setText(ProductSaleService::stockSummary(svc.count(ProductSaleService::stockQuery(filter))));
     });
     m_lists->setCurrentWidget(m_stockGrid);
@@ -385,8 +385,8 @@ void ProductSaleScreen::queryStock()
 void ProductSaleScreen::queryExpiring()
 {
     run([this] {
-        m_lineKey = -1;
         m_stockGrid->setList(ProductSaleService(session()).expiring(session().now()));
+        m_lineKey = m_stockGrid->currentKey();
     });
     m_lists->setCurrentWidget(m_stockGrid);
 }
@@ -397,8 +397,12 @@ void ProductSaleScreen::querySales(bool summary)
         const SalesFilter filter{m_byName->isChecked(), m_saleName->currentText(), m_byDate->isChecked(), m_from->date(),
                                  m_to->date()};
         const ProductSaleService svc(session());
-        m_saleKey = -1;
         m_salesGrid->setList(svc.sales(filter));
+        // A payment needs a click on the sale (again): the list itself chooses nothing.
+        m_saleKey = m_salesGrid->currentKey();
+        m_payAmount->clear();
+        m_payAmount->setEnabled(false);
+        m_payButton->setEnabled(false);
         if (!summary) return;
         const ListQuery q = ProductSaleService::salesQuery(filter);
         m_summary->setText(ProductSaleService::salesSummary(svc.count(q), svc.salesTotal(q)));

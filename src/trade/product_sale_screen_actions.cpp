@@ -27,9 +27,9 @@ void ProductSaleScreen::sell()
         out = ProductSaleService(session()).sell(key, in);
         sold = true;
     });
-    // Emptied also after a refusal, as the inputs were.
-    emptySaleInputs();
+    // A refusal keeps what the user typed, for correcting it.
     if (!sold) return;
+    emptySaleInputs();
     if (out.fundsId >= 0) emit incomeBooked();
     querySales(false);
     queryStock();
@@ -37,7 +37,7 @@ void ProductSaleScreen::sell()
 
 void ProductSaleScreen::removeSale()
 {
-    if (m_salesGrid->rowModel()->rowCount() == 0 || m_saleKey < 0) {
+    if (m_salesGrid->rowModel()->rowCount() == 0 || m_saleKey < 0 || !m_salesGrid->hasChosenRow()) {
         prompter().inform(this, ProductSaleService::noRowMessage());
         return;
     }

@@ -166,7 +166,6 @@ void PurchaseRequestScreen::setQuery(std::function<RowSet()> query)
 void PurchaseRequestScreen::showRows(const RowSet& rows)
 {
     m_grid->setRows(rows);
-    if (!rows.isEmpty()) m_grid->setCurrentIndex(m_grid->rowModel()->index(0, 0));
     m_cancelButton->setEnabled(!rows.isEmpty());
 }
 
@@ -210,17 +209,13 @@ void PurchaseRequestScreen::add()
 
 void PurchaseRequestScreen::remove()
 {
+    if (!requireRow(m_grid, PurchaseRequestService::noRowMessage())) return;
     const qint64 key = m_grid->currentKey();
     if (key < 0) return;
     if (!prompter().ask(this, QStringLiteral("是否取消？"), QStringLiteral("你确定要取消此笔申请吗？"), true)) return;
-    const int row = m_grid->currentRowIndex();
     run([&] { PurchaseRequestService(session()).remove(key); });
     // Whether it went or was gone already, show what is left.
-    run([&] {
-        const RowSet rows = m_query();
-        showRows(rows);
-        if (!rows.isEmpty()) m_grid->setCurrentIndex(m_grid->rowModel()->index(std::min(row, rows.size() - 1), 0));
-    });
+    run([&] { showRows(m_query()); });
 }
 
 void PurchaseRequestScreen::decide(PurchaseDecision decision)

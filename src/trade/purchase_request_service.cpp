@@ -26,6 +26,7 @@ QStringList distinctTexts(const RowSet& rows)
 }  // namespace
 
 QString PurchaseRequestService::noRequesterMessage() { return QStringLiteral("请选择申请部门或申请人！"); }
+QString PurchaseRequestService::noRowMessage() { return QStringLiteral("请先在列表中选择要取消的申请！"); }
 QString PurchaseRequestService::incompleteMessage() { return QStringLiteral("请请输入详细信息！"); }
 QString PurchaseRequestService::notANumberMessage() { return QStringLiteral("商品数量不是有效的数字！"); }
 QString PurchaseRequestService::notPositiveMessage() { return QStringLiteral("商品数量必须大于0！"); }

@@ -30,6 +30,7 @@ public:
     explicit PurchaseRequestService(Session& session) : m_session(session) {}
 
     static QString noRequesterMessage();     // 请选择申请部门或申请人！
+    static QString noRowMessage();           // 请先在列表中选择要取消的申请！
     static QString incompleteMessage();      // 请请输入详细信息！
     static QString notANumberMessage();
     static QString notPositiveMessage();

@@ -65,9 +65,10 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent), m_model(new RowSetMode
         {
             const QSignalBlocker quiet(this);
             m_model->clickTitle(column);
-            if (!selectKey(kept) && m_model->rowCount() > 0) setCurrentIndex(m_model->index(0, 0));
+            keepChoice(kept);
         }
-        emit currentRowChanged(currentRowIndex());
+        // The chosen row is announced at its new place; without one none is chosen.
+        if (kept >= 0) emit currentRowChanged(currentRowIndex());
     });
 
     auto* exportAction = new QAction(QStringLiteral("导出为CSV…"), this);
@@ -77,7 +78,6 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent), m_model(new RowSetMode
     setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { emit currentRowChanged(currentRowIndex()); });
 }
 
 void ListGrid::setColumns(const QList<GridColumn>& columns)
@@ -88,9 +88,14 @@ void ListGrid::setColumns(const QList<GridColumn>& columns)
 
 void ListGrid::setRows(const RowSet& rows)
 {
+    const qint64 chosen = currentKey();
     m_recorded.clear();
-    m_model->setRows(rows);
-    if (m_model->rowCount() > 0) setCurrentIndex(m_model->index(0, 0));
+    {
+        // A new result is no choice of the user's: nothing is announced.
+        const QSignalBlocker quiet(this);
+        m_model->setRows(rows);
+        keepChoice(chosen);
+    }
     fitColumns();
     // Widen again once the new rows have been painted.
     m_fitAfterPaint = true;
@@ -99,9 +104,13 @@ void ListGrid::setRows(const RowSet& rows)
 
 void ListGrid::setList(std::shared_ptr<PagedList> list, int pageSize)
 {
+    const qint64 chosen = currentKey();
     m_recorded.clear();
-    m_model->setList(std::move(list), pageSize);
-    if (m_model->rowCount() > 0) setCurrentIndex(m_model->index(0, 0));
+    {
+        const QSignalBlocker quiet(this);
+        m_model->setList(std::move(list), pageSize);
+        keepChoice(chosen);
+    }
     fitColumns();
     m_fitAfterPaint = true;
     viewport()->update();
@@ -109,8 +118,22 @@ void ListGrid::setList(std::shared_ptr<PagedList> list, int pageSize)
 
 void ListGrid::clearRows()
 {
+    const QSignalBlocker quiet(this);
     m_recorded.clear();
     m_model->clear();
+}
+
+void ListGrid::keepChoice(qint64 key)
+{
+    if (key >= 0 && selectKey(key)) return;
+    clearChoice();
+}
+
+void ListGrid::clearChoice()
+{
+    const QSignalBlocker quiet(this);
+    selectionModel()->clearCurrentIndex();
+    selectionModel()->clearSelection();
 }
 
 bool ListGrid::fitColumns(int margin)
@@ -208,7 +231,14 @@ void ListGrid::exportWithDialog()
 
 void ListGrid::focusInEvent(QFocusEvent* event)
 {
-    QTableView::focusInEvent(event);
+    // Qt makes the first row current when a grid without one gets the focus
+    // (Tab, window activation); that is no choice of the user's.
+    const bool hadRow = currentIndex().isValid();
+    {
+        const QSignalBlocker quiet(this);
+        QTableView::focusInEvent(event);
+    }
+    if (!hadRow && currentIndex().isValid()) clearChoice();
     fitColumns();
 }
 

@@ -21,11 +21,18 @@ public:
 
     RowSetModel* rowModel() const { return m_model; }
     void setColumns(const QList<GridColumn>& columns);
+    // Only the user chooses a row (click, key press); loading a list never
+    // does. A new result keeps the chosen row (by key) when it is still
+    // listed, otherwise no row is chosen; nothing is announced either way.
+
     // Loads a new result (unsorted) and fits the columns.
     void setRows(const RowSet& rows);
     // Loads a new paged list (unsorted): its first page now, more on scrolling.
     void setList(std::shared_ptr<PagedList> list, int pageSize = 200);
     void clearRows();
+    // Leaves no row chosen (quietly).
+    void clearChoice();
+    bool hasChosenRow() const { return currentIndex().isValid(); }
 
     void setSortable(bool on) { m_sortable = on; }
     bool isSortable() const { return m_sortable; }
@@ -36,6 +43,7 @@ public:
     // The widest text recorded for a field since the result was loaded.
     int recordedWidth(const QString& field) const { return m_recorded.value(field, 0); }
 
+    // The chosen row, -1 without one.
     int currentRowIndex() const;
     QVariant currentValue(const QString& field) const;
     // Row key of the current row, -1 without one.
@@ -59,7 +67,8 @@ public:
     void recordWidth(int column, int width);
 
 signals:
-    // The current row changed, by mouse or keyboard (-1: none).
+    // The user chose another row, by mouse or keyboard; a title click that
+    // sorts announces the chosen row at its new place.
     void currentRowChanged(int row);
 
 protected:
@@ -67,6 +76,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void keepChoice(qint64 key);
+
     RowSetModel* m_model;
     QHash<QString, int> m_recorded;
     bool m_sortable = false;

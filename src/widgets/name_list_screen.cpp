@@ -122,13 +122,7 @@ void NameListScreen::refresh()
     for (int panel = 0; panel < m_panels.size(); ++panel) reload(panel);
 }
 
-void NameListScreen::reload(int panel, int row)
-{
-    ListGrid* grid = m_panels[panel].grid;
-    grid->setRows(service(panel).list());
-    const int count = grid->rowModel()->rowCount();
-    if (count > 0) grid->setCurrentIndex(grid->rowModel()->index(std::clamp(row, 0, count - 1), 0));
-}
+void NameListScreen::reload(int panel) { m_panels[panel].grid->setRows(service(panel).list()); }
 
 void NameListScreen::add(int panel)
 {
@@ -144,12 +138,10 @@ void NameListScreen::add(int panel)
 
 void NameListScreen::remove(int panel)
 {
-    // The highlighted row, whichever way the user got there.
-    ListGrid* grid = m_panels[panel].grid;
-    const qint64 key = grid->currentKey();
-    const int row = grid->currentRowIndex();
+    // The row the user chose; without one the service refuses with the list's message.
+    const qint64 key = m_panels[panel].grid->currentKey();
     if (!run([&] { service(panel).remove(key); })) return;
-    run([&] { reload(panel, row); });
+    run([&] { reload(panel); });
 }
 
 }  // namespace arv

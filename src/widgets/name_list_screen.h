@@ -35,7 +35,7 @@ private:
     QWidget* buildHeading();
     // One list's group (or the window itself): grid, input and buttons.
     QLayout* buildPanel(const NameList& list, QWidget* box, bool withExit);
-    void reload(int panel, int row = 0);
+    void reload(int panel);
     void add(int panel);
     void remove(int panel);
     NameListService service(int panel) const { return NameListService(session(), *m_panels[panel].list); }

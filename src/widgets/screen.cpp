@@ -12,6 +12,7 @@
 #include "data/error_log.h"
 #include "data/errors.h"
 #include "widgets/fitted_window.h"
+#include "widgets/list_grid.h"
 
 namespace arv {
 
@@ -85,6 +86,13 @@ bool Screen::run(const std::function<void()>& action, const QString& successText
     if (!run(action)) return false;
     prompter().inform(this, successText);
     return true;
+}
+
+bool Screen::requireRow(const ListGrid* grid, const QString& selectText)
+{
+    if (grid && grid->hasChosenRow()) return true;
+    prompter().inform(this, selectText);
+    return false;
 }
 
 void Screen::centreOnMainWindow()

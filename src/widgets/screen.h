@@ -8,6 +8,7 @@
 namespace arv {
 
 class Db;
+class ListGrid;
 
 // What every screen is built with: the session of the run (filled at login)
 // and the prompter for its message boxes.
@@ -40,6 +41,10 @@ public:
     bool run(const std::function<void()>& action);
     // Runs an action and shows a success text only after it went through.
     bool run(const std::function<void()>& action, const QString& successText);
+
+    // Whether the user chose a row in `grid` (a refresh never chooses one);
+    // without one says `selectText` ("请选择…") and returns false.
+    bool requireRow(const ListGrid* grid, const QString& selectText);
 
     // Called once for every screen after a successful login (presets that
     // depend on the user's permissions).

@@ -83,6 +83,7 @@ class TstCostScreens : public QObject {
 private slots:
     void budgetFollowsCurrentRowAndSavesForIt();
     void budgetRefusalKeepsInputs();
+    void budgetNeedsAChosenPlot();
     void plantingCostOfPlotAndAll();
 };
 
@@ -100,6 +101,10 @@ void TstCostScreens::budgetFollowsCurrentRowAndSavesForIt()
     auto* material = f.child<QLineEdit>("materialBudget");
     QCOMPARE(grid->rowModel()->rowCount(), 3);
     QCOMPARE(grid->rowModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), s(u"编    号"));
+    // No plot is chosen until the user clicks one.
+    QVERIFY(labour->text().isEmpty());
+    QCOMPARE(screen.shownPlot(), QString());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
     QCOMPARE(labour->text(), QStringLiteral("1000"));
     QCOMPARE(screen.shownPlot(), QStringLiteral("A01"));
     QVERIFY(KeyFilteredEdit::accepts(static_cast<KeyFilteredEdit*>(labour)->rule(), QStringLiteral("12.5")));
@@ -122,6 +127,27 @@ void TstCostScreens::budgetFollowsCurrentRowAndSavesForIt()
     QVERIFY(f.click("save"));
     QCOMPARE(budgetOf(f.db(), QStringLiteral("B02"), "人工预算"), 800.0);
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(*) FROM ys")).toInt(), 2);
+    // New amounts typed for the still highlighted plot are saved the second time too.
+    labour->setText(QStringLiteral("150"));
+    material->setText(QStringLiteral("60.5"));
+    QVERIFY(f.click("save"));
+    QVERIFY(f.prompter().informed.isEmpty());
+    QCOMPARE(budgetOf(f.db(), QStringLiteral("B02"), "人工预算"), 150.0);
+    QCOMPARE(budgetOf(f.db(), QStringLiteral("B02"), "物资预算"), 60.5);
+    QCOMPARE(budgetOf(f.db(), QStringLiteral("A01"), "人工预算"), 1000.0);
+}
+
+void TstCostScreens::budgetNeedsAChosenPlot()
+{
+    ScreenFixture<CostBudgetScreen> f;
+    seedFarm(f.db());
+    f.screen().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen()));
+    f.child<QLineEdit>("labourBudget")->setText(QStringLiteral("100"));
+    QVERIFY(f.click("save"));
+    QCOMPARE(f.prompter().informed, QStringList{CostService::noPlotMessage()});
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(*) FROM ys")).toInt(), 0);
+    QCOMPARE(f.child<QLineEdit>("labourBudget")->text(), QStringLiteral("100"));
 }
 
 void TstCostScreens::budgetRefusalKeepsInputs()
@@ -130,6 +156,8 @@ void TstCostScreens::budgetRefusalKeepsInputs()
     seedFarm(f.db());
     f.screen().show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.screen()));
+    auto* grid = f.child<ListGrid>("plotGrid");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
     auto* labour = f.child<QLineEdit>("labourBudget");
     labour->setText(QStringLiteral("1.2.3"));
     QVERIFY(f.click("save"));

@@ -160,9 +160,17 @@ void TstMaintenanceScreens::summary()
     f.db().exec(QStringLiteral("INSERT INTO td (土地编号, 面积, 土地类型, 每生产周期租金) VALUES ('A1', 12.5, '租入地', 300)"));
     f.db().exec(QStringLiteral("INSERT INTO zj (类型, 金额) VALUES ('销售', 1000.5), ('其它', -200.2)"));
     s.show();
-    s.setGrid()->clearSelection();
-    s.summarize();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    // Opened, with the account sets listed, none is chosen: 汇总数据 says so.
+    QVERIFY(s.setGrid()->model()->rowCount() > 0);
+    QVERIFY(s.setGrid()->selectionModel()->selectedRows().isEmpty());
+    QPushButton* run = nullptr;
+    for (QPushButton* b : s.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("汇总数据")) run = b;
+    QVERIFY(run);
+    QTest::mouseClick(run, Qt::LeftButton);
     QCOMPARE(f.prompter().informed, QStringList{QStringLiteral("请选择要汇总的帐套！")});
+    QVERIFY(s.chosenBox()->toPlainText().isEmpty());
     f.prompter().clear();
     s.setGrid()->selectRow(rowOf(s.setGrid(), f.set().name()));
     s.summarize();

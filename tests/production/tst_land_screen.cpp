@@ -50,6 +50,7 @@ private slots:
     void overLongNumberGetsTheLengthMessage();
     void clickLoadsRowAndModifyUsesIt();
     void deleteShowsItsMessage();
+    void plotsAddedInARowKeepTheirUnitAndType();
     void bookedRentEmptiesTheFundsEntry();
 };
 
@@ -85,7 +86,9 @@ void TstLandScreen::captionsAndEnabling()
     QCOMPARE(rent->rule(), KeyRule::Number);
     saveShot(screen, QStringLiteral("land_screen.png"));
 
-    // The first row is loaded: a rented-in plot opens the rent input.
+    // Nothing is loaded until the user clicks a row; a rented-in plot opens the rent input.
+    QVERIFY(f.child<QLineEdit>("numberEdit")->text().isEmpty());
+    clickRow(screen.grid(), 0);
     QCOMPARE(f.child<QLineEdit>("numberEdit")->text(), QStringLiteral("12"));
     QCOMPARE(rent->text(), QStringLiteral("500"));
     QVERIFY(rent->isEnabled());
@@ -203,12 +206,52 @@ void TstLandScreen::deleteShowsItsMessage()
     ScreenFixture<LandScreen> f;
     LandService(f.session()).add({QStringLiteral("Tilwen科技"), QStringLiteral("S1"), true, {}, {}, {}, {}}, false);
     f.screen().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen()));
+    clickRow(f.screen().grid(), 0);
     QVERIFY(f.click("deleteButton"));
     QCOMPARE(f.prompter().informed, QStringList{LandService::deletedMessage()});
     QCOMPARE(count(f.db(), QStringLiteral("td")), 0);
     f.prompter().clear();
     QVERIFY(f.click("deleteButton"));
     QCOMPARE(f.prompter().informed, QStringList{LandService::noRowMessage()});
+}
+
+void TstLandScreen::plotsAddedInARowKeepTheirUnitAndType()
+{
+    ScreenFixture<LandScreen> f;
+    f.db().insert(QStringLiteral("bm"), {{QStringLiteral("部门名称"), QStringLiteral("生产部")},
+                                         {QStringLiteral("单位名称"), QStringLiteral("二分场")},
+                                         {QStringLiteral("单位地址"), QStringLiteral("河北")}});
+    LandService(f.session()).add({QStringLiteral("Tilwen科技"), QStringLiteral("A01"), false, QStringLiteral("5"),
+                                  QStringLiteral("自营地"), {}, {}}, false);
+    LandScreen& screen = f.screen();
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    auto* unit = f.child<PickList>("unitList");
+    auto* type = f.child<PickList>("typeList");
+    unit->setCurrentIndex(unit->findText(QStringLiteral("二分场")));
+    type->setCurrentIndex(type->findText(QStringLiteral("租入地")));
+    f.prompter().answers = {false, false};  // the rent is booked later
+    for (const QString& number : {QStringLiteral("B01"), QStringLiteral("B02")}) {
+        f.child<QLineEdit>("numberEdit")->setText(number);
+        f.child<QLineEdit>("areaEdit")->setText(QStringLiteral("3"));
+        f.child<QLineEdit>("rentEdit")->setText(QStringLiteral("200"));
+        QVERIFY(f.click("addButton"));
+        QVERIFY2(f.prompter().informed.isEmpty(), qPrintable(f.prompter().informed.join(QLatin1Char('|'))));
+        // The refreshed list loads no row into the inputs.
+        QCOMPARE(unit->currentText(), QStringLiteral("二分场"));
+        QCOMPARE(type->currentText(), QStringLiteral("租入地"));
+    }
+    const RowSet rows = f.db().select(QStringLiteral("SELECT 所属单位, 土地类型 FROM td WHERE 土地编号 IN ('B01', 'B02')"));
+    QCOMPARE(rows.size(), 2);
+    for (int r = 0; r < rows.size(); ++r) {
+        QCOMPARE(rows.value(r, 0).toString(), QStringLiteral("二分场"));
+        QCOMPARE(rows.value(r, 1).toString(), QStringLiteral("租入地"));
+    }
+    // Delete with no row clicked deletes nothing.
+    QVERIFY(f.click("deleteButton"));
+    QCOMPARE(f.prompter().informed, QStringList{LandService::noRowMessage()});
+    QCOMPARE(count(f.db(), QStringLiteral("td")), 3);
 }
 
 void TstLandScreen::bookedRentEmptiesTheFundsEntry()

@@ -104,6 +104,8 @@ class TstPlantingScreens : public QObject {
 private slots:
     void plantingAddsAndAsksForPresets();
     void mergeWithoutLotRefusedOnScreen();
+    void deletesRefuseBeforeAsking_data();
+    void deletesRefuseBeforeAsking();
     void workRecordWithMaterial();
     void wageScreenOnlyWithTheFundsRight();
 };
@@ -198,6 +200,72 @@ void TstPlantingScreens::mergeWithoutLotRefusedOnScreen()
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT 备注 FROM cpzz")).toString(), QStringLiteral("原始种植信息"));
 }
 
+void TstPlantingScreens::deletesRefuseBeforeAsking_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("actual");  // the plot has actual information
+    QTest::addColumn<bool>("lot");     // a material lot is chosen
+    QTest::addColumn<QString>("message");
+    QTest::newRow("重新入库, no row") << "receiveButton" << false << true << PlantingService::noRowMessage();
+    QTest::newRow("重新入库, actual information") << "receiveButton" << true << true << PlantingService::hasActualMessage();
+    QTest::newRow("合并, no row") << "mergeButton" << false << true << PlantingService::noRowMessage();
+    QTest::newRow("合并, actual information") << "mergeButton" << true << true << PlantingService::hasActualMessage();
+    QTest::newRow("合并, no lot") << "mergeButton" << false << false << PlantingService::noLotMessage();
+    QTest::newRow("彻底删除, actual information") << "completeButton" << true << true << PlantingService::hasActualMessage();
+}
+
+void TstPlantingScreens::deletesRefuseBeforeAsking()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, actual);
+    QFETCH(bool, lot);
+    QFETCH(QString, message);
+    ScreenFixture<PlantingScreen> f;
+    farm(f.db());
+    PlantingScreen& screen = f.screen();
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    select(screen.landGrid(), QStringLiteral("土地编号"), QStringLiteral("12"));
+    select(screen.materialGrid(), QStringLiteral("商品名称"), QStringLiteral("郑麦9023"));
+    f.child<QLineEdit>("quantityEdit")->setText(QStringLiteral("10"));
+    QVERIFY(f.click("addButton"));
+    if (actual) {
+        f.db().insert(QStringLiteral("cpzz"), {{QStringLiteral("土地编号"), QStringLiteral("12")},
+                                               {QStringLiteral("所属单位"), QStringLiteral("一分场")},
+                                               {QStringLiteral("名称"), QStringLiteral("郑麦9023")},
+                                               {QStringLiteral("数量"), 9.0},
+                                               {QStringLiteral("备注"), QStringLiteral("实际信息")}});
+    }
+    // Shown again: the lists are read anew and choose nothing.
+    screen.hide();
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    const bool noRow = message == PlantingService::noRowMessage();
+    if (!noRow) {
+        ListGrid* plantings = screen.plantingGrid();
+        const int row = rowOf(plantings, QStringLiteral("备注"), QStringLiteral("原始种植信息"));
+        QVERIFY(row >= 0);
+        QTest::mouseClick(plantings->viewport(), Qt::LeftButton, {}, plantings->visualRect(plantings->rowModel()->index(row, 0)).center());
+    }
+    if (lot)
+        select(screen.materialGrid(), QStringLiteral("商品名称"), QStringLiteral("郑麦9023"));
+    else
+        screen.materialGrid()->clearChoice();
+    const auto stockRows = [&] {
+        return QList<int>{count(f.db(), QStringLiteral("sprk")), count(f.db(), QStringLiteral("spck")),
+                          count(f.db(), QStringLiteral("cpzz"))};
+    };
+    const QList<int> before = stockRows();
+    const double seeds = f.db().scalar(QStringLiteral("SELECT 商品数量 FROM sprk WHERE 商品名称 = '郑麦9023'")).toDouble();
+    f.prompter().clear();
+    QVERIFY(f.click(qPrintable(button)));
+    // The refusal, and no question before it.
+    QCOMPARE(f.prompter().asked, QStringList());
+    QCOMPARE(f.prompter().informed, QStringList{message});
+    QCOMPARE(stockRows(), before);
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT 商品数量 FROM sprk WHERE 商品名称 = '郑麦9023'")).toDouble(), seeds);
+}
+
 void TstPlantingScreens::workRecordWithMaterial()
 {
     ScreenFixture<WorkRecordScreen> f;
@@ -269,8 +337,12 @@ void TstPlantingScreens::wageScreenOnlyWithTheFundsRight()
     session.permissions.funds = true;
     emit planting->wagesWanted(QStringLiteral("13"));
     QVERIFY(wages->isVisible());
-    for (QComboBox* land : wages->findChildren<QComboBox*>())
-        if (land->objectName().endsWith(QStringLiteral("land"))) QCOMPARE(land->currentText(), QStringLiteral("13"));
+    // Both pages, piece and time wages, are preset.
+    for (const char* name : {"piece.land", "time.land"}) {
+        auto* land = wages->findChild<QComboBox*>(QLatin1String(name));
+        QVERIFY2(land, name);
+        QCOMPARE(land->currentText(), QStringLiteral("13"));
+    }
     wages->close();
     works->close();
 }

@@ -76,6 +76,7 @@ class TstProductReceiptScreen : public QObject {
 private slots:
     void captionsTabsAndEnabling();
     void receivesTheClickedCrop();
+    void twoReceiptsInARowGetTheirOwnVouchers();
     void processingModeTakesTheSourceLine();
     void processingClosedWithoutReceiptKeepsTheLine();
     void deleteAsksTwiceForProcessedProducts();
@@ -142,6 +143,46 @@ void TstProductReceiptScreen::receivesTheClickedCrop()
     QVERIFY(f.click("receiveButton"));
     QCOMPARE(f.prompter().informed.value(0), ProductReceiptService::noCropMessage());
     QCOMPARE(count(f.db(), QStringLiteral("cprk")), 1);
+}
+
+void TstProductReceiptScreen::twoReceiptsInARowGetTheirOwnVouchers()
+{
+    ScreenFixture<ProductReceiptScreen> f;
+    seed(f.db());
+    // An earlier receipt: the first row of the receipt list.
+    f.db().insert(QStringLiteral("cprk"), {{QStringLiteral("入库单号"), QStringLiteral("CPRK202405011")},
+                                           {QStringLiteral("产品类型"), QStringLiteral("初级产品")},
+                                           {QStringLiteral("名称"), QStringLiteral("土豆")},
+                                           {QStringLiteral("数量"), 3.0},
+                                           {QStringLiteral("单位"), QStringLiteral("吨")},
+                                           {QStringLiteral("入库时间"), QDate(2024, 5, 1)}});
+    ProductReceiptScreen& s = f.screen();
+    s.presetHarvest();
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    s.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    // The user opens 入库单号 (it lists the earlier voucher) and leaves it at a new voucher.
+    auto* voucher = f.child<PickList>("voucherList");
+    voucher->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(voucher->hasFocus());
+    QCOMPARE(voucher->currentText(), ProductReceiptService::newVoucher());
+    auto* tabs = f.child<QTabWidget>("tabs");
+    for (const QString& crop : {QStringLiteral("黄瓜"), QStringLiteral("葡萄")}) {
+        tabs->setCurrentIndex(0);
+        clickRow(s.cropGrid(), rowOf(s.cropGrid(), QStringLiteral("名称"), crop));
+        f.child<QLineEdit>("gradeEdit")->setText(QStringLiteral("一级"));
+        QVERIFY(f.click("receiveButton"));
+        QCOMPARE(f.prompter().informed, QStringList());
+        // The refreshed lists choose nothing: the voucher stays a new one.
+        QCOMPARE(voucher->currentText(), ProductReceiptService::newVoucher());
+    }
+    const auto voucherOf = [&](const QString& name) {
+        return f.db().scalar(QStringLiteral("SELECT 入库单号 FROM cprk WHERE 名称 = ?"), {name}).toString();
+    };
+    const QSet<QString> vouchers{voucherOf(QStringLiteral("土豆")), voucherOf(QStringLiteral("黄瓜")),
+                                 voucherOf(QStringLiteral("葡萄"))};
+    QCOMPARE(vouchers.size(), 3);
 }
 
 void TstProductReceiptScreen::processingModeTakesTheSourceLine()

@@ -61,6 +61,8 @@ class TstProductSaleScreen : public QObject {
 private slots:
     void sellsTheClickedLine();
     void settlementTabPaysAndDrawsTheLabel();
+    void twoSalesInARowGetTheirOwnVouchers();
+    void refusedSaleKeepsTheInputs();
     void deepProcessingHandsOverTheClickedKey();
     void gatedLikeTheMenu();
     void damageRefusesAFractionAndShowsTheCostInFen();
@@ -130,18 +132,27 @@ void TstProductSaleScreen::settlementTabPaysAndDrawsTheLabel()
     SaleInput in{ProductSaleService::newVoucherItem(), QStringLiteral("公斤"), QStringLiteral("10"), QStringLiteral("10"),
                  QStringLiteral("2024-05-19"), QStringLiteral("李四"), QStringLiteral("王五"), Settlement::Unpaid, {}};
     ProductSaleService(f.session()).sell(line, in);
+    in.buyer = QStringLiteral("城南超市");
+    in.price = QStringLiteral("5");
+    ProductSaleService(f.session()).sell(line, in);
     ProductSaleScreen& screen = f.screen();
     QImage printed;
     screen.setLabelPrinter([&](const QImage& label) { printed = label; });
-    // Before any sale was chosen the label is white.
-    f.click("printLabelButton");
-    QCOMPARE(printed.size(), QSize(289, 289));
-    QCOMPARE(printed, blankLabel());
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
     f.child<QTabWidget>("listTabs")->setCurrentIndex(1);
     auto* grid = f.child<ListGrid>("salesGrid");
-    clickRow(grid, 0);
+    QCOMPARE(grid->rowModel()->rowCount(), 2);
+    // Shown, with sales listed: before any sale was clicked the label is white
+    // and no payment can be made.
+    f.click("printLabelButton");
+    QCOMPARE(printed.size(), QSize(289, 289));
+    QCOMPARE(printed, blankLabel());
+    QVERIFY(!f.child<QPushButton>("payButton")->isEnabled());
+    QVERIFY(!f.child<QLineEdit>("payAmountEdit")->isEnabled());
+    QVERIFY(f.child<QLabel>("restLabel")->text().isEmpty());
+    const int wang = grid->rowModel()->value(0, QStringLiteral("客户名称")).toString() == QStringLiteral("王五") ? 0 : 1;
+    clickRow(grid, wang);
     QCOMPARE(f.child<QLabel>("restLabel")->text(), QStringLiteral("100"));
     QCOMPARE(f.child<QLabel>("summaryLabel")->text(), QStringLiteral("此交易价值：100元人民币"));
     QVERIFY(f.child<QPushButton>("payButton")->isEnabled());
@@ -149,11 +160,28 @@ void TstProductSaleScreen::settlementTabPaysAndDrawsTheLabel()
     f.click("payButton");
     QCOMPARE(f.prompter().informed, QStringList{QStringLiteral("输入金额大于余款！")});
     QVERIFY(!f.child<QPushButton>("payButton")->isEnabled());
-    clickRow(grid, 0);
-    f.child<QLineEdit>("payAmountEdit")->setText(QStringLiteral("100"));
+    // What was typed stays after the refusal.
+    QCOMPARE(f.child<QLineEdit>("payAmountEdit")->text(), QStringLiteral("100.01"));
+    clickRow(grid, wang);
+    f.child<QLineEdit>("payAmountEdit")->setText(QStringLiteral("60"));
     f.click("payButton");
-    QCOMPARE(db.scalar(QStringLiteral("SELECT 结款情况 FROM xs")).toString(), QStringLiteral("已结算，并入账"));
-    clickRow(grid, 0);
+    f.click("printLabelButton");
+    const QImage wangsLabel = printed;
+    QVERIFY(wangsLabel != blankLabel());
+    // After a payment the refreshed list chooses no sale: the button stays off
+    // until the user clicks one, and the label is still the clicked sale's.
+    QVERIFY(!f.child<QPushButton>("payButton")->isEnabled());
+    QVERIFY(!f.child<QLineEdit>("payAmountEdit")->isEnabled());
+    f.click("printLabelButton");
+    QCOMPARE(printed, wangsLabel);
+    clickRow(grid, wang);
+    QCOMPARE(f.child<QLabel>("restLabel")->text(), QStringLiteral("40"));
+    f.child<QLineEdit>("payAmountEdit")->setText(QStringLiteral("40"));
+    f.click("payButton");
+    QCOMPARE(db.scalar(QStringLiteral("SELECT 结款情况 FROM xs WHERE 客户名称 = '王五'")).toString(),
+             QStringLiteral("已结算，并入账"));
+    QVERIFY(!f.child<QPushButton>("payButton")->isEnabled());
+    clickRow(grid, wang);
     QCOMPARE(f.child<QLabel>("restCaption")->text(), QStringLiteral("已经全额结款！"));
     QVERIFY(!f.child<QPushButton>("payButton")->isEnabled());
     f.click("printLabelButton");
@@ -161,6 +189,74 @@ void TstProductSaleScreen::settlementTabPaysAndDrawsTheLabel()
     for (int y = 0; y < printed.height(); ++y)
         for (int x = 0; x < printed.width(); ++x) dark += printed.pixel(x, y) == qRgb(0, 0, 0);
     QVERIFY(dark > 1000);
+}
+
+void TstProductSaleScreen::twoSalesInARowGetTheirOwnVouchers()
+{
+    ScreenFixture<ProductSaleScreen> f;
+    Db& db = f.db();
+    const qint64 pears = addLine(db, QStringLiteral("CPRK202405082"), QStringLiteral("鸭梨"), 800, QStringLiteral("7"), 1.2);
+    // Earlier sales: the first rows of the sales list.
+    SaleInput earlier{ProductSaleService::newVoucherItem(), QStringLiteral("公斤"), QStringLiteral("3"), QStringLiteral("10"),
+                      QStringLiteral("2024-05-19"), QStringLiteral("李四"), QStringLiteral("王五"), Settlement::PaidNow, {}};
+    ProductSaleService(f.session()).sell(pears, earlier);
+    ProductSaleService(f.session()).sell(pears, earlier);
+    ProductSaleScreen& screen = f.screen();
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    // The inputs open empty and the voucher is a new one.
+    auto* voucher = f.child<PickList>("voucherList");
+    QCOMPARE(voucher->currentText(), ProductSaleService::newVoucherItem());
+    for (const char* name : {"nameEdit", "specEdit", "gradeEdit", "unitEdit", "priceEdit", "quantityEdit", "handlerEdit"})
+        QVERIFY2(f.child<QLineEdit>(name)->text().isEmpty(), name);
+    auto* stockGrid = f.child<ListGrid>("stockGrid");
+    for (const QString& buyer : {QStringLiteral("城南超市"), QStringLiteral("赵六")}) {
+        f.child<QTabWidget>("listTabs")->setCurrentIndex(0);
+        clickRow(stockGrid, 0);
+        f.child<QLineEdit>("priceEdit")->setText(QStringLiteral("3.5"));
+        f.child<QLineEdit>("quantityEdit")->setText(QStringLiteral("20"));
+        f.child<PickList>("buyerList")->setEditText(buyer);
+        QVERIFY(f.click("sellButton"));
+        QCOMPARE(f.prompter().informed, QStringList());
+        QCOMPARE(f.prompter().errors, QStringList());
+        QCOMPARE(voucher->currentText(), ProductSaleService::newVoucherItem());
+    }
+    const auto voucherOf = [&](const QString& buyer) {
+        return db.select(QStringLiteral("SELECT DISTINCT 出库单号 FROM xs WHERE 客户名称 = ?"), {buyer});
+    };
+    QCOMPARE(voucherOf(QStringLiteral("城南超市")).size(), 1);
+    QCOMPARE(voucherOf(QStringLiteral("赵六")).size(), 1);
+    const QSet<QString> vouchers{voucherOf(QStringLiteral("王五")).value(0, 0).toString(),
+                                 voucherOf(QStringLiteral("城南超市")).value(0, 0).toString(),
+                                 voucherOf(QStringLiteral("赵六")).value(0, 0).toString()};
+    QCOMPARE(vouchers.size(), 3);
+    QCOMPARE(stock(db, pears), 740.0);
+}
+
+void TstProductSaleScreen::refusedSaleKeepsTheInputs()
+{
+    ScreenFixture<ProductSaleScreen> f;
+    addLine(f.db(), QStringLiteral("CPRK202405082"), QStringLiteral("鸭梨"), 80, QStringLiteral("7"), 1.2);
+    ProductSaleScreen& screen = f.screen();
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    clickRow(f.child<ListGrid>("stockGrid"), 0);
+    f.child<QLineEdit>("priceEdit")->setText(QStringLiteral("3.5"));
+    f.child<QLineEdit>("quantityEdit")->setText(QStringLiteral("81"));
+    f.child<PickList>("buyerList")->setEditText(QStringLiteral("城南超市"));
+    QVERIFY(f.click("sellButton"));
+    QCOMPARE(f.prompter().informed, QStringList{ProductSaleService::overStockMessage()});
+    QCOMPARE(count(f.db(), "xs"), 0);
+    QCOMPARE(f.child<QLineEdit>("nameEdit")->text(), QStringLiteral("鸭梨"));
+    QCOMPARE(f.child<QLineEdit>("priceEdit")->text(), QStringLiteral("3.5"));
+    QCOMPARE(f.child<QLineEdit>("quantityEdit")->text(), QStringLiteral("81"));
+    QCOMPARE(f.child<PickList>("buyerList")->currentText(), QStringLiteral("城南超市"));
+    // Put right, the same inputs sell.
+    f.prompter().clear();
+    f.child<QLineEdit>("quantityEdit")->setText(QStringLiteral("80"));
+    QVERIFY(f.click("sellButton"));
+    QCOMPARE(f.prompter().informed, QStringList());
+    QCOMPARE(count(f.db(), "xs"), 1);
 }
 
 void TstProductSaleScreen::deepProcessingHandsOverTheClickedKey()

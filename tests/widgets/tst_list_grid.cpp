@@ -65,6 +65,7 @@ private slots:
     void titleSortKeepsCurrentRow();
     void pagedSortKeepsCurrentRowBeyondFirstPage();
     void pagedListFetchesAsItScrolls();
+    void onlyTheUserChoosesARow();
     void changedRowsTakeTheirPlace();
     void exportWritesEveryRowInShownOrder();
     void exportFromContextMenu();
@@ -272,6 +273,7 @@ void TstListGrid::pagedSortKeepsCurrentRowBeyondFirstPage()
     grid.resize(300, 200);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.setCurrentIndex(grid.rowModel()->index(0, 0));  // the user's choice
     QCOMPARE(grid.currentKey(), last);
     clickTitle(grid, 0);
     QCOMPARE(grid.rowModel()->sortText(), QStringLiteral("类型 ASC"));
@@ -299,6 +301,69 @@ void TstListGrid::pagedListFetchesAsItScrolls()
     while (grid.rowModel()->canFetchMore({})) grid.rowModel()->fetchMore({});
     QCOMPARE(grid.rowModel()->rowCount(), 120);
     QCOMPARE(grid.rowModel()->value(119, QStringLiteral("金额")).toDouble(), 0.0);
+}
+
+void TstListGrid::onlyTheUserChoosesARow()
+{
+    TestAccountSet set;
+    addRow(set.db(), QStringLiteral("工资"), 10, {});
+    const qint64 chosen = addRow(set.db(), QStringLiteral("化肥"), 20, {});
+    addRow(set.db(), QStringLiteral("种子"), 30, {});
+    ListGrid grid;
+    grid.setSortable(true);
+    grid.setColumns(zjColumns());
+    QList<int> announced;
+    connect(&grid, &ListGrid::currentRowChanged, this, [&](int row) { announced << row; });
+    grid.setList(zjList(set.db()));
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&grid));
+    // Loading, taking the focus by Tab and sorting by a title choose nothing.
+    grid.clearFocus();
+    grid.setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(grid.hasFocus());
+    clickTitle(grid, 1);
+    QCOMPARE(grid.currentRowIndex(), -1);
+    QCOMPARE(grid.currentKey(), -1);
+    QVERIFY(!grid.hasChosenRow());
+    QVERIFY(grid.selectionModel()->selectedRows().isEmpty());
+    QCOMPARE(announced, QList<int>());
+
+    // A click chooses; a refresh (another client added a row) keeps the row by key.
+    grid.setList(zjList(set.db()));  // unsorted again: newest first
+    const QRect r = grid.visualRect(grid.rowModel()->index(1, 0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(grid.currentKey(), chosen);
+    QCOMPARE(announced, QList<int>{1});
+    addRow(*set.secondClient(), QStringLiteral("农药"), 40, {});
+    grid.setList(zjList(set.db()));
+    QCOMPARE(grid.currentKey(), chosen);
+    QCOMPARE(grid.currentRowIndex(), 2);
+    QVERIFY(grid.selectionModel()->isRowSelected(2, {}));
+    QCOMPARE(announced, QList<int>{1});  // nothing announced
+
+    // The chosen row gone: no row is chosen, none other takes its place.
+    set.db().deleteRow(QStringLiteral("zj"), chosen);
+    grid.setList(zjList(set.db()));
+    QCOMPARE(grid.currentKey(), -1);
+    QVERIFY(grid.selectionModel()->selectedRows().isEmpty());
+    QCOMPARE(announced, QList<int>{1});
+
+    // A key press chooses: Down from no row goes to the first one.
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QVERIFY(grid.hasChosenRow());
+    QCOMPARE(announced.size(), 2);
+    // A result without keys leaves no row chosen.
+    RowSet keyless;
+    keyless.columns = QStringList{QStringLiteral("类型")};
+    keyless.rows << QVariantList{QStringLiteral("工资")};
+    grid.setRows(keyless);
+    QVERIFY(!grid.hasChosenRow());
+    grid.clearRows();
+    QVERIFY(!grid.hasChosenRow());
+    QCOMPARE(announced.size(), 2);
 }
 
 void TstListGrid::changedRowsTakeTheirPlace()
