@@ -107,7 +107,9 @@ void Screen::centreOnMainWindow()
     if (!main) main = QApplication::activeWindow();
     const QRect area = main && main != this ? main->frameGeometry()
                                             : (screen() ? screen()->availableGeometry() : QRect());
-    const QSize outer = size().grownBy(frameAllowance());
+    // The real frame once the window system has given one, else the allowance for it.
+    const bool frameKnown = isVisible() && frameGeometry() != geometry();
+    const QSize outer = frameKnown ? frameGeometry().size() : size().grownBy(frameAllowance());
     const QPoint centred = area.isValid() ? area.center() - QPoint(outer.width() / 2, outer.height() / 2) : pos();
     placeInsideScreen(this, centred);
 }

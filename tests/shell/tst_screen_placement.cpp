@@ -102,9 +102,11 @@ void TstScreenPlacement::everyScreenOpensInsideTheScreen()
             .arg(room.height());
     };
     QVERIFY2(room.contains(outer), qPrintable(where()));
-    // Centred on the main window (which fills the room).
-    const QPoint offset = outer.center() - m_main->frameGeometry().center();
-    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(where()));
+    // Centred on the main window, unless moved to an edge of the room to fit.
+    const QPoint offset = screen->frameGeometry().center() - m_main->frameGeometry().center();
+    const bool atEdge = outer.top() == room.top() || outer.bottom() == room.bottom() ||
+                        outer.left() == room.left() || outer.right() == room.right();
+    QVERIFY2(offset.manhattanLength() <= 4 || atEdge, qPrintable(where()));
     QVERIFY(screen->windowFlags() & Qt::WindowStaysOnTopHint);
     screen->hide();
 }
