@@ -251,7 +251,13 @@ void FundsScreen::refreshAfter(qint64 changedKey)
         // is read again; the row the user chose stays chosen, as after a re-query.
         const qint64 chosen = m_grid->currentKey();
         model->updateKey(changedKey);
-        if (chosen < 0 || !m_grid->selectKey(chosen)) m_grid->clearChoice();
+        const int row = chosen < 0 ? -1 : model->rowOfKey(chosen);
+        if (row < 0) {
+            m_grid->clearChoice();
+        } else {
+            const QSignalBlocker quiet(m_grid);
+            m_grid->setCurrentIndex(model->index(row, 0));
+        }
     } else {
         m_grid->setList(std::make_shared<PagedList>(*session().db, fundsListQuery()));
     }

@@ -65,7 +65,7 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent), m_model(new RowSetMode
         {
             const QSignalBlocker quiet(this);
             m_model->clickTitle(column);
-            keepChoice(kept);
+            keepChoice(kept, kKeepRowFetchLimit);
         }
         // The chosen row is announced at its new place; without one none is chosen.
         if (kept >= 0) emit currentRowChanged(currentRowIndex());
@@ -89,12 +89,13 @@ void ListGrid::setColumns(const QList<GridColumn>& columns)
 void ListGrid::setRows(const RowSet& rows)
 {
     const qint64 chosen = currentKey();
+    const int shown = m_model->rowCount();
     m_recorded.clear();
     {
         // A new result is no choice of the user's: nothing is announced.
         const QSignalBlocker quiet(this);
         m_model->setRows(rows);
-        keepChoice(chosen);
+        keepChoice(chosen, shown);
     }
     fitColumns();
     // Widen again once the new rows have been painted.
@@ -105,11 +106,12 @@ void ListGrid::setRows(const RowSet& rows)
 void ListGrid::setList(std::shared_ptr<PagedList> list, int pageSize)
 {
     const qint64 chosen = currentKey();
+    const int shown = m_model->rowCount();
     m_recorded.clear();
     {
         const QSignalBlocker quiet(this);
         m_model->setList(std::move(list), pageSize);
-        keepChoice(chosen);
+        keepChoice(chosen, shown + pageSize);
     }
     fitColumns();
     m_fitAfterPaint = true;
@@ -123,10 +125,17 @@ void ListGrid::clearRows()
     m_model->clear();
 }
 
-void ListGrid::keepChoice(qint64 key)
+void ListGrid::keepChoice(qint64 key, int fetchLimit)
 {
-    if (key >= 0 && selectKey(key)) return;
-    clearChoice();
+    // Looked for no further than the rows shown before (a deleted row is not
+    // searched for through the whole table).
+    const int row = key < 0 ? -1 : m_model->fetchUntilKey(key, fetchLimit);
+    if (row < 0) {
+        clearChoice();
+        return;
+    }
+    setCurrentIndex(m_model->index(row, 0));
+    scrollTo(m_model->index(row, 0));
 }
 
 void ListGrid::clearChoice()

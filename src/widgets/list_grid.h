@@ -76,7 +76,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void keepChoice(qint64 key);
+    void keepChoice(qint64 key, int fetchLimit);
 
     RowSetModel* m_model;
     QHash<QString, int> m_recorded;

@@ -373,6 +373,7 @@ void TstFundsScreen::bookingUpdatesTheShownList()
     m->fetchMore({});
     QCOMPARE(m->rowCount(), 400);
     grid->setCurrentIndex(m->index(300, 0));
+    const qint64 chosen = grid->currentKey();
 
     // A booking puts its row on top and keeps what was fetched; the totals
     // and the balance follow.
@@ -381,7 +382,8 @@ void TstFundsScreen::bookingUpdatesTheShownList()
     QCOMPARE(m->rowCount(), 401);
     QCOMPARE(m->key(0), 451);
     QCOMPARE(m->value(0, QStringLiteral("金额")).toDouble(), 50.0);
-    QCOMPARE(grid->currentRowIndex(), 0);
+    QCOMPARE(grid->currentKey(), chosen);  // the user's row stays chosen, one place down
+    QCOMPARE(grid->currentRowIndex(), 301);
     QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：500   支出："));
     QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余500元"));
 

@@ -194,6 +194,11 @@ void TstOfficeScreens::noticeViewerKeepsTheLastSevenDays()
     QCOMPARE(f.child<QDateEdit>("fromDate")->date(), QDate(2024, 5, 13));
     QCOMPARE(f.child<QDateEdit>("toDate")->date(), QDate(2024, 5, 20));
     QCOMPARE(f.screen().grid()->rowModel()->rowCount(), 1);
+    // A notice shows when the user clicks it.
+    QVERIFY(f.child<QPlainTextEdit>("textView")->toPlainText().isEmpty());
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen()));
+    ListGrid* grid = f.screen().grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->rowModel()->index(0, 0)).center());
     QCOMPARE(f.child<QPlainTextEdit>("textView")->toPlainText(), QStringLiteral("明天停水"));
     grabTo(f.screen(), QStringLiteral("notice-view"));
     // Picking another range has no lasting effect.

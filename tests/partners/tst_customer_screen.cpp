@@ -193,6 +193,7 @@ void TstCustomerScreen::modifyWritesTheLoadedRowAndMovesOn()
     show();
     ListGrid* grid = screen().customerGrid();
     grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);  // from no row to the first
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Down);
     QCOMPARE(edit(QStringLiteral("手机"))->text(), QStringLiteral("13800000002"));
@@ -210,7 +211,13 @@ void TstCustomerScreen::deleteRefusals()
 {
     show();
     ListGrid* grid = screen().customerGrid();
+    // Without a chosen customer nothing is deleted.
+    m_f->click("deleteButton");
+    QCOMPARE(m_f->prompter().informed, QStringList{QStringLiteral("已经没有记录了！")});
+    QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM kh")).toInt(), 3);
+    m_f->prompter().clear();
     grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);  // from no row to the first
     QTest::keyClick(grid, Qt::Key_Down);
     // Another client deletes the highlighted customer meanwhile.
     db().exec(QStringLiteral("DELETE FROM kh WHERE 姓名 = '李四'"));

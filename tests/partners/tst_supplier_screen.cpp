@@ -53,7 +53,7 @@ class TstSupplierScreen : public QObject {
 private slots:
     void captionsRulesAndModifyEnabling();
     void addUnchangedRowRefused();
-    void modifyMovesToNextRowAndEmptiesInputs();
+    void modifyKeepsTheChosenRowAndEmptiesInputs();
     void deleteOnEmptyListShowsEmptyData();
     void overLongNameGetsTheLengthMessage();
 };
@@ -115,7 +115,7 @@ void TstSupplierScreen::addUnchangedRowRefused()
     QVERIFY(!f.child<QPushButton>("modifyButton")->isEnabled());
 }
 
-void TstSupplierScreen::modifyMovesToNextRowAndEmptiesInputs()
+void TstSupplierScreen::modifyKeepsTheChosenRowAndEmptiesInputs()
 {
     ScreenFixture<SupplierScreen> f;
     for (const char* n : {"甲", "乙", "丙"}) SupplierService(f.session()).add(supplier(QString::fromUtf8(n)), -1);
@@ -125,7 +125,8 @@ void TstSupplierScreen::modifyMovesToNextRowAndEmptiesInputs()
     f.child<QLineEdit>("nameEdit")->setText(QStringLiteral("甲一"));
     QVERIFY(f.click("modifyButton"));
     QCOMPARE(names(f.db()), (QStringList{QStringLiteral("甲一"), QStringLiteral("乙"), QStringLiteral("丙")}));
-    QCOMPARE(f.screen().grid()->currentRowIndex(), 1);
+    // The refreshed list keeps the row the user chose; no other row is chosen for him.
+    QCOMPARE(f.screen().grid()->currentRowIndex(), 0);
     QVERIFY(f.child<QLineEdit>("nameEdit")->text().isEmpty());
     QVERIFY(!f.child<QPushButton>("modifyButton")->isEnabled());
 }

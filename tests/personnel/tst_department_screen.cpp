@@ -149,10 +149,11 @@ void TstDepartmentScreen::saveAfterArrowKeysWritesTheRowShown()
                           QStringLiteral("否"), QStringLiteral("否")}));
     QCOMPARE(flagTexts(db, QStringLiteral("办公室")), officeBefore);
 
-    // The cursor is back on the first row and the boxes show that row, so a
-    // second 保存 cannot copy 运营部's flags onto 办公室.
-    QCOMPARE(grid->currentRowIndex(), 0);
-    QCOMPARE(checked(screen), QList<bool>(6, true));
+    // The refreshed list keeps 运营部 chosen and its boxes show what is stored,
+    // so a second 保存 cannot copy its flags onto another row.
+    QCOMPARE(grid->currentRowIndex(), 2);
+    QCOMPARE(screen.shownKey(), grid->currentKey());
+    QCOMPARE(checked(screen), (QList<bool>{false, true, true, true, false, false}));
     button(screen, QStringLiteral("保存"))->click();
     QCOMPARE(flagTexts(db, QStringLiteral("办公室")), officeBefore);
     QCOMPARE(flagTexts(db, QStringLiteral("运营部"))[1], QStringLiteral("是"));
@@ -197,7 +198,7 @@ void TstDepartmentScreen::addClearsInputsRefusalKeepsThem()
     button(screen, QStringLiteral("新增"))->click();
     QCOMPARE(f.prompter.informed.size(), 1);
     QCOMPARE(screen.grid()->rowModel()->rowCount(), 5);
-    QCOMPARE(screen.grid()->currentRowIndex(), 0);
+    QVERIFY(!screen.grid()->hasChosenRow());  // the refresh chooses no row
     QVERIFY(unit->text().isEmpty() && department->text().isEmpty() && address->text().isEmpty());
 
     unit->insert(QStringLiteral("西宁分公司"));
@@ -216,7 +217,12 @@ void TstDepartmentScreen::deleteActsOnTheCurrentRow()
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
     ListGrid* grid = screen.grid();
+    // Nothing chosen: nothing is deleted.
+    button(screen, QStringLiteral("删除"))->click();
+    QCOMPARE(f.prompter.informed, QStringList{DepartmentService::noRowMessage()});
+    f.prompter.clear();
     // 办公室 still has the administrator.
+    clickRow(grid, 0);
     button(screen, QStringLiteral("删除"))->click();
     QCOMPARE(f.prompter.informed, QStringList{DepartmentService::inUseMessage()});
     QCOMPARE(grid->rowModel()->rowCount(), 4);
@@ -228,8 +234,11 @@ void TstDepartmentScreen::deleteActsOnTheCurrentRow()
     QCOMPARE(f.prompter.informed.size(), 1);
     QCOMPARE(grid->rowModel()->rowCount(), 3);
     QCOMPARE(f.set.db().scalar(QStringLiteral("SELECT count(*) FROM bm WHERE 部门名称 = '运营部'")).toInt(), 0);
-    // The cursor stays at the same place, now on the next department.
-    QCOMPARE(grid->currentValue(QStringLiteral("部门名称")).toString(), QStringLiteral("生产部门"));
+    // No other department is chosen in its place: a second 删除 deletes nothing.
+    QVERIFY(!grid->hasChosenRow());
+    button(screen, QStringLiteral("删除"))->click();
+    QCOMPARE(f.prompter.informed.last(), DepartmentService::noRowMessage());
+    QCOMPARE(grid->rowModel()->rowCount(), 3);
 }
 
 QTEST_MAIN(TstDepartmentScreen)

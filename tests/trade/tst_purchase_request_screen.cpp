@@ -8,6 +8,7 @@
 #include "data/errors.h"
 #include "screen_fixture.h"
 #include "trade/purchase_request_screen.h"
+#include "trade/purchase_request_service.h"
 #include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
 
@@ -144,6 +145,13 @@ void TstPurchaseRequestScreen::cancelAsksAndRemovesTheChosenRow()
     QVERIFY(f.click("cancelButton"));
     QCOMPARE(grid->rowModel()->rowCount(), 1);
     QCOMPARE(grid->rowModel()->key(0), kept);
+    // No row is chosen in place of the cancelled one.
+    f.prompter().asked.clear();
+    QVERIFY(f.click("cancelButton"));
+    QCOMPARE(f.prompter().informed, QStringList{PurchaseRequestService::noRowMessage()});
+    QCOMPARE(f.prompter().asked, QStringList());
+    QCOMPARE(grid->rowModel()->rowCount(), 1);
+    grid->setCurrentIndex(grid->rowModel()->index(0, 0));
     QVERIFY(f.click("cancelButton"));
     QCOMPARE(grid->rowModel()->rowCount(), 0);
     QVERIFY(!f.child<QPushButton>("cancelButton")->isEnabled());

@@ -186,7 +186,8 @@ void TstNameListScreen::adding()
     QCOMPARE(f.prompter.informed.size(), 2);
     QCOMPARE(model->rowCount(), seeds + 2);
     QCOMPARE(model->value(seeds + 1, f.list.column).toString(), QStringLiteral("施钾肥"));
-    QCOMPARE(f.screen.grid()->currentRowIndex(), 0);
+    // The refreshed list keeps the row the user chose.
+    QCOMPARE(f.screen.grid()->currentRowIndex(), 1);
     QVERIFY(edit->text().isEmpty());
 }
 
@@ -197,9 +198,8 @@ void TstNameListScreen::deleteAfterArrowKeysTakesTheHighlightedRow()
     f.show();
     ListGrid* grid = f.screen.grid();
     const QString second = grid->rowModel()->value(1, f.list.column).toString();
-    const QString third = grid->rowModel()->rowCount() > 2 ? grid->rowModel()->value(2, f.list.column).toString()
-                                                           : QString();
     grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);  // from no row to the first
     QTest::keyClick(grid, Qt::Key_Down);
     QCOMPARE(grid->currentValue(f.list.column).toString(), second);
     const int before = f.stored();
@@ -211,9 +211,11 @@ void TstNameListScreen::deleteAfterArrowKeysTakesTheHighlightedRow()
                          {second})
                  .toInt(),
              0);
-    // The highlight stays at the same place: the next row, or the last one.
-    QCOMPARE(grid->currentValue(f.list.column).toString(),
-             third.isEmpty() ? grid->rowModel()->value(0, f.list.column).toString() : third);
+    // The deleted row's neighbour is not chosen in its place: a second 删除 deletes nothing.
+    QVERIFY(!grid->hasChosenRow());
+    button(f.screen, QStringLiteral("删除"))->click();
+    QCOMPARE(f.prompter.informed, QStringList{f.list.noRowMessage});
+    QCOMPARE(f.stored(), before - 1);
 }
 
 void TstNameListScreen::deleteOnEmptyListRefused()
@@ -271,6 +273,7 @@ void TstNameListScreen::twoListsSideBySide()
     QCOMPARE(f.set.db().scalar(QStringLiteral("SELECT count(*) FROM dwlx")).toInt(), 1);
     QCOMPARE(f.set.db().scalar(QStringLiteral("SELECT count(*) FROM khlx")).toInt(), 1);
 
+    f.screen.grid(1)->setCurrentIndex(f.screen.grid(1)->rowModel()->index(0, 0));
     button(*groups[1], QStringLiteral("删除"))->click();
     QCOMPARE(f.set.db().scalar(QStringLiteral("SELECT count(*) FROM khlx")).toInt(), 0);
     QCOMPARE(f.set.db().scalar(QStringLiteral("SELECT count(*) FROM dwlx")).toInt(), 1);
