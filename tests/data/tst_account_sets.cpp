@@ -526,7 +526,8 @@ void TstAccountSets::foreignDatabaseUnderAccountSetName()
         TestAccountSet source;
         const QString file = scratchDir() + QStringLiteral("/foreign-target.bak");
         source.store().backup(source.name(), file);
-        ARV_COMPARE_REFUSED(store->restore(name, file), notOurs);
+        // Even with the consent to take another set's backup.
+        ARV_COMPARE_REFUSED(store->restore(name, file, {}, {}, AccountSetStore::OtherName::Allow), notOurs);
     }
     QVERIFY(foreignExists(name));
     if (engineUnderTest() == Engine::Sqlite) {

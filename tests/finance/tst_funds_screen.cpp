@@ -356,7 +356,7 @@ void TstFundsScreen::reportsOpened()
     const report::PageModel summary = report::layoutReport(m_reports.last());
     QVERIFY(summary.pages[0].containsText(QStringLiteral("时间范围：2024-05-13至2024-05-20")));
     QVERIFY(summary.pages[0].containsText(QStringLiteral("临工计件工资")));  // the kind does not matter
-    QVERIFY(summary.pages[0].containsText(QStringLiteral("-2400.4元")));
+    QVERIFY(summary.pages[0].containsText(QStringLiteral("-2400.40元")));
 }
 
 void TstFundsScreen::bookingUpdatesTheShownList()

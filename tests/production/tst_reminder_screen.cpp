@@ -172,8 +172,9 @@ void TstReminderScreen::saveEmptiesInputsRefusalKeepsThem()
     screen.hide();
     screen.show();
     saveShot(screen, QStringLiteral("reminder_screen.png"));
-    // 删除 the selected row at once.
+    // 删除 the clicked row at once.
     const int before = count(f.db());
+    chooseRow(screen.grid(), 0);
     QVERIFY(f.click("deleteButton"));
     QCOMPARE(count(f.db()), before - 1);
 }

@@ -5,6 +5,7 @@
 
 #include "recording_prompter.h"
 #include "test_db.h"
+#include "widgets/list_grid.h"
 #include "widgets/screen.h"
 
 namespace arv::test {
@@ -20,6 +21,13 @@ inline void saveShot(QWidget& w, const QString& name)
     w.grab().save(dir + QLatin1Char('/') + name);
     // Time for a screenshot of the whole virtual screen.
     QTest::qWait(qEnvironmentVariableIntValue("ARV_SCREENSHOT_HOLD_MS"));
+}
+
+// Clicks a row of a grid as a user does (only a click or a key chooses a row).
+inline void chooseRow(ListGrid* grid, int row)
+{
+    const QRect r = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 // A screen of type S on a fresh account set, with the seeded administrator's
