@@ -13,7 +13,7 @@ struct ProgramHelp {
         bool takesValue = false;
     };
     QString program;       // arvimo
-    QString usage;         // the part after the program name: "[选项]"
+    QString usage;         // what follows the program name: "[选项]"
     QString about;         // what it does, one paragraph or more
     QList<Option> options; // beyond --help and --version
     QString exitCodes;     // "  0  ...\n  1  ..."
