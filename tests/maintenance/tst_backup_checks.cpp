@@ -3,7 +3,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "data/backup_file.h"
 #include "data/db.h"
@@ -76,6 +78,7 @@ private slots:
     void olderBackupRestoresAfterTheQuestion();
     void neverIntoADataFolderOrOntoAnAccountSetFile();
     void backupFileIsOwnerAndGroupOnly();
+    void fullDiskSaysSoAndLeavesNothing();
     void flippedBytesAreRefused();
     void hostileRowsRefused_data();
     void hostileRowsRefused();
@@ -217,6 +220,32 @@ void TstBackupChecks::backupFileIsOwnerAndGroupOnly()
     ::umask(mask);
     QCOMPARE(modeOf(fresh), 0640);
     QCOMPARE(modeOf(older), 0640);
+}
+
+// A backup onto a disk that fills up fails in Chinese and leaves no file.
+void TstBackupChecks::fullDiskSaysSoAndLeavesNothing()
+{
+    if (::geteuid() != 0) QSKIP("mounting a small disk needs root");
+    TestAccountSet set;  // its backup file alone is larger than the disk
+    const QString dir = scratchDir() + QStringLiteral("/full");
+    QVERIFY(QDir().mkpath(dir));
+    if (::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=16k") != 0)
+        QSKIP("no small disk could be mounted here");
+    struct Unmount {
+        QString dir;
+        ~Unmount() { ::umount(QFile::encodeName(dir).constData()); }
+    } unmount{dir};
+    const QString file = dir + QStringLiteral("/full.bak");
+    QString message;
+    try {
+        set.store().backup(set.name(), file);
+    } catch (const Refused& r) {
+        message = r.message();
+    } catch (const DbError& e) {
+        message = e.message();
+    }
+    QVERIFY2(message.contains(QStringLiteral("磁盘空间不足")), qPrintable(message));
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TstBackupChecks::flippedBytesAreRefused()
