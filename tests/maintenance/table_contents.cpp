@@ -1,12 +1,16 @@
 #include "table_contents.h"
 
 #include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
 
 #include "data/account_set_copy.h"
 #include "data/db.h"
 #include "data/password.h"
 #include "data/schema.h"
 #include "data/stored_values.h"
+#include "test_env.h"
 
 namespace arv::test {
 
@@ -128,6 +132,27 @@ QStringList contentsOfEveryTable(const Db& db)
     for (const TableDef* t : accountSetTables())
         for (const QString& line : contents(db, *t)) out << t->name + QLatin1Char(':') + line;
     return out;
+}
+
+void rawSqlite(const QString& path, const QStringList& statements)
+{
+    const QString name = QStringLiteral("raw-%1").arg(qHash(path));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        for (const QString& s : statements) {
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(s), qPrintable(s));
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QString backupPath(const QString& stem)
+{
+    static int n = 0;
+    return scratchDir() + QStringLiteral("/%1-%2.bak").arg(stem).arg(++n);
 }
 
 }  // namespace arv::test

@@ -16,6 +16,11 @@ namespace arv::test {
 void fillTable(Db& db, const TableDef& table, int rows, int seed);
 // The same for every table of an account set.
 void fillEveryTable(Db& db, int rows, int seed);
+// Runs raw statements on an SQLite file outside the system's code (a file
+// someone else made or changed).
+void rawSqlite(const QString& path, const QStringList& statements);
+// A new backup file name in the test's scratch folder.
+QString backupPath(const QString& stem);
 // Every row of the table, every column, as comparable text, in key order.
 QStringList contents(const Db& db, const TableDef& table);
 // contents() of every table, each line prefixed with its table.

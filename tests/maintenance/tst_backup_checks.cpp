@@ -23,27 +23,6 @@ using namespace arv::test;
 
 namespace {
 
-void rawSqlite(const QString& path, const QStringList& statements)
-{
-    const QString name = QStringLiteral("raw-%1").arg(qHash(path));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        for (const QString& s : statements) {
-            QSqlQuery q(db);
-            QVERIFY2(q.exec(s), qPrintable(s));
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
-QString backupPath(const QString& stem)
-{
-    static int n = 0;
-    return scratchDir() + QStringLiteral("/%1-%2.bak").arg(stem).arg(++n);
-}
-
 QStringList withoutFunds(QStringList l)
 {
     l.removeIf([](const QString& s) { return s.startsWith(QStringLiteral("arv_state:t:funds.")); });

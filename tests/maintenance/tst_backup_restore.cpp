@@ -22,33 +22,6 @@
 using namespace arv;
 using namespace arv::test;
 
-namespace {
-
-// Runs a raw statement on an SQLite file outside the system's code (a file
-// someone else made or changed).
-void rawSqlite(const QString& path, const QStringList& statements)
-{
-    const QString name = QStringLiteral("raw-%1").arg(qHash(path));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        for (const QString& s : statements) {
-            QSqlQuery q(db);
-            QVERIFY2(q.exec(s), qPrintable(s));
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
-QString backupPath(const QString& stem)
-{
-    static int n = 0;
-    return scratchDir() + QStringLiteral("/%1-%2.bak").arg(stem).arg(++n);
-}
-
-}  // namespace
-
 class TstBackupRestore : public QObject {
     Q_OBJECT
 private slots:
