@@ -8,8 +8,8 @@ cd "${ARV_OWNERS_ROOT:-$ROOT}"
 
 # area folder under src/ -> the tables it owns
 declare -A OWNS=(
-  [personnel]="bm gzxx rylx zgxx lg jsgz jjgz lggz"
-  [production]="cpzz td tdfp txsz gzjd gzjh"
+  [personnel]="bm gzxx rylx zgxx lg jsgz jjgz"
+  [production]="cpzz td tdfp txsz gzjd gzjh lggz"
   [trade]="cgsq spck sprk spzrk spps cprk cpzrk xs psdj cb"
   [partners]="gys kh khlx dwlx"
   [finance]="zj ys capital"
@@ -20,12 +20,17 @@ declare -A OWNS=(
 ALLOW=(
   # 信息汇总 sums every area of several account sets in one read per set.
   "src/maintenance/summary_service.cpp"
+  # 客户信息 shows a customer's sales, read-only.
+  "src/partners/customer_service.cpp"
+  # The base-data import copies named tables whole, by the schema.
+  "src/maintenance/import_service.cpp"
 )
 
 status=0
 for area in "${!OWNS[@]}"; do
   for table in ${OWNS[$area]}; do
-    re="\\b(FROM|JOIN|INTO|UPDATE|TABLE)[[:space:]]+\"?${table}\\b"
+    # In a statement, or as a whole string literal handed to Db::insert/update/…
+    re="\\b(FROM|JOIN|INTO|UPDATE|TABLE)[[:space:]]+\"?${table}\\b|\"${table}\""
     while IFS= read -r hit; do
       [[ -z $hit ]] && continue
       file=${hit%%:*}

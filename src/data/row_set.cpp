@@ -1,5 +1,7 @@
 #include "data/row_set.h"
 
+#include <QSet>
+
 #include "data/errors.h"
 
 namespace arv {
@@ -179,6 +181,20 @@ QVariant RowSet::value(int row, const QString& column) const
     const int c = columnIndex(column);
     if (c < 0) throw DbError(QStringLiteral("结果中没有列：") + column);
     return rows.cell(row, c);
+}
+
+QStringList distinctTexts(const RowSet& rows)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QString text = rows.value(r, 0).toString().trimmed();
+        if (!text.isEmpty() && !seen.contains(text)) {
+            seen.insert(text);
+            out << text;
+        }
+    }
+    return out;
 }
 
 }  // namespace arv

@@ -172,4 +172,8 @@ struct RowSet {
     QVariantList row(int row) const { return rows.at(row); }
 };
 
+// The texts of the first column, trimmed, without empties, each once, in order
+// of first occurrence: what choice lists offer.
+QStringList distinctTexts(const RowSet& rows);
+
 }  // namespace arv

@@ -3,6 +3,7 @@
 #include "data/db.h"
 #include "data/errors.h"
 #include "data/password.h"
+#include "personnel/staff_directory.h"
 
 namespace arv {
 
@@ -24,14 +25,11 @@ void PasswordService::change(const QString& oldPassword, const QString& newPassw
     if (oldPassword.isEmpty()) throw Refused(QStringLiteral("请输入原密码！"));
 
     Db& db = *m_session.db;
-    const RowSet rows = db.select(
-        QStringLiteral("SELECT \"ID\", 密码 FROM zgxx WHERE 所属部门 = ? AND 姓名 = ? ORDER BY \"ID\""),
-        {m_session.user.department, m_session.user.name});
+    const staff::LoginRow row = staff::loginRow(db, m_session.user.department, m_session.user.name);
     // No employee row left for the user counts like a wrong password.
     const QString wrongOld = QStringLiteral("原密码不正确！");
-    if (rows.isEmpty()) throw Refused(wrongOld);
-    const qint64 id = rows.value(0, 0).toLongLong();
-    const QVariant stored = rows.value(0, 1);
+    if (!row.found) throw Refused(wrongOld);
+    const QVariant stored = row.storedPassword;
     if (!verifyPassword(oldPassword, stored.toString())) throw Refused(wrongOld);
 
     // The login box takes at most six characters: a longer password could never be typed there.
@@ -46,12 +44,7 @@ void PasswordService::change(const QString& oldPassword, const QString& newPassw
     db.transaction([&] {
         // Written only over the value that was checked: a change by another
         // client meanwhile is refused rather than overwritten.
-        const QString where = stored.isNull() ? QStringLiteral("\"ID\" = ? AND 密码 IS NULL")
-                                              : QStringLiteral("\"ID\" = ? AND 密码 = ?");
-        QVariantList params{id};
-        if (!stored.isNull()) params << stored;
-        if (db.update(QStringLiteral("zgxx"), {{QStringLiteral("密码"), hash}}, where, params) != 1)
-            throw Refused(rowGoneMessage());
+        if (!staff::replacePassword(db, row.id, stored, hash)) throw Refused(rowGoneMessage());
     });
 }
 

@@ -42,7 +42,7 @@ const QStringList& DepartmentService::flagColumns()
 
 bool DepartmentService::isGranted(const QVariant& value)
 {
-    return !value.isNull() && value.toString() == QStringLiteral("是");
+    return !value.isNull() && value.toString().trimmed() == QStringLiteral("是");
 }
 
 Permissions DepartmentService::flagsOf(const RowSet& rows, int row)

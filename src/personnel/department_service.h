@@ -29,7 +29,7 @@ public:
 
     // The flag columns in the order of the six check boxes.
     static const QStringList& flagColumns();
-    // A flag grants only when it holds exactly "是" (empty and NULL do not).
+    // A flag grants only when it holds "是" (empty and NULL do not).
     static bool isGranted(const QVariant& value);
     static Permissions flagsOf(const RowSet& rows, int row);
 

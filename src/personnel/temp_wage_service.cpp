@@ -11,6 +11,7 @@
 #include "finance/funds_ledger.h"
 #include "finance/funds_service.h"
 #include "personnel/temp_worker_service.h"
+#include "production/production_directory.h"
 
 namespace arv {
 
@@ -33,16 +34,6 @@ double figure(const QString& text, const QString& field)
     if (*v < 0) throw Refused(field + QStringLiteral("：不能是负数！"));
     if (*v > kMaxYuan) throw Refused(field + QStringLiteral("：数值太大，不能超过1000000000000！"));
     return *v;
-}
-
-QStringList distinctTexts(const RowSet& rs)
-{
-    QStringList out;
-    for (const QVariantList& row : rs.rows) {
-        const QString t = row.value(0).toString().trimmed();
-        if (!t.isEmpty() && !out.contains(t)) out << t;
-    }
-    return out;
 }
 
 QString periodText(const QDate& day, WagePeriod period)
@@ -135,14 +126,14 @@ WageWorker TempWageService::worker(const QString& numberText) const
 QStringList TempWageService::works() const
 {
     requirePermission();
-    return distinctTexts(m_session.db->select(QStringLiteral("SELECT 工作 FROM lggz ORDER BY rid")));
+    return production::workKinds(*m_session.db);
 }
 
 QStringList TempWageService::lands() const
 {
     requirePermission();
     QStringList out{notLandMessage()};
-    for (const QString& l : distinctTexts(m_session.db->select(QStringLiteral("SELECT 土地编号 FROM td ORDER BY rid"))))
+    for (const QString& l : production::plotNumbers(*m_session.db))
         if (!out.contains(l)) out << l;
     return out;
 }

@@ -4,6 +4,7 @@
 #include "data/errors.h"
 #include "data/list_fields.h"
 #include "data/rights.h"
+#include "personnel/staff_directory.h"
 
 namespace arv {
 
@@ -66,10 +67,8 @@ qint64 AllocationService::assign(qint64 landKey, qint64 employeeId)
         const RowSet land =
             db.select(QStringLiteral("SELECT 所属单位, 土地编号, 面积 FROM td WHERE rid = ?"), {landKey});
         if (land.isEmpty()) throw Refused(rowGoneMessage());
-        const RowSet employee = db.select(
-            QStringLiteral("SELECT \"ID\", 姓名 FROM zgxx WHERE \"ID\" = ? AND COALESCE(TRIM(姓名), '') <> ''"),
-            {employeeId});
-        if (employee.isEmpty()) throw Refused(rowGoneMessage());
+        const QString name = staff::employeeName(db, employeeId);
+        if (name.isEmpty()) throw Refused(rowGoneMessage());
         const QString unit = land.value(0, 0).toString().trimmed();
         const QString plot = land.value(0, 1).toString().trimmed();
         const QVariant taken = db.scalar(
@@ -78,8 +77,8 @@ qint64 AllocationService::assign(qint64 landKey, qint64 employeeId)
         out = db.insert(QStringLiteral("tdfp"), {{QStringLiteral("所属单位"), unit},
                                                  {QStringLiteral("土地编号"), plot},
                                                  {QStringLiteral("面积"), land.value(0, 2).isNull() ? QVariant() : land.value(0, 2)},
-                                                 {QStringLiteral("职工编号"), employee.value(0, 0)},
-                                                 {QStringLiteral("姓名"), employee.value(0, 1)}});
+                                                 {QStringLiteral("职工编号"), employeeId},
+                                                 {QStringLiteral("姓名"), name}});
     });
     return out;
 }

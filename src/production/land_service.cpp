@@ -7,6 +7,7 @@
 #include "data/rights.h"
 #include "data/values.h"
 #include "finance/funds_ledger.h"
+#include "personnel/staff_directory.h"
 
 namespace arv {
 
@@ -82,13 +83,7 @@ ListQuery LandService::listQuery()
 QStringList LandService::units() const
 {
     requireRight(m_session, Right::ProductionData);
-    const RowSet rs = m_session.db->select(QStringLiteral("SELECT 单位名称 FROM bm ORDER BY rid"));
-    QStringList units;
-    for (int r = 0; r < rs.size(); ++r) {
-        const QString unit = rs.value(r, 0).toString().trimmed();
-        if (!unit.isEmpty() && !units.contains(unit)) units << unit;
-    }
-    return units;
+    return staff::unitNames(*m_session.db);
 }
 
 LandService::Checked LandService::checkNew(const LandInput& in) const

@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 
 #include "production/reminder_service.h"
-#include "shell/screens.h"
 
 namespace arv {
 
@@ -31,7 +30,7 @@ void ReminderWindow::runCheck()
     QString text;
     if (!run([&] { text = ReminderService(session()).check(); })) return;
     m_text->setPlainText(text);
-    Screens::show(this);
+    showInFront(this);
 }
 
 QString ReminderWindow::text() const { return m_text->toPlainText(); }

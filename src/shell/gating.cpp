@@ -1,6 +1,7 @@
 #include "shell/gating.h"
 
 #include "shell/screen_ids.h"
+#include "trade/purchase_request_service.h"
 
 namespace arv {
 
@@ -64,6 +65,6 @@ Gating::PersonnelPreset Gating::personnelPreset(const Permissions& p)
     return {p.funds, p.personnel && p.funds};
 }
 
-bool Gating::purchaseApprovalEnabled(const Permissions& p) { return p.productionData; }
+bool Gating::purchaseApprovalEnabled(const Permissions& p) { return PurchaseRequestService::mayApprove(p); }
 
 }  // namespace arv

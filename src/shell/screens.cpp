@@ -58,13 +58,6 @@ void Screens::afterLogin() const
     }
 }
 
-void Screens::show(QWidget* screen)
-{
-    if (!screen) return;
-    if (screen->isMinimized()) screen->showNormal();
-    screen->show();
-    screen->raise();
-    screen->activateWindow();
-}
+void Screens::show(QWidget* screen) { showInFront(screen); }
 
 }  // namespace arv

@@ -16,16 +16,6 @@ namespace {
 
 QString columnsOf(const QString& table) { return findTable(table)->columnList(true); }
 
-QStringList distinctTexts(const RowSet& rows)
-{
-    QStringList out;
-    for (const QVariantList& r : rows.rows) {
-        const QString text = r.at(0).toString().trimmed();
-        if (!text.isEmpty() && !out.contains(text)) out << text;
-    }
-    return out;
-}
-
 QString whereOf(const QStringList& conditions)
 {
     return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));

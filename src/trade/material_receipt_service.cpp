@@ -10,6 +10,7 @@
 #include "data/values.h"
 #include "data/voucher.h"
 #include "finance/funds_ledger.h"
+#include "partners/partner_directory.h"
 #include "trade/material_stock.h"
 
 namespace arv {
@@ -20,16 +21,6 @@ const QString kLines = QStringLiteral("sprk");
 const QString kTotals = QStringLiteral("spzrk");
 
 QString columnsOf(const QString& table) { return findTable(table)->columnList(true); }
-
-QStringList distinctTexts(const RowSet& rows)
-{
-    QStringList out;
-    for (const QVariantList& r : rows.rows) {
-        const QString text = r.at(0).toString().trimmed();
-        if (!text.isEmpty() && !out.contains(text)) out << text;
-    }
-    return out;
-}
 
 double typedNumber(const QString& text, const QString& field)
 {
@@ -70,7 +61,7 @@ QStringList MaterialReceiptService::voucherItems() const
 QStringList MaterialReceiptService::supplierNames() const
 {
     requireRight(m_session, Right::Inventory);
-    return distinctTexts(m_session.db->select(QStringLiteral("SELECT 名称 FROM gys ORDER BY rid")));
+    return partners::supplierNames(*m_session.db);
 }
 
 QString MaterialReceiptService::whereOf(const MaterialReceiptFilter& f, QVariantList* params) const

@@ -9,6 +9,7 @@
 #include "data/values.h"
 #include "data/voucher.h"
 #include "finance/funds_ledger.h"
+#include "partners/partner_directory.h"
 
 namespace arv {
 
@@ -275,7 +276,7 @@ QStringList ProductSaleService::saleVouchers() const
 QStringList ProductSaleService::customerNames() const
 {
     requireRight(m_session, Right::Funds);
-    return distinctOf(*m_session.db, QStringLiteral("姓名"), QStringLiteral("kh"));
+    return partners::customerNames(*m_session.db);
 }
 
 StockLine ProductSaleService::line(qint64 key) const
@@ -325,8 +326,7 @@ SaleOutcome ProductSaleService::sell(qint64 lineKey, const SaleInput& in)
         if (l.saleName().isEmpty()) throw Refused(missingInputMessage());
         if (double(*qty) > l.quantity) throw Refused(overStockMessage());
 
-        const QString customerType =
-            db.scalar(QStringLiteral("SELECT 客户类型 FROM kh WHERE 姓名 = ? ORDER BY rid"), {in.buyer}).toString();
+        const QString customerType = partners::customerType(db, in.buyer);
         QString remark = l.plantingUnit + l.land + QStringLiteral("地的产品：") + l.name;
         if (!l.processedName.isEmpty()) remark += QStringLiteral("深加工产品：") + l.processedName;
         remark += QStringLiteral("；") + choice;

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "data/values.h"
-#include "shell/gating.h"
 #include "widgets/input_rules.h"
 #include "widgets/list_grid.h"
 
@@ -143,7 +142,7 @@ void PurchaseRequestScreen::afterLogin()
     // The request is made in the user's name unless another is chosen.
     m_department->fill({session().user.department}, 0);
     m_requester->fill({session().user.name}, 0);
-    const bool approve = Gating::purchaseApprovalEnabled(session().permissions);
+    const bool approve = PurchaseRequestService::mayApprove(session().permissions);
     for (QPushButton* b : m_decisionButtons) b->setEnabled(approve);
 }
 

@@ -6,22 +6,13 @@
 #include "data/errors.h"
 #include "data/rights.h"
 #include "data/values.h"
+#include "personnel/staff_directory.h"
 
 namespace arv {
 
 namespace {
 
 const QString kTable = QStringLiteral("cgsq");
-
-QStringList distinctTexts(const RowSet& rows)
-{
-    QStringList out;
-    for (const QVariantList& r : rows.rows) {
-        const QString text = r.at(0).toString().trimmed();
-        if (!text.isEmpty() && !out.contains(text)) out << text;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -90,7 +81,7 @@ QStringList PurchaseRequestService::departmentFilterEntries() const
 QStringList PurchaseRequestService::departments() const
 {
     requireRight(m_session, Right::ProductionManagement);
-    return distinctTexts(m_session.db->select(QStringLiteral("SELECT 部门名称 FROM bm ORDER BY rid")));
+    return staff::departmentNames(*m_session.db);
 }
 
 QStringList PurchaseRequestService::requesters(const QString& department) const
@@ -98,8 +89,7 @@ QStringList PurchaseRequestService::requesters(const QString& department) const
     requireRight(m_session, Right::ProductionManagement);
     const QString d = department.trimmed();
     if (d.isEmpty()) return {};
-    return distinctTexts(
-        m_session.db->select(QStringLiteral("SELECT 姓名 FROM zgxx WHERE 所属部门 = ? ORDER BY \"ID\""), {d}));
+    return staff::namesIn(*m_session.db, d);
 }
 
 qint64 PurchaseRequestService::add(const NewPurchaseRequest& input)

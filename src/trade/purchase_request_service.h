@@ -40,6 +40,8 @@ public:
     // The stored state texts.
     static QString requestedState();         // 申请中
     static QString stateText(PurchaseDecision decision);
+    // Whether a department's rights allow approving, refusing and marking as bought.
+    static bool mayApprove(const Permissions& p) { return p.productionData; }
     // The largest quantity a request may ask for.
     static constexpr double kMaxQuantity = 1e9;
 

@@ -3,7 +3,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
-#include "trade/qrcode/qr_code.h"
+#include "qr/qr_code.h"
 
 namespace arv {
 

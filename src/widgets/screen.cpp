@@ -145,4 +145,13 @@ void Screen::closeEvent(QCloseEvent* event)
     hide();
 }
 
+void showInFront(QWidget* window)
+{
+    if (!window) return;
+    if (window->isMinimized()) window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 }  // namespace arv

@@ -25,6 +25,9 @@ struct ScreenContext {
     std::function<void()> endProgram;
 };
 
+// Shows a window non-modally (restored when minimised) and brings it to the front.
+void showInFront(QWidget* window);
+
 // Base of every business screen: exists once, shown non-modally, hidden on
 // close, queries when shown (never in its constructor).
 class Screen : public QWidget {

@@ -3,7 +3,7 @@
 #include "report_engine.h"
 #include "sample_report.h"
 #include "test_env.h"
-#include "trade/qrcode/qr_code.h"
+#include "qr/qr_code.h"
 #include "value_format.h"
 
 #include <QPrinter>

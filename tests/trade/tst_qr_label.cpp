@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "qrcode/zbar_decode.h"
+#include "../qr/zbar_decode.h"
 #include "trade/qr_label.h"
 #include "trade/settlement_service.h"
 

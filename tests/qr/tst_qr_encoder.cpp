@@ -1,8 +1,8 @@
 // Encoding core checked against the standard's tables, its worked example and, module for
 // module, against libqrencode with the same segments, version, level and mask.
-#include "trade/qrcode/qr_encoder.h"
-#include "trade/qrcode/qr_mask.h"
-#include "trade/qrcode/reed_solomon.h"
+#include "qr/qr_encoder.h"
+#include "qr/qr_mask.h"
+#include "qr/reed_solomon.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

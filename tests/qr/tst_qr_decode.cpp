@@ -1,6 +1,6 @@
 // Symbols painted by the component, read back by an independent decoder (zbarimg) byte for byte:
 // from the bitmap, the stretched label, the vector picture and a rasterised PDF page.
-#include "trade/qrcode/qr_code.h"
+#include "qr/qr_code.h"
 #include "zbar_decode.h"
 
 #include <QPainter>

@@ -1,5 +1,5 @@
 #pragma once
-#include "trade/qrcode/qr_matrix.h"
+#include "qr/qr_matrix.h"
 
 #include <QColor>
 #include <QFont>

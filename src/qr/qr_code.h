@@ -1,6 +1,6 @@
 #pragma once
-#include "trade/qrcode/qr_encoder.h"
-#include "trade/qrcode/qr_renderer.h"
+#include "qr/qr_encoder.h"
+#include "qr/qr_renderer.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
-#include "trade/qrcode/qr_matrix.h"
-#include "trade/qrcode/qr_segments.h"
+#include "qr/qr_matrix.h"
+#include "qr/qr_segments.h"
 
 #include <optional>
 #include <vector>

@@ -1,5 +1,5 @@
 #pragma once
-#include "trade/qrcode/qr_tables.h"
+#include "qr/qr_tables.h"
 
 #include <QByteArray>
 #include <vector>

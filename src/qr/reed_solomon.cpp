@@ -1,4 +1,4 @@
-#include "trade/qrcode/reed_solomon.h"
+#include "qr/reed_solomon.h"
 
 #include <vector>
 

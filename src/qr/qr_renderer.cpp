@@ -1,4 +1,4 @@
-#include "trade/qrcode/qr_renderer.h"
+#include "qr/qr_renderer.h"
 
 #include <QFontMetrics>
 #include <QImage>

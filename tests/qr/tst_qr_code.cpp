@@ -1,6 +1,6 @@
 // The picture component: its properties, their ranges, and what it paints.
-#include "trade/qrcode/qr_code.h"
-#include "trade/qrcode/qr_text.h"
+#include "qr/qr_code.h"
+#include "qr/qr_text.h"
 
 #include <QClipboard>
 #include <QFontMetrics>

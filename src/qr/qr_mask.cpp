@@ -1,4 +1,4 @@
-#include "trade/qrcode/qr_mask.h"
+#include "qr/qr_mask.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "trade/qrcode/qr_matrix.h"
+#include "qr/qr_matrix.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "trade/qrcode/qr_tables.h"
+#include "qr/qr_tables.h"
 
 #include <array>
 

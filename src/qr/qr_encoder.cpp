@@ -1,7 +1,7 @@
-#include "trade/qrcode/qr_encoder.h"
+#include "qr/qr_encoder.h"
 
-#include "trade/qrcode/qr_mask.h"
-#include "trade/qrcode/reed_solomon.h"
+#include "qr/qr_mask.h"
+#include "qr/reed_solomon.h"
 
 namespace arv::qr {
 

@@ -1,4 +1,4 @@
-#include "trade/qrcode/qr_text.h"
+#include "qr/qr_text.h"
 
 #include <QStringEncoder>
 

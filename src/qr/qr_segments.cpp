@@ -1,4 +1,4 @@
-#include "trade/qrcode/qr_segments.h"
+#include "qr/qr_segments.h"
 
 #include <array>
 #include <limits>
