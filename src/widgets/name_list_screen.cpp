@@ -1,13 +1,10 @@
 #include "widgets/name_list_screen.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "widgets/list_grid.h"
@@ -103,18 +100,6 @@ QWidget* NameListScreen::buildHeading()
     palette.setColor(QPalette::WindowText, Qt::red);
     heading->setPalette(palette);
     return heading;
-}
-
-void NameListScreen::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous()) {
-        // Opens centred on the window it was opened from (the main window).
-        const QWidget* from = QApplication::activeWindow();
-        const QRect area = from && from != this ? from->frameGeometry()
-                                                : (screen() ? screen()->availableGeometry() : QRect());
-        if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
-    }
-    Screen::showEvent(event);
 }
 
 void NameListScreen::refresh()

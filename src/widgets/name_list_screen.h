@@ -23,7 +23,6 @@ public:
 
 protected:
     void refresh() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     struct Panel {
