@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Each table has one owner area; a statement naming a table outside its owner
-# fails. Other areas call the owner's functions. The data layer works on every
-# table by its schema (backup, copy, upgrade) and is exempt.
+# Areas and their tables (docs/architecture.md):
+# - each table has one owner area; a statement naming a table outside its
+#   owner fails (other areas call the owner's functions); the data layer works
+#   on every table by its schema (backup, copy, upgrade) and is exempt;
+# - areas are ordered; a file includes headers of its own or earlier areas only.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "${ARV_OWNERS_ROOT:-$ROOT}"
@@ -45,5 +47,38 @@ for area in "${!OWNS[@]}"; do
 done
 if ((status)); then
   echo "Statements on another area's table: call the owner area's functions (docs/architecture.md)." >&2
+fi
+
+# The order of the areas: the level of a file by its path under src/.
+level() {
+  local dir=${1%%/*} file=${1#*/}
+  case $dir in
+    data) echo 0 ;;
+    widgets | reports | qr) echo 1 ;;
+    finance) [[ $file == cost_* ]] && echo 8 || echo 2 ;;
+    partners) echo 3 ;;
+    personnel) [[ $file == temp_wage* ]] && echo 8 || echo 4 ;;
+    trade | stock | sales)
+      case $file in purchase_request* | material_* | damage_result*) echo 5 ;; *) echo 7 ;; esac ;;
+    production) echo 6 ;;
+    maintenance | office) echo 9 ;;
+    shell) echo 10 ;;
+    tools) echo 11 ;;
+    apps) echo 12 ;;
+    *) echo -1 ;;
+  esac
+}
+order=0
+while IFS=: read -r file line target; do
+  from=$(level "${file#src/}")
+  to=$(level "$target")
+  if ((from >= 0 && to > from)); then
+    echo "$file:$line: includes $target, which comes after it in the order of the areas" >&2
+    order=1
+  fi
+done < <(grep -rnoE '^#include "[a-z_]+/[^"]+"' src --include='*.cpp' --include='*.h' | sed -E 's/:#include "([^"]+)"$/:\1/')
+if ((order)); then
+  echo "An area includes only its own headers and those of earlier areas (docs/architecture.md)." >&2
+  status=1
 fi
 exit $status
