@@ -6,22 +6,13 @@
 #include "partners/customer_types.h"
 #include "personnel/staff_types.h"
 #include "production/work_types.h"
+#include "refusal.h"
 #include "test_db.h"
 
 using namespace arv;
 using namespace arv::test;
 
 namespace {
-
-QString refusal(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Refused& r) {
-        return r.message();
-    }
-    return QString();
-}
 
 // One name list with what a fresh account set holds for it.
 struct Case {

@@ -6,6 +6,7 @@
 #include "finance/cost_report_printout.h"
 #include "page_renderer.h"
 #include "report_engine.h"
+#include "pdf_text.h"
 
 using namespace arv;
 using namespace arv::report;
@@ -40,20 +41,6 @@ CostFacts exampleFacts(int extraWorks = 0)
     f.labourBudget = 100000;
     f.materialBudget = 100000;
     return f;
-}
-
-QString pdfText(const PageModel& model, QTemporaryDir& dir, const QString& name)
-{
-    const QString pdf = dir.filePath(name);
-    if (!writePdf(model, pdf)) return {};
-    // To look at the print-out by hand: ARV_KEEP_OUTPUT=<folder>.
-    if (const QString keep = qEnvironmentVariable("ARV_KEEP_OUTPUT"); !keep.isEmpty())
-        QFile::copy(pdf, keep + QLatin1Char('/') + name);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-layout"), pdf,
-                                          QStringLiteral("-")});
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }  // namespace
@@ -128,10 +115,9 @@ void TstCostPrintout::manyLinesRunOverPages()
 
 void TstCostPrintout::pdfReadBack()
 {
-    QTemporaryDir dir;
     const QString text =
-        pdfText(layoutReport(costReport(plotCostView(exampleFacts()), QStringLiteral("王芳"), kPrinted)), dir,
-                QStringLiteral("cost-report.pdf"));
+        test::pdfText(layoutReport(costReport(plotCostView(exampleFacts()), QStringLiteral("王芳"), kPrinted)),
+                      QStringLiteral("cost-report.pdf"), test::PdfLayout::Kept);
     QVERIFY2(!text.isEmpty(), "pdftotext gave nothing");
     for (const QString& s : {QStringLiteral("产品成本管理报表"), QStringLiteral("报表生成时间：2024-05-20"),
                              QStringLiteral("红富士苹果"), QStringLiteral("投入人工情况"), QStringLiteral("1000.00"),

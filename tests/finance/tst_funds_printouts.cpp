@@ -8,6 +8,7 @@
 #include "page_renderer.h"
 #include "report_engine.h"
 #include "report_text.h"
+#include "pdf_text.h"
 
 using namespace arv;
 using namespace arv::report;
@@ -44,20 +45,6 @@ QString sumOf(const RowSet& rs)
     return QStringLiteral("%1%2.%3").arg(fen < 0 ? "-" : "").arg(whole / 100).arg(whole % 100, 2, 10, QLatin1Char('0'));
 }
 
-
-QString pdfText(const PageModel& model, QTemporaryDir& dir, const QString& name)
-{
-    const QString pdf = dir.filePath(name);
-    if (!writePdf(model, pdf)) return {};
-    // To look at the print-outs by hand: ARV_KEEP_OUTPUT=<folder>.
-    if (const QString keep = qEnvironmentVariable("ARV_KEEP_OUTPUT"); !keep.isEmpty())
-        QFile::copy(pdf, keep + QLatin1Char('/') + name);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-layout"), pdf,
-                                          QStringLiteral("-")});
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 Report detail(const RowSet& rows, const QString& range = kRange)
 {
@@ -205,11 +192,9 @@ void TstFundsReports::summaryListsIncomeWithoutExpenses()
 
 void TstFundsReports::pdfsReadBack()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     const RowSet rows = ledgerRows(150);
     const PageModel detailPages = layoutReport(detail(rows));
-    const QString d = pdfText(detailPages, dir, QStringLiteral("detail.pdf"));
+    const QString d = test::pdfText(detailPages, QStringLiteral("detail.pdf"), test::PdfLayout::Kept);
     QVERIFY2(!d.isEmpty(), "pdftotext gave nothing");
     QVERIFY(d.contains(QStringLiteral("资金明细汇总报表")));
     QVERIFY(d.contains(QStringLiteral("报表生成时间：2024-05-20")));
@@ -220,7 +205,7 @@ void TstFundsReports::pdfsReadBack()
     QVERIFY(d.contains(sumOf(rows)));
     QCOMPARE(d.count(QLatin1Char('\f')), detailPages.pageCount());
 
-    const QString s = pdfText(layoutReport(fundsSummaryPrintout(summaryContent(), kPrinted)), dir, QStringLiteral("summary.pdf"));
+    const QString s = test::pdfText(layoutReport(fundsSummaryPrintout(summaryContent(), kPrinted)), QStringLiteral("summary.pdf"), test::PdfLayout::Kept);
     QVERIFY(s.contains(QStringLiteral("资金汇总报表")));
     QVERIFY(s.contains(QStringLiteral("[收入类型]")));
     QVERIFY(s.contains(QStringLiteral("上级拨款")));

@@ -13,6 +13,7 @@
 #include "data/schema.h"
 #include "maintenance/account_set_service.h"
 #include "table_contents.h"
+#include "refusal.h"
 #include "test_db.h"
 #include "test_env.h"
 
@@ -27,18 +28,6 @@ QStringList withoutFunds(QStringList l)
 {
     l.removeIf([](const QString& s) { return s.startsWith(QStringLiteral("arv_state:t:funds.")); });
     return l;
-}
-
-// The message of the Refused that `action` throws; empty when it throws none.
-template <typename F>
-QString refusal(F action)
-{
-    try {
-        action();
-    } catch (const Refused& r) {
-        return r.message();
-    }
-    return {};
 }
 
 int modeOf(const QString& path)

@@ -6,11 +6,14 @@
 #include "personnel/payroll_printout.h"
 #include "personnel/personnel_printout.h"
 #include "report_engine.h"
+#include "pdf_text.h"
 
 using namespace arv;
 using namespace arv::report;
 
 namespace {
+using test::pdfText;
+
 
 const QDateTime kPrintedAt(QDate(2024, 5, 20), QTime(9, 30));
 
@@ -55,17 +58,6 @@ QStringList numbersOn(const Page& page)
     for (const PageItem& i : page.itemsOf(BandKind::Detail))
         if (i.kind == PageItem::Kind::Text && i.rect.left() < 15 && i.text != QStringLiteral("编号")) out << i.text;
     return out;
-}
-
-QString pdfText(const PageModel& model)
-{
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    if (!writePdf(model, pdf)) return QStringLiteral("<not written>");
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }  // namespace

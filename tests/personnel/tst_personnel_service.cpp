@@ -9,9 +9,11 @@
 #include "personnel/department_service.h"
 #include "personnel/salary_service.h"
 #include "shell/login_service.h"
+#include "refusal.h"
 #include "test_db.h"
 
 using namespace arv;
+using arv::test::refusal;
 using arv::test::SharedAccountSet;
 using arv::test::TestAccountSet;
 
@@ -89,17 +91,6 @@ QList<qint64> expectedOrder(const RowSet& rows, bool ascending, bool numbers)
     QList<qint64> keys;
     for (int r : order) keys << rows.value(r, 0).toLongLong();
     return keys;
-}
-
-template <typename Fn>
-QString refusal(Fn fn)
-{
-    try {
-        fn();
-    } catch (const Refused& r) {
-        return r.message();
-    }
-    return QStringLiteral("<accepted>");
 }
 
 }  // namespace
@@ -329,7 +320,7 @@ void TstPersonnelService::modifyChecksBirthFirstAndNeedsARow()
     QCOMPARE(refusal([&] { svc.modifyEmployee(-1, person(QStringLiteral("张三"), QStringLiteral("1990-1-1"))); }),
              PersonnelService::birthFormatMessage());
     // Without a loaded row nothing happens.
-    QCOMPARE(refusal([&] { svc.modifyEmployee(-1, person(QStringLiteral("张三"))); }), QStringLiteral("<accepted>"));
+    QCOMPARE(refusal([&] { svc.modifyEmployee(-1, person(QStringLiteral("张三"))); }), QString());
     QCOMPARE(svc.employee(1).value(0, QStringLiteral("姓名")).toString(), QStringLiteral("系统管理员"));
     // A row another client deleted meanwhile is refused, not a silent success.
     QCOMPARE(refusal([&] { svc.modifyEmployee(99, person(QStringLiteral("张三"))); }), rowGoneMessage());

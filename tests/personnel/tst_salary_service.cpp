@@ -5,9 +5,11 @@
 #include "finance/funds_ledger.h"
 #include "personnel/personnel_service.h"
 #include "personnel/salary_service.h"
+#include "refusal.h"
 #include "test_db.h"
 
 using namespace arv;
+using arv::test::refusal;
 using arv::test::SharedAccountSet;
 using arv::test::TestAccountSet;
 
@@ -24,17 +26,6 @@ QStringList amounts(std::initializer_list<const char*> values)
 }
 
 const QStringList kExample = amounts({"3000", "500", "200", "0", "0", "0", "0", "0", "0", "100", "50", "80", "20"});
-
-template <typename Fn>
-QString refusal(Fn fn)
-{
-    try {
-        fn();
-    } catch (const Refused& r) {
-        return r.message();
-    }
-    return QStringLiteral("<accepted>");
-}
 
 qint64 adminRow(Db& db) { return db.scalar(QStringLiteral("SELECT rid FROM gzxx ORDER BY rid LIMIT 1")).toLongLong(); }
 

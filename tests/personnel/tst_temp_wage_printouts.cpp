@@ -5,11 +5,15 @@
 #include "page_renderer.h"
 #include "personnel/temp_wage_printout.h"
 #include "report_engine.h"
+#include "pdf_text.h"
 
 using namespace arv;
 using namespace arv::report;
 
 namespace {
+// Spaces dropped: the PDF spaces out wide cells.
+QString pdfText(const PageModel& model) { return test::pdfText(model).remove(QLatin1Char(' ')); }
+
 
 const QDateTime kPrintedAt(QDate(2024, 5, 20), QTime(9, 30, 15));
 
@@ -44,17 +48,6 @@ WageSettlement timeSettlement()
     s.groups.rows << QVariantList{qlonglong(7), QStringLiteral("李四"), QStringLiteral("女"), 41, 2.0, 25.0, 0.0, 5.0, 45.0};
     s.totalFen = 19800;
     return s;
-}
-
-QString pdfText(const PageModel& model)
-{
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("slip.pdf"));
-    if (!writePdf(model, pdf)) return QStringLiteral("<not written>");
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QLatin1Char(' '));
 }
 
 }  // namespace

@@ -8,11 +8,15 @@
 #include "trade/material_printouts.h"
 #include "trade/product_receipt_printout.h"
 #include "trade/product_sale_printout.h"
+#include "pdf_text.h"
 
 using namespace arv;
 using namespace arv::report;
 
 namespace {
+// Spaces dropped: the PDF spaces out wide cells.
+QString pdfText(const PageModel& model) { return test::pdfText(model).remove(QLatin1Char(' ')); }
+
 
 const QDateTime kPrintedAt(QDate(2024, 5, 20), QTime(9, 30, 15));
 
@@ -26,17 +30,6 @@ RowSet receiptLines()
     rs.rows << QVariantList{"SPRK202405201", "丰收农资", "肥料", "尿素", "40kg", 0.2, "袋", 1.0, 0.2,
                             "2024-05-20 00:00:00", "张三", "2025-06-01 00:00:00", "", qlonglong(2)};
     return rs;
-}
-
-QString pdfText(const PageModel& model)
-{
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("x.pdf"));
-    if (!writePdf(model, pdf)) return QStringLiteral("<not written>");
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QLatin1Char(' '));
 }
 
 // A text of exactly `length` characters: `start` repeated.

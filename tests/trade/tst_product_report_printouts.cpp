@@ -8,11 +8,17 @@
 #include "report_engine.h"
 #include "trade/product_receipt_printout.h"
 #include "trade/product_report_printout.h"
+#include "pdf_text.h"
 
 using namespace arv;
 using namespace arv::report;
 
 namespace {
+QString pdfText(const PageModel& model, const QString& name)
+{
+    return test::pdfText(model, name, test::PdfLayout::Kept);
+}
+
 
 const QDateTime kPrinted(QDate(2024, 5, 20), QTime(9, 30, 0));
 
@@ -59,21 +65,6 @@ RowSet voucherRows()
                             QStringLiteral("2024-05-20 00:00:00"), QStringLiteral("2024-06-30 00:00:00"),
                             QStringLiteral("李四"), QString()};
     return rs;
-}
-
-QString pdfText(const PageModel& model, const QString& name)
-{
-    static QTemporaryDir dir;
-    const QString pdf = dir.filePath(name);
-    if (!writePdf(model, pdf)) return {};
-    // To look at the print-outs by hand: ARV_KEEP_OUTPUT=<folder>.
-    if (const QString keep = qEnvironmentVariable("ARV_KEEP_OUTPUT"); !keep.isEmpty())
-        QFile::copy(pdf, keep + QLatin1Char('/') + name);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-layout"), pdf,
-                                          QStringLiteral("-")});
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 Report stock(const RowSet& rows) { return productStockReport(std::make_shared<RowSetSource>(rows), QStringLiteral("系统管理员"), kPrinted); }
