@@ -2,9 +2,9 @@
 
 #include "data/rights.h"
 #include "finance/cost_budget_screen.h"
-#include "finance/cost_planting_screen.h"
 #include "finance/fixed_asset_screen.h"
 #include "finance/funds_screen.h"
+#include "finance/planting_cost_screen.h"
 #include "maintenance/account_set_screen.h"
 #include "maintenance/backup_actions.h"
 #include "maintenance/import_screen.h"

@@ -5,7 +5,7 @@
 
 #include "data/db.h"
 #include "finance/cost_budget_screen.h"
-#include "finance/cost_planting_screen.h"
+#include "finance/planting_cost_screen.h"
 #include "finance/cost_service.h"
 #include "report_layout.h"
 #include "screen_fixture.h"

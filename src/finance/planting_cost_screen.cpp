@@ -1,4 +1,4 @@
-#include "finance/cost_planting_screen.h"
+#include "finance/planting_cost_screen.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
