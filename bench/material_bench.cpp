@@ -15,8 +15,8 @@
 #include "data/voucher.h"
 #include "data_generator.h"
 #include "finance/funds_ledger.h"
-#include "trade/material_issue_service.h"
-#include "trade/material_receipt_service.h"
+#include "stock/material_issue_service.h"
+#include "stock/material_receipt_service.h"
 
 using namespace arv;
 using namespace arv::bench;

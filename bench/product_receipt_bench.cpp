@@ -13,8 +13,8 @@
 #include "data/session.h"
 #include "data/voucher.h"
 #include "data_generator.h"
-#include "trade/product_receipt_screen.h"
-#include "trade/product_receipt_service.h"
+#include "sales/product_receipt_screen.h"
+#include "sales/product_receipt_service.h"
 #include "widgets/list_grid.h"
 
 using namespace arv;

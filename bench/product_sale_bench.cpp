@@ -13,8 +13,8 @@
 #include "data/paged_list.h"
 #include "data/session.h"
 #include "data_generator.h"
-#include "trade/product_sale_screen.h"
-#include "trade/product_sale_service.h"
+#include "sales/product_sale_screen.h"
+#include "sales/product_sale_service.h"
 #include "widgets/list_grid.h"
 
 using namespace arv;

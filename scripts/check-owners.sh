@@ -12,7 +12,8 @@ cd "${ARV_OWNERS_ROOT:-$ROOT}"
 declare -A OWNS=(
   [personnel]="bm gzxx rylx zgxx lg jsgz jjgz"
   [production]="cpzz td tdfp txsz gzjd gzjh lggz"
-  [trade]="cgsq spck sprk spzrk spps cprk cpzrk xs psdj cb"
+  [stock]="cgsq spck sprk spzrk spps"
+  [sales]="cprk cpzrk xs psdj cb"
   [partners]="gys kh khlx dwlx"
   [finance]="zj ys capital"
   [office]="tz bwl"
@@ -58,9 +59,9 @@ level() {
     finance) [[ $file == cost_* ]] && echo 8 || echo 2 ;;
     partners) echo 3 ;;
     personnel) [[ $file == temp_wage* ]] && echo 8 || echo 4 ;;
-    trade | stock | sales)
-      case $file in purchase_request* | material_* | damage_result*) echo 5 ;; *) echo 7 ;; esac ;;
+    stock) echo 5 ;;
     production) echo 6 ;;
+    sales) echo 7 ;;
     maintenance | office) echo 9 ;;
     shell) echo 10 ;;
     tools) echo 11 ;;

@@ -9,7 +9,7 @@
 #include "data/values.h"
 #include "data/voucher.h"
 #include "production/planting_rules.h"
-#include "trade/material_stock.h"
+#include "stock/material_stock.h"
 
 namespace arv {
 

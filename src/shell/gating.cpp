@@ -1,7 +1,7 @@
 #include "shell/gating.h"
 
 #include "shell/screen_ids.h"
-#include "trade/purchase_request_service.h"
+#include "stock/purchase_request_service.h"
 
 namespace arv {
 

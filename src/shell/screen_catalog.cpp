@@ -35,11 +35,11 @@
 #include "shell/screen_ids.h"
 #include "shell/screens.h"
 #include "shell/user_guide_screen.h"
-#include "trade/material_issue_screen.h"
-#include "trade/material_receipt_screen.h"
-#include "trade/product_receipt_screen.h"
-#include "trade/product_sale_screen.h"
-#include "trade/purchase_request_screen.h"
+#include "stock/material_issue_screen.h"
+#include "stock/material_receipt_screen.h"
+#include "sales/product_receipt_screen.h"
+#include "sales/product_sale_screen.h"
+#include "stock/purchase_request_screen.h"
 #include "widgets/name_list_screen.h"
 
 namespace arv {

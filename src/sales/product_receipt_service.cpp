@@ -1,0 +1,468 @@
+#include "sales/product_receipt_service.h"
+
+#include <cmath>
+
+#include "data/db.h"
+#include "data/errors.h"
+#include "data/list_fields.h"
+#include "data/rights.h"
+#include "data/values.h"
+#include "data/voucher.h"
+#include "stock/material_stock.h"
+#include "sales/product_receipt_cost.h"
+
+namespace arv {
+
+namespace {
+
+const QString kLines = QStringLiteral("cprk");
+const QString kTotals = QStringLiteral("cpzrk");
+const QString kCost = QStringLiteral("cb");
+const QString kCrops = QStringLiteral("cpzz");
+
+// cprk's columns in table order.
+const QStringList& lineColumns()
+{
+    static const QStringList c = {
+        QStringLiteral("入库单号"), QStringLiteral("产品类型"), QStringLiteral("名称"), QStringLiteral("加工后名称"),
+        QStringLiteral("数量"),     QStringLiteral("单位"),     QStringLiteral("等级"), QStringLiteral("规格"),
+        QStringLiteral("成本价"),   QStringLiteral("种植单位"), QStringLiteral("产地"), QStringLiteral("土地"),
+        QStringLiteral("入库时间"), QStringLiteral("保质期至"), QStringLiteral("种植时间"), QStringLiteral("经办人"),
+        QStringLiteral("备注")};
+    return c;
+}
+
+bool isDateColumn(const QString& c)
+{
+    return c == u"入库时间" || c == u"保质期至" || c == u"种植时间";
+}
+
+QString text(const QVariant& v) { return v.toString().trimmed(); }
+
+// Values read from one column of the rows a query selects (NULLs left out).
+QList<double> numbers(const Db& db, const QString& sql, const QVariantList& params)
+{
+    const RowSet rs = db.select(sql, params);
+    QList<double> out;
+    for (int r = 0; r < rs.size(); ++r)
+        if (!rs.value(r, 0).isNull()) out << rs.value(r, 0).toDouble();
+    return out;
+}
+
+// A stored time as a bound value (NULL stays NULL and then matches nothing).
+QVariant timeParam(const QVariant& stored)
+{
+    if (stored.isNull()) return {};
+    const auto t = parseDateTime(stored.toString());
+    return t ? QVariant(*t) : QVariant();
+}
+
+// Lists and presets serve the receipt screen (production management) and the
+// product issue screen's hand-over (funds).
+void requireScreenRight(const Session& session)
+{
+    if (!hasRight(session, Right::ProductionManagement) && !hasRight(session, Right::Funds))
+        throw Refused(rightRefusal(Right::ProductionManagement));
+}
+
+// Deletes the row with this key only while it still holds the quantity that
+// was read: a client that changed it meanwhile without the stock lock makes
+// the receipt refuse rather than count the old quantity.
+void consume(Db& db, const QString& table, qint64 key, const QVariant& quantity)
+{
+    if (db.exec(QStringLiteral("DELETE FROM %1 WHERE rid = ? AND 数量 = ?").arg(table), {key, quantity}) != 1)
+        throw Refused(rowGoneMessage());
+}
+
+}  // namespace
+
+struct ProductReceiptService::Checked {
+    QDateTime receiptDate;
+    QDate expiry;
+};
+
+QString ProductReceiptService::newVoucher() { return QStringLiteral("新的入库单"); }
+QString ProductReceiptService::primaryProduct() { return QStringLiteral("初级产品"); }
+QString ProductReceiptService::processedProduct() { return QStringLiteral("深加工产品"); }
+QString ProductReceiptService::cropMarker() { return QStringLiteral("实际信息"); }
+QString ProductReceiptService::noVoucherMessage() { return QStringLiteral("请选择一个\"入库单号\"选项！"); }
+QString ProductReceiptService::noCropMessage() { return QStringLiteral("请选择种植信息！"); }
+QString ProductReceiptService::noRowMessage() { return QStringLiteral("已经没有记录了！"); }
+QString ProductReceiptService::deleteQuestion() { return QStringLiteral("删除后将丢失产品产量信息！"); }
+QString ProductReceiptService::deleteProcessedQuestion()
+{
+    return QStringLiteral("这是深加工产品，删除后将丢失产品产量信息！");
+}
+QString ProductReceiptService::deleteTitle() { return QStringLiteral("确定删除吗？"); }
+QString ProductReceiptService::printNoVoucherMessage() { return QStringLiteral("请选择入库单号！"); }
+QString ProductReceiptService::alreadyProcessedMessage()
+{
+    return QStringLiteral("此产品已经是深加工过的产品，请选择初级产品进行此操作！");
+}
+QString ProductReceiptService::badQuantityMessage() { return QStringLiteral("产品数量必须是大于0的数字！"); }
+QString ProductReceiptService::badDateMessage()
+{
+    return QStringLiteral("“入库日期”不是有效的日期，请按“年-月-日”输入！");
+}
+QString ProductReceiptService::stockLockDetail() { return QStringLiteral("cprk"); }
+
+ListQuery ProductReceiptService::cropListQuery()
+{
+    ListQuery q;
+    q.from = kCrops;
+    q.where = QStringLiteral("备注 = ?");
+    q.params = {cropMarker()};
+    q.fields = {textField(QStringLiteral("土地编号")), textField(QStringLiteral("所属单位")),
+                numberField(QStringLiteral("土地面积")), textField(QStringLiteral("类型")),
+                textField(QStringLiteral("名称")), textField(QStringLiteral("规格")),
+                numberField(QStringLiteral("数量")), textField(QStringLiteral("单位")),
+                numberField(QStringLiteral("金额")), dateField(QStringLiteral("种植时间")),
+                {QStringLiteral("预计采收时间"), QStringLiteral("采收时间"), {}, ListFieldKind::Date, true},
+                dateField(QStringLiteral("调查时间")), textField(QStringLiteral("备注")), rowKeyField()};
+    q.keyField = QStringLiteral("rid");
+    return q;
+}
+
+ListQuery ProductReceiptService::receiptListQuery(const ReceiptFilter& f)
+{
+    ListQuery q;
+    q.from = kLines;
+    for (const QString& c : lineColumns()) {
+        if (isDateColumn(c))
+            q.fields << dateField(c);
+        else if (c == u"数量" || c == u"成本价")
+            q.fields << numberField(c);
+        else
+            q.fields << textField(c);
+    }
+    q.fields << rowKeyField();
+    q.keyField = QStringLiteral("rid");
+    QStringList where;
+    if (f.byDate) {
+        checkDateParameter(f.from, QStringLiteral("开始时间"));
+        checkDateParameter(f.to, QStringLiteral("结束时间"));
+        // 入库时间 holds a day; the range is [from, to + 1).
+        where << QStringLiteral("入库时间 >= ? AND 入库时间 < ?");
+        q.params << f.from << f.to.addDays(1);
+    }
+    if (f.byType && !f.productType.trimmed().isEmpty()) {
+        where << QStringLiteral("产品类型 = ?");
+        q.params << f.productType.trimmed();
+    }
+    q.where = where.join(QStringLiteral(" AND "));
+    return q;
+}
+
+ListQuery ProductReceiptService::totalsListQuery()
+{
+    ListQuery q;
+    q.from = kTotals;
+    q.fields = {textField(QStringLiteral("产品类型")), textField(QStringLiteral("名称")),
+                textField(QStringLiteral("规格")), textField(QStringLiteral("单位")),
+                numberField(QStringLiteral("数量")), rowKeyField()};
+    q.keyField = QStringLiteral("rid");
+    return q;
+}
+
+QStringList ProductReceiptService::voucherNumbers() const
+{
+    requireScreenRight(m_session);
+    const RowSet rs = m_session.db->select(QStringLiteral("SELECT 入库单号 FROM cprk ORDER BY rid"));
+    QStringList out{newVoucher()};
+    for (int r = 0; r < rs.size(); ++r) {
+        const QString v = text(rs.value(r, 0));
+        if (!v.isEmpty() && !out.contains(v)) out << v;
+    }
+    return out;
+}
+
+ReceiptSource ProductReceiptService::crop(qint64 cropKey) const
+{
+    requireScreenRight(m_session);
+    Db& db = *m_session.db;
+    const RowSet rs = db.select(QStringLiteral("SELECT 所属单位, 土地编号, 名称, 规格, 单位, 数量, 种植时间 FROM cpzz "
+                                               "WHERE rid = ?"),
+                                {cropKey});
+    if (rs.isEmpty()) throw Refused(rowGoneMessage());
+    ReceiptSource s;
+    s.key = cropKey;
+    s.plantingUnit = text(rs.value(0, 0));
+    s.land = text(rs.value(0, 1));
+    s.name = text(rs.value(0, 2));
+    s.spec = text(rs.value(0, 3));
+    s.unit = text(rs.value(0, 4));
+    s.quantity = displayText(rs.value(0, 5));
+    s.plantingTime = rs.value(0, 6).toString();
+    s.origin = text(db.scalar(QStringLiteral("SELECT 单位地址 FROM bm WHERE 单位名称 = ? ORDER BY rid"),
+                              {s.plantingUnit}));
+    return s;
+}
+
+ReceiptSource ProductReceiptService::processingSource(qint64 lineKey) const
+{
+    requireScreenRight(m_session);
+    const RowSet rs = m_session.db->select(
+        QStringLiteral("SELECT 产品类型, 名称, 土地, 规格, 等级, 单位, 数量, 入库时间, 经办人, 种植单位, 产地, 种植时间 "
+                       "FROM cprk WHERE rid = ?"),
+        {lineKey});
+    if (rs.isEmpty()) throw Refused(rowGoneMessage());
+    if (text(rs.value(0, 0)) == processedProduct()) throw Refused(alreadyProcessedMessage());
+    ReceiptSource s;
+    s.key = lineKey;
+    s.name = text(rs.value(0, 1));
+    s.land = text(rs.value(0, 2));
+    s.spec = text(rs.value(0, 3));
+    s.grade = text(rs.value(0, 4));
+    s.unit = text(rs.value(0, 5));
+    s.quantity = displayText(rs.value(0, 6));
+    s.receiptDate = displayText(rs.value(0, 7));
+    s.handler = text(rs.value(0, 8));
+    s.plantingUnit = text(rs.value(0, 9));
+    s.origin = text(rs.value(0, 10));
+    s.plantingTime = rs.value(0, 11).toString();
+    s.remark = s.plantingUnit + s.land + QStringLiteral("号地之") + s.name + QStringLiteral("深加工产品，原数量：") +
+               s.quantity;
+    return s;
+}
+
+ProductReceiptService::Checked ProductReceiptService::check(const ProductReceiptInput& in) const
+{
+    Checked c;
+    const auto date = parseDate(in.receiptDate);
+    if (!date || !dateInRange(*date)) throw Refused(badDateMessage());
+    c.receiptDate = QDateTime(*date, QTime(0, 0));
+    checkDateParameter(in.expiry, QStringLiteral("保质期至"));
+    c.expiry = in.expiry;
+    return c;
+}
+
+QString ProductReceiptService::voucherFor(const ProductReceiptInput& in)
+{
+    const QString chosen = in.voucher.trimmed();
+    if (chosen != newVoucher()) return chosen;
+    return nextVoucherNumber(*m_session.db, kLines, QStringLiteral("入库单号"), QStringLiteral("CPRK"),
+                             m_session.today());
+}
+
+// The plot's cost per unit; writes its cost row (the row found, by key).
+double ProductReceiptService::computeCost(const QVariantList& crop, const QString& land)
+{
+    Db& db = *m_session.db;
+    const RowSet costRows =
+        db.select(QStringLiteral("SELECT rid, 成本价, 时间 FROM cb WHERE 土地编号 = ? ORDER BY rid"), {land});
+    if (costRows.size() > 1) return costRows.value(0, 1).toDouble();
+
+    PlotCostInputs in;
+    in.quantity = db.scalar(QStringLiteral("SELECT sum(数量) FROM cpzz WHERE 土地编号 = ? AND 备注 = ?"),
+                            {land, cropMarker()})
+                      .toDouble();
+    const QVariant since = costRows.isEmpty() ? timeParam(crop.at(5)) : timeParam(costRows.value(0, 2));
+    in.wages = numbers(db, QStringLiteral("SELECT 工资 FROM jjgz WHERE 土地 = ? AND 时间 >= ? ORDER BY rid"),
+                       {land, since});
+    in.wages << numbers(db, QStringLiteral("SELECT 工资 FROM jsgz WHERE 土地 = ? AND 时间 >= ? ORDER BY rid"),
+                        {land, since});
+    if (costRows.isEmpty()) {
+        in.materials = numbers(
+            db, QStringLiteral("SELECT 金额 FROM cpzz WHERE 土地编号 = ? AND 种植时间 >= ? ORDER BY rid"), {land, since});
+        in.rent = db.scalar(QStringLiteral("SELECT 每生产周期租金 FROM td WHERE 土地编号 = ? "
+                                           "ORDER BY CASE WHEN 所属单位 = ? THEN 0 ELSE 1 END, rid"),
+                            {land, crop.at(1)})
+                      .toDouble();
+    } else {
+        in.earlierCost = costRows.value(0, 1).toDouble();
+    }
+    in.materials << numbers(db,
+                            QStringLiteral("SELECT 金额 FROM gzjd WHERE 土地 = ? AND 时间 >= ? AND 生产资料 IS NOT NULL "
+                                           "ORDER BY rid"),
+                            {land, since});
+    const double cost = plotUnitCost(in, land);
+    const QDateTime now = m_session.now();
+    if (costRows.isEmpty())
+        db.insert(kCost, {{QStringLiteral("土地编号"), land},
+                          {QStringLiteral("类型"), crop.at(2)},
+                          {QStringLiteral("名称"), crop.at(3)},
+                          {QStringLiteral("成本价"), cost},
+                          {QStringLiteral("时间"), now}});
+    else
+        db.updateRow(kCost, costRows.value(0, 0).toLongLong(),
+                     {{QStringLiteral("成本价"), cost}, {QStringLiteral("时间"), now}});
+    return cost;
+}
+
+void ProductReceiptService::addToTotals(const QString& type, const QString& name, const QString& spec,
+                                        const QString& unit, double quantity)
+{
+    Db& db = *m_session.db;
+    const RowSet found = db.select(QStringLiteral("SELECT rid, 数量 FROM cpzrk WHERE 产品类型 = ? AND 名称 = ? "
+                                                  "AND COALESCE(规格, '') = ? ORDER BY rid"),
+                                   {type, name, spec.trimmed()});
+    if (found.isEmpty()) {
+        db.insert(kTotals, {{QStringLiteral("产品类型"), type},
+                            {QStringLiteral("名称"), name},
+                            {QStringLiteral("规格"), spec},
+                            {QStringLiteral("单位"), unit},
+                            {QStringLiteral("数量"), quantity}});
+        return;
+    }
+    // The stored total is taken in single precision before the change.
+    const double total = double(single(found.value(0, 1).toDouble())) + quantity;
+    db.updateRow(kTotals, found.value(0, 0).toLongLong(), {{QStringLiteral("数量"), total}});
+}
+
+QString ProductReceiptService::receiveHarvest(qint64 cropKey, const ProductReceiptInput& in)
+{
+    requireRight(m_session, Right::ProductionManagement);
+    if (in.voucher.trimmed().isEmpty()) throw Refused(noVoucherMessage());
+    if (cropKey < 0) throw Refused(noCropMessage());
+    Db& db = *m_session.db;
+    QString number;
+    db.transaction([&] {
+        number = voucherFor(in);
+        db.lock(Lock::Stock, stockLockDetail());
+        // The crop as it stands now: another client may have received it.
+        const RowSet rs = db.select(QStringLiteral("SELECT 土地编号, 所属单位, 类型, 名称, 数量, 种植时间, 备注 "
+                                                   "FROM cpzz WHERE rid = ?"),
+                                    {cropKey});
+        if (rs.isEmpty() || text(rs.value(0, 6)) != cropMarker()) throw Refused(rowGoneMessage());
+        const QVariantList crop = rs.row(0);
+        const QString land = text(crop.at(0));
+        const QString plantingUnit = text(crop.at(1));
+        const QString name = text(crop.at(3));
+        if (plantingUnit.isEmpty() || name.isEmpty() || land.isEmpty() || crop.at(4).isNull() ||
+            in.unit.trimmed().isEmpty())
+            throw Refused(noCropMessage());
+        const double quantity = crop.at(4).toDouble();
+        if (!std::isfinite(quantity) || quantity <= 0) throw Refused(badQuantityMessage());
+        const Checked c = check(in);
+        const QString origin = text(db.scalar(
+            QStringLiteral("SELECT 单位地址 FROM bm WHERE 单位名称 = ? ORDER BY rid"), {plantingUnit}));
+        ColumnValues line = {{QStringLiteral("入库单号"), number},
+                             {QStringLiteral("产品类型"), primaryProduct()},
+                             {QStringLiteral("名称"), name},
+                             {QStringLiteral("加工后名称"), QString()},
+                             {QStringLiteral("数量"), quantity},
+                             {QStringLiteral("单位"), in.unit},
+                             {QStringLiteral("等级"), in.grade},
+                             {QStringLiteral("规格"), in.spec},
+                             {QStringLiteral("成本价"), 0.0},
+                             {QStringLiteral("种植单位"), plantingUnit},
+                             {QStringLiteral("产地"), origin},
+                             {QStringLiteral("土地"), land},
+                             {QStringLiteral("入库时间"), c.receiptDate},
+                             {QStringLiteral("保质期至"), QDateTime(c.expiry, QTime(0, 0))},
+                             {QStringLiteral("种植时间"), timeParam(crop.at(5))},
+                             {QStringLiteral("经办人"), in.handler},
+                             {QStringLiteral("备注"), in.remark}};
+        // Every length is checked before the first write.
+        db.convert(kLines, line);
+        db.convert(kTotals, {{QStringLiteral("单位"), in.unit}, {QStringLiteral("规格"), in.spec}});
+        line[8].second = computeCost(crop, land);
+        db.insert(kLines, line);
+        consume(db, kCrops, cropKey, crop.at(4));
+        unlinkIssue(db, kCrops, cropKey);  // the crop's material stays issued
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM cpzz WHERE 土地编号 = ?"), {land}).toLongLong() == 0)
+            db.exec(QStringLiteral("DELETE FROM cb WHERE 土地编号 = ?"), {land});
+        addToTotals(primaryProduct(), name, in.spec, in.unit, quantity);
+    });
+    return number;
+}
+
+QString ProductReceiptService::receiveProcessed(qint64 sourceLineKey, const ProductReceiptInput& in)
+{
+    requireScreenRight(m_session);
+    if (in.voucher.trimmed().isEmpty()) throw Refused(noVoucherMessage());
+    if (sourceLineKey < 0) throw Refused(noCropMessage());
+    Db& db = *m_session.db;
+    QString number;
+    db.transaction([&] {
+        number = voucherFor(in);
+        db.lock(Lock::Stock, stockLockDetail());
+        // The source line as it stands now: a sale may have lowered or removed it.
+        const RowSet rs = db.select(QStringLiteral("SELECT 产品类型, 名称, 数量, 成本价, 种植单位, 产地, 土地, 种植时间 "
+                                                   "FROM cprk WHERE rid = ?"),
+                                    {sourceLineKey});
+        if (rs.isEmpty()) throw Refused(rowGoneMessage());
+        const QVariantList src = rs.row(0);
+        if (text(src.at(0)) == processedProduct()) throw Refused(alreadyProcessedMessage());
+        const QString name = text(src.at(1));
+        const QString plantingUnit = text(src.at(4));
+        const QString land = text(src.at(6));
+        if (name.isEmpty() || src.at(2).isNull() || in.unit.trimmed().isEmpty()) throw Refused(noCropMessage());
+        const double quantity = src.at(2).toDouble();
+        if (!std::isfinite(quantity) || quantity <= 0) throw Refused(badQuantityMessage());
+        const Checked c = check(in);
+        const QString processed = in.processedName.trimmed();
+        db.convert(kTotals, {{QStringLiteral("名称"), processed}, {QStringLiteral("单位"), in.unit},
+                             {QStringLiteral("规格"), in.spec}});
+        // Origin, planting time and cost per unit are the source line's own.
+        db.insert(kLines, {{QStringLiteral("入库单号"), number},
+                           {QStringLiteral("产品类型"), processedProduct()},
+                           {QStringLiteral("名称"), name},
+                           {QStringLiteral("加工后名称"), processed},
+                           {QStringLiteral("数量"), quantity},
+                           {QStringLiteral("单位"), in.unit},
+                           {QStringLiteral("等级"), in.grade},
+                           {QStringLiteral("规格"), in.spec},
+                           {QStringLiteral("成本价"), src.at(3)},
+                           {QStringLiteral("种植单位"), plantingUnit},
+                           {QStringLiteral("产地"), text(src.at(5))},
+                           {QStringLiteral("土地"), land},
+                           {QStringLiteral("入库时间"), c.receiptDate},
+                           {QStringLiteral("保质期至"), QDateTime(c.expiry, QTime(0, 0))},
+                           {QStringLiteral("种植时间"), timeParam(src.at(7))},
+                           {QStringLiteral("经办人"), in.handler},
+                           {QStringLiteral("备注"), in.remark}});
+        consume(db, kLines, sourceLineKey, src.at(2));
+        addToTotals(processedProduct(), processed.isEmpty() ? name : processed, in.spec, in.unit, quantity);
+    });
+    return number;
+}
+
+void ProductReceiptService::remove(qint64 lineKey)
+{
+    requireRight(m_session, Right::ProductionManagement);
+    if (lineKey < 0) throw Refused(noRowMessage());
+    Db& db = *m_session.db;
+    db.transaction([&] {
+        db.lock(Lock::Stock, stockLockDetail());
+        const RowSet rs = db.select(
+            QStringLiteral("SELECT 产品类型, 名称, 加工后名称, 规格, 数量 FROM cprk WHERE rid = ?"), {lineKey});
+        if (rs.isEmpty()) throw Refused(rowGoneMessage());
+        const QString processed = text(rs.value(0, 2));
+        const QString name = processed.isEmpty() ? text(rs.value(0, 1)) : processed;
+        const RowSet totals = db.select(QStringLiteral("SELECT rid, 数量 FROM cpzrk WHERE 产品类型 = ? AND 名称 = ? "
+                                                       "AND COALESCE(规格, '') = ? ORDER BY rid"),
+                                        {text(rs.value(0, 0)), name, text(rs.value(0, 3))});
+        if (!totals.isEmpty()) {
+            const double q = double(single(totals.value(0, 1).toDouble()));
+            const double n = rs.value(0, 4).toDouble();
+            const double rest = q - n;
+            const qint64 key = totals.value(0, 0).toLongLong();
+            // The total read in single precision: used up within its step.
+            if (remainderIsZero(rest, q, StockPrecision::Single))
+                db.deleteRow(kTotals, key);
+            else if (rest > 0)
+                db.updateRow(kTotals, key, {{QStringLiteral("数量"), rest}});
+        }
+        db.deleteRow(kLines, lineKey);
+    });
+}
+
+RowSet ProductReceiptService::voucherRows(const QString& voucher) const
+{
+    requireScreenRight(m_session);
+    const QString number = voucher.trimmed();
+    if (number.isEmpty() || number == newVoucher()) throw Refused(printNoVoucherMessage());
+    RowSet rs = m_session.db->select(
+        QStringLiteral("SELECT 入库单号, 产品类型, 名称, 加工后名称, 数量, 单位, 等级, 规格, 种植单位, 产地, 土地, 种植时间, "
+                       "入库时间, 保质期至, 经办人, 备注 FROM cprk WHERE 入库单号 = ? ORDER BY rid"),
+        {number});
+    // The voucher prints the first characters of grade, specification and remark.
+    const QList<QPair<int, int>> cuts = {{6, 5}, {7, 8}, {15, 12}};
+    for (int r = 0; r < rs.size(); ++r)
+        for (const auto& [column, length] : cuts)
+            if (!rs.value(r, column).isNull()) rs.rows.setCell(r, column, text(rs.value(r, column)).left(length));
+    return rs;
+}
+
+}  // namespace arv
