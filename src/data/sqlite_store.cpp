@@ -387,13 +387,21 @@ private:
         if (!why.isEmpty()) throw Refused(why);
     }
 
+    // At every open a cheap look: the header and schema can be read and every
+    // table's root page opens. It costs a page per table, not a read of the
+    // whole file; the whole file is checked by backup, restore and
+    // `arvctl check`.
     static void checkIntact(Db& db, const QString& path)
     {
         QString why;
         try {
-            const RowSet rs = db.select(QStringLiteral("PRAGMA quick_check"));
-            if (rs.size() != 1 || rs.value(0, 0).toString() != QLatin1String("ok"))
-                why = rs.value(0, 0).toString();
+            const RowSet tables = db.select(QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+            for (int r = 0; r < tables.size(); ++r) {
+                QString name = tables.value(r, 0).toString();
+                name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+                db.select(QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(name));
+            }
         } catch (const DbError& e) {
             why = e.message();
         }

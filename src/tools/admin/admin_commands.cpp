@@ -9,6 +9,7 @@
 #include "data/state_store.h"
 #include "data/error_log.h"
 #include "data/errors.h"
+#include "data/file_check.h"
 #include "data/program_info.h"
 #include "data/settings.h"
 #include "finance/funds_ledger.h"
@@ -23,7 +24,7 @@ const char* kCommands =
     "  list         列出帐套，一行一个\n"
     "  create 名称  建立帐套（完整名称，例如 种植业_测试账套）\n"
     "  drop 名称    删除帐套（有其他用户使用时拒绝）\n"
-    "  check 名称   核对帐套的资金结余（与资金明细不符时修复）\n"
+    "  check 名称   检查帐套文件，核对资金结余（与资金明细不符时修复）\n"
     "  backup 名称 文件    把帐套备份到文件（已有的文件被替换；文件权限 0640，不能放在数据目录中）\n"
     "  restore 名称 文件 [--other-name]\n"
     "               用备份文件恢复帐套（有其他用户使用时拒绝）；备份文件是另一个帐套的\n"
@@ -59,10 +60,13 @@ QString totalsText(const FundsTotals& t)
     return QStringLiteral("收入%1元，支出%2元").arg(moneyText(t.incomeFen), moneyText(t.expenseFen));
 }
 
-// check NAME: the kept funds totals against the ledger's sums.
+// check NAME: the whole file (embedded sets), then the kept funds totals
+// against the ledger's sums.
 int checkAccountSet(AccountSetStore& store, const QString& name, QTextStream& out)
 {
     const std::unique_ptr<Db> db = store.open(name);
+    if (const QString why = wholeFileProblem(*db); !why.isEmpty())
+        throw DbError(QStringLiteral("帐套“%1”的文件已损坏：%2").arg(name, why));
     StateStore::ensureTable(*db);
     const FundsCheck c = FundsLedger(*db).check();
     if (c.repaired) {

@@ -19,6 +19,7 @@ private slots:
     void initTestCase();
     void findsAndRepairsTamperedTotals();
     void totalsNotKeptYetAreNoMismatch();
+    void damagedPageFoundByCheckNotAtOpen();
 
 private:
     int check(const QString& name, QString* out);
@@ -83,6 +84,37 @@ void TstArvctlCheck::totalsNotKeptYetAreNoMismatch()
     QCOMPARE(check(set.name(), &out), 0);
     QCOMPARE(out.trimmed(), matching);
     QCOMPARE(FundsLedger(set.db()).totals().incomeFen, 0);
+}
+
+// Opening an embedded set looks only at its tables' roots; check reads the
+// whole file and fails on a damaged data page, changing nothing.
+void TstArvctlCheck::damagedPageFoundByCheckNotAtOpen()
+{
+    if (engineUnderTest() != Engine::Sqlite) QSKIP("the whole-file check is the embedded engine's");
+    TestAccountSet set;
+    const QDateTime at(QDate(2024, 5, 20), QTime(8, 0));
+    set.db().transaction([&] {
+        for (int i = 0; i < 3000; ++i)
+            set.db().insert(QStringLiteral("zj"), {{QStringLiteral("类型"), QStringLiteral("其它")},
+                                                   {QStringLiteral("金额"), 1.5},
+                                                   {QStringLiteral("时间"), at},
+                                                   {QStringLiteral("备注"), QString(60, QLatin1Char('x'))}});
+    });
+    set.closeConnection();
+    const QString path = scratchDir() + QStringLiteral("/data/") + set.name() + QStringLiteral(".db");
+    {
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::ReadWrite), qPrintable(path));
+        QVERIFY(f.size() > 40 * 4096);
+        // A leaf page of the ledger near the end, not a table's root.
+        QVERIFY(f.seek(f.size() - 3 * 4096));
+        f.write(QByteArray(4096, '\xa5'));
+    }
+    QVERIFY(set.store().open(set.name()) != nullptr);
+
+    QString out;
+    QCOMPARE(check(set.name(), &out), 1);
+    QVERIFY2(out.contains(QStringLiteral("帐套“%1”的文件已损坏：").arg(set.name())), qPrintable(out));
 }
 
 QTEST_GUILESS_MAIN(TstArvctlCheck)
