@@ -50,34 +50,38 @@ if ((status)); then
   echo "Statements on another area's table: call the owner area's functions (docs/architecture.md)." >&2
 fi
 
-# The order of the areas: the level of a file by its path under src/.
-level() {
-  local dir=${1%%/*} file=${1#*/}
-  case $dir in
-    data) echo 0 ;;
-    widgets | reports | qr) echo 1 ;;
-    finance) [[ $file == cost_* ]] && echo 8 || echo 2 ;;
-    partners) echo 3 ;;
-    personnel) [[ $file == temp_wage* ]] && echo 8 || echo 4 ;;
-    stock) echo 5 ;;
-    production) echo 6 ;;
-    sales) echo 7 ;;
-    maintenance | office) echo 9 ;;
-    shell) echo 10 ;;
-    tools) echo 11 ;;
-    apps) echo 12 ;;
-    *) echo -1 ;;
-  esac
-}
+# The order of the areas: the level of a file by its path under src/ (one awk
+# pass over every include).
 order=0
-while IFS=: read -r file line target; do
-  from=$(level "${file#src/}")
-  to=$(level "$target")
-  if ((from >= 0 && to > from)); then
-    echo "$file:$line: includes $target, which comes after it in the order of the areas" >&2
-    order=1
-  fi
-done < <(grep -rnoE '^#include "[a-z_]+/[^"]+"' src --include='*.cpp' --include='*.h' | sed -E 's/:#include "([^"]+)"$/:\1/')
+if ! grep -rnoE '^#include "[a-z_]+/[^"]+"' src --include='*.cpp' --include='*.h' | awk -F: '
+  function level(path,   dir, file) {
+    dir = path; sub(/\/.*/, "", dir); file = path; sub(/^[^\/]*\//, "", file)
+    if (dir == "data") return 0
+    if (dir == "widgets" || dir == "reports" || dir == "qr") return 1
+    if (dir == "finance") return (file ~ /cost_/) ? 8 : 2
+    if (dir == "partners") return 3
+    if (dir == "personnel") return (file ~ /^temp_wage/) ? 8 : 4
+    if (dir == "stock") return 5
+    if (dir == "production") return 6
+    if (dir == "sales") return 7
+    if (dir == "maintenance" || dir == "office") return 9
+    if (dir == "shell") return 10
+    if (dir == "tools") return 11
+    if (dir == "apps") return 12
+    return -1
+  }
+  {
+    file = $1; sub(/^src\//, "", file)
+    target = $3; sub(/^#include "/, "", target); sub(/"$/, "", target)
+    from = level(file); to = level(target)
+    if (from >= 0 && to > from) {
+      printf "%s:%s: includes %s, which comes after it in the order of the areas\n", $1, $2, target > "/dev/stderr"
+      bad = 1
+    }
+  }
+  END { exit bad }'; then
+  order=1
+fi
 if ((order)); then
   echo "An area includes only its own headers and those of earlier areas (docs/architecture.md)." >&2
   status=1
