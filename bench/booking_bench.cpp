@@ -199,9 +199,9 @@ int main(int argc, char* argv[])
         bulkFill(set.db(), rows);
         FundsLedger ledger(set.db());
         const QDate day(2024, 5, 20);
-        const Stats income = perCall(runs, perRun, [&] { ledger.bookIncome(QStringLiteral("其它"), 1, day, {}); });
+        const Stats income = perCall(runs, perRun, [&] { ledger.bookIncome(QStringLiteral("其它"), Money::fromYuan(1), day, {}); });
         const Stats checked =
-            perCall(runs, perRun, [&] { ledger.bookCheckedExpense(QStringLiteral("购买工具"), 1, day, {}); });
+            perCall(runs, perRun, [&] { ledger.bookCheckedExpense(QStringLiteral("购买工具"), Money::fromYuan(1), day, {}); });
         std::unique_ptr<RawBooking> raw;
         if (engine == Engine::Sqlite)
             raw = std::make_unique<RawSqlite>(set.db().scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'")).toString());

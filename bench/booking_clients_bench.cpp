@@ -69,7 +69,7 @@ int main(int argc, char* argv[])
         bulkFill(set.db(), rows);
         FundsLedger main(set.db());
         const QDate day(2024, 5, 20);
-        main.bookIncome(QStringLiteral("原始资金"), 20, day, {});
+        main.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(20), day, {});
         const qint64 firstId = set.db().scalar(QStringLiteral("SELECT MAX(\"ID\") FROM zj")).toLongLong();
         const FundsTotals start = main.totals();
 
@@ -86,7 +86,7 @@ int main(int argc, char* argv[])
                 for (int i = c; !stop.load(); ++i) {
                     try {
                         if (i % 10 == 9) {
-                            ledger.bookIncome(QStringLiteral("其它"), 8, day, {});
+                            ledger.bookIncome(QStringLiteral("其它"), Money::fromYuan(8), day, {});
                             incomeFen += 800;
                             ++booked;
                         } else if ([&] {
@@ -96,7 +96,7 @@ int main(int argc, char* argv[])
                                                db->lock(Lock::Funds);
                                                ledger.ledgerTotals();
                                            }
-                                           ok = ledger.bookCheckedExpense(QStringLiteral("购买工具"), 1, day, {}).booked;
+                                           ok = ledger.bookCheckedExpense(QStringLiteral("购买工具"), Money::fromYuan(1), day, {}).booked;
                                        });
                                        return ok;
                                    }()) {

@@ -171,7 +171,7 @@ int DataGenerator::fillFunds(int rows, int years, const QDate& lastDay)
         m_db.transaction([&] {
             for (int i = 0; i < batch && written < rows; ++i, ++written) {
                 if (written == 0) {
-                    ledger.bookIncome(QStringLiteral("原始资金"), 2000000, firstDay, QStringLiteral("开办资金"));
+                    ledger.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(2000000), firstDay, QStringLiteral("开办资金"));
                     continue;
                 }
                 // Day follows the row number; one in twenty is dated up to a month back.
@@ -194,9 +194,9 @@ int DataGenerator::fillFunds(int rows, int years, const QDate& lastDay)
                 else if (m_random.bounded(3) == 0)
                     remark = QStringLiteral("第%1号单据").arg(written);
                 if (kind->income)
-                    ledger.bookIncome(type, value, day, remark);
+                    ledger.bookIncome(type, Money::fromYuan(value), day, remark);
                 else
-                    ledger.bookExpense(type, value, day, remark);
+                    ledger.bookExpense(type, Money::fromYuan(value), day, remark);
             }
         });
     }

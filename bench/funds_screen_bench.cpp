@@ -151,7 +151,7 @@ int main(int argc, char* argv[])
         QList<double> ms;
         for (int i = 0; i < runs; ++i) {
             Booking b;
-            set.db().transaction([&] { b = FundsLedger(set.db()).bookIncome(QStringLiteral("其它"), 1, lastDay, {}); });
+            set.db().transaction([&] { b = FundsLedger(set.db()).bookIncome(QStringLiteral("其它"), Money::fromYuan(1), lastDay, {}); });
             QElapsedTimer u;
             u.start();
             grid->rowModel()->updateKey(b.id);
@@ -163,7 +163,7 @@ int main(int argc, char* argv[])
         line(QStringLiteral("  of which the list: booked row placed, painted"), {ms.first(), ms.at(ms.size() / 2)});
     }
     const Stats ledger = timed([&] {
-        set.db().transaction([&] { FundsLedger(set.db()).bookCheckedExpense(QStringLiteral("其它"), 1, lastDay, {}); });
+        set.db().transaction([&] { FundsLedger(set.db()).bookCheckedExpense(QStringLiteral("其它"), Money::fromYuan(1), lastDay, {}); });
     }, runs);
     line(QStringLiteral("  FundsLedger::bookCheckedExpense alone"), ledger);
 

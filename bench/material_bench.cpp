@@ -62,7 +62,7 @@ int main(int argc, char* argv[])
     Db& db = set.db();
     FixedClock clock(QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
     Session session = set.adminSession(clock);
-    FundsLedger(db).bookIncome(QStringLiteral("原始资金"), 1e9, QDate(2022, 1, 1), {});
+    FundsLedger(db).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(1e9), QDate(2022, 1, 1), {});
     MaterialReceiptService receipts(session);
     MaterialIssueService issues(session);
     NewMaterialReceipt in{MaterialReceiptService::newVoucherItem(), QStringLiteral("供应商1"), QStringLiteral("肥料"),

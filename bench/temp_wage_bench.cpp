@@ -67,7 +67,7 @@ int main(int argc, char* argv[])
     Db& db = set.db();
     FixedClock clock(QDateTime(QDate(2024, 5, 31), QTime(18, 0)));
     Session session = set.adminSession(clock);
-    FundsLedger(db).bookIncome(QStringLiteral("原始资金"), 1e9, QDate(2022, 1, 1), {});
+    FundsLedger(db).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(1e9), QDate(2022, 1, 1), {});
     TempWorkerService(session).add({QStringLiteral("张三"), QStringLiteral("男"), QStringLiteral("30"), {}});
     const QString worker = db.scalar(QStringLiteral("SELECT 编号 FROM lg")).toString();
     TempWageService wages(session);

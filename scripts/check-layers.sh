@@ -22,4 +22,7 @@ if hits=$(grep -nE "$widgets" $services 2>/dev/null); then
   echo "$hits" >&2
   status=1
 fi
+
+# Each area's tables are worked on by that area only; areas include in order.
+bash "$(dirname "${BASH_SOURCE[0]}")/check-owners.sh" || status=1
 exit $status

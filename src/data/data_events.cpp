@@ -4,7 +4,6 @@ namespace arv {
 
 void DataEvents::ledgerWritten()
 {
-    ++m_ledgerWrites;
     // Services may run on a worker's thread; the signal comes on this object's.
     if (m_pending.exchange(true)) return;
     QMetaObject::invokeMethod(

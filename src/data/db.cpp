@@ -472,8 +472,11 @@ void Db::transaction(const std::function<void()>& fn)
 void Db::lock(Lock which, const QString& detail)
 {
     if (m_depth == 0) throw DbError(QStringLiteral("lock() needs a transaction"));
-    Q_ASSERT_X(m_lockRank < 0 || lockOrderAllows(Lock(m_lockRank), which), "Db::lock",
-               "locks taken out of order (base data → voucher → stock → salary payment → funds)");
+    // A real error in every build: two actions taking kinds in opposite orders
+    // could wait on each other across clients.
+    if (m_lockRank >= 0 && !lockOrderAllows(Lock(m_lockRank), which))
+        throw DbError(QStringLiteral("locks taken out of order (base data → voucher → stock → salary payment → "
+                                     "funds)"));
     m_lockRank = qMax(m_lockRank, int(which));
     if (m_engine != Engine::Postgres) return;  // BEGIN IMMEDIATE already holds the write lock
     static const char* const kinds[] = {"base data", "voucher", "stock", "salary payment", "funds"};

@@ -36,6 +36,23 @@ bool isNumberValue(const QVariant& value);
 // SQL expression: the fen of a stored amount column, for sums in the engine.
 QString fenSql(const QString& column);
 
+// An amount of money in whole fen, as the funds ledger takes it: made from
+// fen, or from yuan only through the money rule (fromYuan refuses what toFen
+// refuses). A double never becomes Money by itself, so yuan cannot be passed
+// where fen are meant or the other way round.
+class Money {
+public:
+    static constexpr Money fromFen(Fen fen) { return Money(fen); }
+    static Money fromYuan(double yuan, const QString& field = {}) { return Money(toFen(yuan, field)); }
+    constexpr Fen fen() const { return m_fen; }
+    double yuan() const { return toYuan(m_fen); }
+    constexpr Money operator-() const { return Money(-m_fen); }
+
+private:
+    explicit constexpr Money(Fen fen) : m_fen(fen) {}
+    Fen m_fen = 0;
+};
+
 // The refusal texts (without the field).
 QString notAMoneyAmountMessage();
 QString negativeAmountMessage();

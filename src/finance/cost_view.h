@@ -3,15 +3,10 @@
 #include <QString>
 #include <optional>
 
+#include "data/cost_line.h"
 #include "data/money.h"
 
 namespace arv {
-
-// One line of the labour or material grid: a work or material and what it cost.
-struct CostLine {
-    QString name;
-    Fen fen = 0;
-};
 
 // What the account set holds for the planting cost of one planted plot, or of
 // all planted plots together. Amounts are whole fen; a missing value is nullopt.

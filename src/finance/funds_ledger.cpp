@@ -1,6 +1,9 @@
 #include "finance/funds_ledger.h"
 
+#include "data/data_events.h"
 #include "data/db.h"
+#include "data/errors.h"
+#include "data/session.h"
 #include "data/state_store.h"
 #include "data/values.h"
 
@@ -27,6 +30,20 @@ FundsTotals totalsOf(const RowSet& rs)
     return FundsTotals::of(rs.value(0, 0).toLongLong(), -rs.value(0, 1).toLongLong());
 }
 }  // namespace
+
+FundsLedger::FundsLedger(Session& session) : m_db(*session.db), m_events(session.events.get()) {}
+
+Fen FundsLedger::checked(Money amount)
+{
+    if (amount.fen() < 0) throw Refused(negativeAmountMessage());
+    if (double(amount.fen()) > kMaxYuan * 100.0) throw Refused(amountTooLargeMessage());
+    return amount.fen();
+}
+
+void FundsLedger::announce()
+{
+    if (m_events) m_events->ledgerWritten();
+}
 
 FundsTotals FundsTotals::of(Fen incomeFen, Fen expenseFen)
 {
@@ -130,9 +147,9 @@ qint64 FundsLedger::insert(const QString& type, Fen signedFen, const QDate& day,
                                               {QStringLiteral("备注"), remark}});
 }
 
-Booking FundsLedger::bookCheckedExpense(const QString& type, double amount, const QDate& day, const QString& remark)
+Booking FundsLedger::bookCheckedExpense(const QString& type, Money amount, const QDate& day, const QString& remark)
 {
-    const Fen fen = toFen(amount);  // refused before anything is written
+    const Fen fen = checked(amount);  // refused before anything is written
     Booking b;
     m_db.transaction([&] {
         // Serialises check and insert across clients; the totals are read after the lock.
@@ -142,12 +159,13 @@ Booking FundsLedger::bookCheckedExpense(const QString& type, double amount, cons
         addToTotals(0, fen);
         b.booked = true;
     });
+    if (b.booked) announce();
     return b;
 }
 
-Booking FundsLedger::bookExpense(const QString& type, double amount, const QDate& day, const QString& remark)
+Booking FundsLedger::bookExpense(const QString& type, Money amount, const QDate& day, const QString& remark)
 {
-    const Fen fen = toFen(amount);
+    const Fen fen = checked(amount);
     Booking b;
     m_db.transaction([&] {
         m_db.lock(Lock::Funds);
@@ -155,12 +173,13 @@ Booking FundsLedger::bookExpense(const QString& type, double amount, const QDate
         addToTotals(0, fen);
         b.booked = true;
     });
+    announce();
     return b;
 }
 
-Booking FundsLedger::bookIncome(const QString& type, double amount, const QDate& day, const QString& remark)
+Booking FundsLedger::bookIncome(const QString& type, Money amount, const QDate& day, const QString& remark)
 {
-    const Fen fen = toFen(amount);
+    const Fen fen = checked(amount);
     Booking b;
     m_db.transaction([&] {
         m_db.lock(Lock::Funds);
@@ -168,7 +187,32 @@ Booking FundsLedger::bookIncome(const QString& type, double amount, const QDate&
         addToTotals(fen, 0);
         b.booked = true;
     });
+    announce();
     return b;
+}
+
+void FundsLedger::checkTexts(const QString& type, const QString& remark) const
+{
+    m_db.convert(QStringLiteral("zj"), {{QStringLiteral("类型"), type}, {QStringLiteral("备注"), remark}});
+}
+
+QList<qint64> FundsLedger::entriesWith(const QString& remark, Fen signedFen, const QDate& from,
+                                       const QDate& to) const
+{
+    const RowSet rs = m_db.select(
+        QStringLiteral("SELECT \"ID\" FROM zj WHERE 备注 = ? AND %1 = ? AND 时间 >= ? AND 时间 < ? ORDER BY \"ID\"")
+            .arg(fenSql(QStringLiteral("金额"))),
+        {remark, qint64(signedFen), from, to});
+    QList<qint64> ids;
+    for (int r = 0; r < rs.size(); ++r) ids << rs.value(r, 0).toLongLong();
+    return ids;
+}
+
+bool FundsLedger::hasEntry(const QString& remark, const QDate& from, const QDate& to) const
+{
+    return m_db.scalar(QStringLiteral("SELECT count(*) FROM zj WHERE 备注 = ? AND 时间 >= ? AND 时间 < ?"),
+                       {remark, from, to})
+               .toLongLong() > 0;
 }
 
 void FundsLedger::deleteEntry(qint64 id)
@@ -180,11 +224,12 @@ void FundsLedger::deleteEntry(qint64 id)
         const Fen fen = storedFen(amount.toDouble());
         addToTotals(fen > 0 ? -fen : 0, fen < 0 ? fen : 0);
     });
+    announce();
 }
 
-void FundsLedger::changeAmount(qint64 id, double signedAmount)
+void FundsLedger::changeAmount(qint64 id, Money signedAmount)
 {
-    const Fen fen = signedAmount < 0 ? -toFen(-signedAmount) : toFen(signedAmount);
+    const Fen fen = signedAmount.fen() < 0 ? -checked(-signedAmount) : checked(signedAmount);
     m_db.transaction([&] {
         m_db.lock(Lock::Funds);
         const QVariant old = m_db.scalar(QStringLiteral("SELECT 金额 FROM zj WHERE \"ID\" = ?"), {id});
@@ -194,6 +239,7 @@ void FundsLedger::changeAmount(qint64 id, double signedAmount)
         const auto expense = [](Fen f) { return f < 0 ? -f : 0; };
         addToTotals(income(fen) - income(was), expense(fen) - expense(was));
     });
+    announce();
 }
 
 }  // namespace arv

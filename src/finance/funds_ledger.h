@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include "data/money.h"
@@ -7,6 +8,8 @@
 namespace arv {
 
 class Db;
+class DataEvents;
+struct Session;
 
 struct FundsTotals {
     Fen incomeFen = 0;   // sum of the positive amounts
@@ -33,9 +36,10 @@ struct FundsCheck {
     bool repaired = false;
 };
 
-// The funds ledger zj. Every screen that books money goes through here; no
-// other code inserts into zj. Each step joins the caller's transaction when
-// there is one, else runs in its own.
+// The funds ledger zj: the one entry point for every area that books money;
+// no other code writes zj. Each step joins the caller's transaction when
+// there is one, else runs in its own. Made from a session, it announces each
+// write to the session's open screens (DataEvents::ledgerWritten) itself.
 //
 // The income and expense totals are kept in arv_state and changed in the same
 // locked transaction as every write, so the balance check reads two values
@@ -45,6 +49,7 @@ struct FundsCheck {
 class FundsLedger {
 public:
     explicit FundsLedger(Db& db) : m_db(db) {}
+    explicit FundsLedger(Session& session);
 
     static QString overBalanceMessage() { return QStringLiteral("超出结余资金，无法出账！"); }
 
@@ -59,15 +64,23 @@ public:
 
     // The balance is read under the ledger lock and the expense (stored
     // negative) is inserted only when balance − amount ≥ 0.
-    Booking bookCheckedExpense(const QString& type, double amount, const QDate& day, const QString& remark);
+    Booking bookCheckedExpense(const QString& type, Money amount, const QDate& day, const QString& remark);
     // An expense booked without the balance check (purchases, land rent).
-    Booking bookExpense(const QString& type, double amount, const QDate& day, const QString& remark);
-    Booking bookIncome(const QString& type, double amount, const QDate& day, const QString& remark);
+    Booking bookExpense(const QString& type, Money amount, const QDate& day, const QString& remark);
+    Booking bookIncome(const QString& type, Money amount, const QDate& day, const QString& remark);
+    // Refuses (before the caller writes anything) a type or remark too long
+    // for the ledger.
+    void checkTexts(const QString& type, const QString& remark) const;
+    // The entries with this remark and signed amount whose day lies in
+    // [from, to) (another area finds the entries it booked), in booking order.
+    QList<qint64> entriesWith(const QString& remark, Fen signedFen, const QDate& from, const QDate& to) const;
+    // Whether an entry with this remark was booked on a day in [from, to).
+    bool hasEntry(const QString& remark, const QDate& from, const QDate& to) const;
     // Deletes exactly this row (an error when it is gone).
     void deleteEntry(qint64 id);
     // Sets the signed amount of exactly this row (an error when it is gone);
-    // the amount follows the money rule, its sign is kept as given.
-    void changeAmount(qint64 id, double signedAmount);
+    // its size follows the money rule, its sign is kept as given.
+    void changeAmount(qint64 id, Money signedAmount);
 
     // Sets the kept totals from the ledger's rows (after a restore, an import
     // or any write to zj that does not come through here).
@@ -82,7 +95,12 @@ private:
     // The kept totals under the lock; recomputed when missing.
     FundsTotals lockedTotals();
 
+    // Refuses an amount below 0 or above the ceiling before anything is written.
+    static Fen checked(Money amount);
+    void announce();
+
     Db& m_db;
+    DataEvents* m_events = nullptr;
 };
 
 }  // namespace arv

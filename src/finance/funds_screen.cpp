@@ -259,7 +259,7 @@ void FundsScreen::refreshAfter(qint64 changedKey)
             m_grid->setCurrentIndex(model->index(row, 0));
         }
     } else {
-        m_grid->setList(std::make_shared<PagedList>(*session().db, fundsListQuery()));
+        m_grid->setList(FundsService(session()).entries());
     }
     m_showingAll = true;
     m_totals->setText(r.totalsLine);
@@ -285,7 +285,7 @@ bool FundsScreen::showView()
     return run([this] {
         const FundsFilter f = filter();
         const FundsView v = FundsService(session()).view(f);
-        m_grid->setList(std::make_shared<PagedList>(*session().db, fundsListQuery(f)));
+        m_grid->setList(FundsService(session()).entries(f));
         m_showingAll = false;
         m_totals->setText(v.totalsLine);
         setBalance(v.balance);

@@ -206,8 +206,8 @@ EntryOutcome FundsService::book(const FundsEntry& entry, bool expense)
                                                                     {QStringLiteral("类型"), type},
                                                                     {QStringLiteral("备注"), entry.remark}});
     // The money rule: whole fen, not negative, not above the ceiling.
-    const double amount = toYuan(toFen(values.at(0).toDouble(), QStringLiteral("金额")));
-    FundsLedger ledger(m_db);
+    const Money amount = Money::fromYuan(values.at(0).toDouble(), QStringLiteral("金额"));
+    FundsLedger ledger(m_session);
     const QDate today = m_session.today();
     const Booking b = expense ? ledger.bookCheckedExpense(type, amount, today, entry.remark.trimmed())
                               : ledger.bookIncome(type, amount, today, entry.remark.trimmed());
@@ -218,7 +218,6 @@ EntryOutcome FundsService::book(const FundsEntry& entry, bool expense)
     }
     out.result = EntryResult::Booked;
     out.id = b.id;
-    m_session.events->ledgerWritten();
     return out;
 }
 
@@ -250,8 +249,7 @@ void FundsService::deleteEntry(qint64 id)
 {
     requirePermission();
     if (id < 0) throw Refused(nothingSelectedMessage());
-    FundsLedger(m_db).deleteEntry(id);
-    m_session.events->ledgerWritten();
+    FundsLedger(m_session).deleteEntry(id);
 }
 
 FundsSummary FundsService::summary(const FundsFilter& filter)
@@ -266,6 +264,18 @@ FundsSummary FundsService::summary(const FundsFilter& filter)
     s.incomeTotal = toYuan(sums.value(0, 0).toLongLong());
     s.expenseTotal = toYuan(sums.value(0, 1).toLongLong());
     return s;
+}
+
+std::shared_ptr<PagedList> FundsService::entries() const
+{
+    requirePermission();
+    return std::make_shared<PagedList>(m_db, fundsListQuery());
+}
+
+std::shared_ptr<PagedList> FundsService::entries(const FundsFilter& filter) const
+{
+    requirePermission();
+    return std::make_shared<PagedList>(m_db, fundsListQuery(filter));
 }
 
 }  // namespace arv

@@ -1,9 +1,11 @@
 #pragma once
+#include <memory>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include "data/paged_list.h"
 #include "data/row_set.h"
 #include "data/rights.h"
 #include "data/session.h"
@@ -135,6 +137,9 @@ public:
 
     // "删除记录" after the screen's question: deletes exactly this zj row.
     void deleteEntry(qint64 id);
+    // The ledger list: every entry, or those of a view (funds right).
+    std::shared_ptr<PagedList> entries() const;
+    std::shared_ptr<PagedList> entries(const FundsFilter& filter) const;
 
     // "汇总报表": the 查看类型 choice does not matter.
     FundsSummary summary(const FundsFilter& filter);

@@ -101,7 +101,8 @@ void SupplierScreen::refresh()
 
 void SupplierScreen::reload()
 {
-    m_grid->setList(std::make_shared<PagedList>(*session().db, SupplierService::listQuery()));
+    // Always inside run(): a refused right shows its message there.
+    m_grid->setList(SupplierService(session()).suppliers());
     m_loadedKey = m_grid->currentKey();  // the row the user chose, if still listed
 }
 

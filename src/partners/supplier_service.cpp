@@ -42,6 +42,12 @@ ListQuery SupplierService::listQuery()
     return q;
 }
 
+std::shared_ptr<PagedList> SupplierService::suppliers() const
+{
+    requireRight(m_session, Right::Customers);
+    return std::make_shared<PagedList>(*m_session.db, listQuery());
+}
+
 SupplierInput SupplierService::row(qint64 key) const
 {
     requireRight(m_session, Right::Customers);

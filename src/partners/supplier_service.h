@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,8 @@ public:
 
     // Every supplier in table order, with its key rid.
     static ListQuery listQuery();
+    // The supplier list (customer relations right).
+    std::shared_ptr<PagedList> suppliers() const;
     // The nine columns of the row with this key (an empty input when it is gone).
     SupplierInput row(qint64 key) const;
 

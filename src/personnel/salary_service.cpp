@@ -150,10 +150,7 @@ bool SalaryService::alreadyPaid() const
     // The key names the month only; a payment of the same month in an earlier
     // year does not count.
     const QDate first(m_session.today().year(), 1, 1);
-    return m_session.db
-               ->scalar(QStringLiteral("SELECT count(*) FROM zj WHERE 备注 = ? AND 时间 >= ? AND 时间 < ?"),
-                        {monthKey(), first, first.addYears(1)})
-               .toLongLong() > 0;
+    return FundsLedger(*m_session.db).hasEntry(monthKey(), first, first.addYears(1));
 }
 
 void SalaryService::checkNotPaid() const
@@ -180,10 +177,9 @@ QString SalaryService::paySalaries()
         const Fen fen = total.toLongLong();
         if (fen <= 0) throw Refused(nonPositiveTotalMessage());
         // The amount checked is the amount booked: the total in whole fen.
-        const Booking b = FundsLedger(db).bookCheckedExpense(expenseType(), toYuan(fen), m_session.today(), key);
+        const Booking b = FundsLedger(m_session).bookCheckedExpense(expenseType(), Money::fromFen(fen), m_session.today(), key);
         if (!b.booked) throw Refused(FundsLedger::overBalanceMessage());
     });
-    m_session.events->ledgerWritten();
     return key + QStringLiteral("发放成功，并已入账！");
 }
 

@@ -1,6 +1,7 @@
 #include "personnel/staff_directory.h"
 
 #include "data/db.h"
+#include "data/list_fields.h"
 #include "personnel/department_service.h"
 
 namespace arv::staff {
@@ -39,6 +40,18 @@ QString employeeName(Db& db, qint64 id)
                      {id})
         .toString()
         .trimmed();
+}
+
+ListQuery namedEmployeeListQuery()
+{
+    ListQuery q;
+    q.from = QStringLiteral("zgxx");
+    q.where = QStringLiteral("COALESCE(TRIM(姓名), '') <> ''");
+    q.fields = {{QStringLiteral("ID"), QStringLiteral("\"ID\""), {}, ListFieldKind::Number, false},
+                textField(QStringLiteral("姓名")), textField(QStringLiteral("所属部门")),
+                textField(QStringLiteral("所属单位"))};
+    q.keyField = QStringLiteral("ID");
+    return q;
 }
 
 LoginRow loginRow(Db& db, const QString& department, const QString& name)

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "data/paged_list.h"
 #include "data/session.h"
 
 namespace arv {
@@ -26,6 +27,10 @@ QStringList departmentNames(Db& db);
 QString unitAddress(Db& db, const QString& unit);
 // The name of an employee who has one; empty when the employee is gone.
 QString employeeName(Db& db, qint64 id);
+
+// Employees who have a name (ID, 姓名, 所属部门, 所属单位; key ID), for
+// choosing one.
+ListQuery namedEmployeeListQuery();
 
 // The first employee row of a department and name: what a login checks.
 struct LoginRow {

@@ -244,7 +244,7 @@ void TempWageScreen::presetLand(const QString& land)
 void TempWageScreen::showList(Page& p, const WageFilter& filter)
 {
     p.filter = filter;
-    p.grid->setList(std::make_shared<PagedList>(*session().db, wageListQuery(p.kind, filter)));
+    p.grid->setList(TempWageService(session()).wages(p.kind, filter));
 }
 
 void TempWageScreen::workerChanged()

@@ -318,4 +318,10 @@ WageSettlement TempWageService::settle(WageKind kind, const QDate& day, WagePeri
     return s;
 }
 
+std::shared_ptr<PagedList> TempWageService::wages(WageKind kind, const WageFilter& filter) const
+{
+    requirePermission();
+    return std::make_shared<PagedList>(*m_session.db, wageListQuery(kind, filter));
+}
+
 }  // namespace arv

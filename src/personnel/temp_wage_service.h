@@ -1,10 +1,12 @@
 #pragma once
+#include <memory>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include "data/money.h"
 #include "data/rights.h"
+#include "data/paged_list.h"
 #include "data/row_set.h"
 #include "personnel/temp_wage_list.h"
 
@@ -119,6 +121,9 @@ public:
     // marks and books the same rows; nothing is marked when the booking is
     // refused (over the balance).
     WageSettlement settle(WageKind kind, const QDate& day, WagePeriod period);
+
+    // The wage list of a kind as the filter shows it (funds right).
+    std::shared_ptr<PagedList> wages(WageKind kind, const WageFilter& filter) const;
 
 private:
     void requirePermission() const;

@@ -80,16 +80,15 @@ AllocationScreen::AllocationScreen(ScreenContext& context, QWidget* parent) : Sc
 void AllocationScreen::refresh()
 {
     run([this] {
-        Db& db = *session().db;
-        m_land->setList(std::make_shared<PagedList>(db, AllocationService::landQuery()));
-        m_employees->setList(std::make_shared<PagedList>(db, AllocationService::employeeQuery()));
+        m_land->setList(AllocationService(session()).lands());
+        m_employees->setList(AllocationService(session()).employees());
         reloadAllocations();
     });
 }
 
 void AllocationScreen::reloadAllocations()
 {
-    m_allocations->setList(std::make_shared<PagedList>(*session().db, AllocationService::allocationQuery()));
+    m_allocations->setList(AllocationService(session()).allocations());
 }
 
 void AllocationScreen::assign()

@@ -33,16 +33,7 @@ ListQuery AllocationService::landQuery()
     return q;
 }
 
-ListQuery AllocationService::employeeQuery()
-{
-    ListQuery q;
-    q.from = QStringLiteral("zgxx");
-    q.where = QStringLiteral("COALESCE(TRIM(姓名), '') <> ''");
-    q.fields = {key(QStringLiteral("ID"), QStringLiteral("\"ID\"")), textField(QStringLiteral("姓名")),
-                textField(QStringLiteral("所属部门")), textField(QStringLiteral("所属单位"))};
-    q.keyField = QStringLiteral("ID");
-    return q;
-}
+ListQuery AllocationService::employeeQuery() { return staff::namedEmployeeListQuery(); }
 
 ListQuery AllocationService::allocationQuery()
 {
@@ -95,6 +86,24 @@ void AllocationService::remove(qint64 allocationKey)
         if (number.toString().trimmed().isEmpty()) throw Refused(noRowMessage());
         db.deleteRow(QStringLiteral("tdfp"), allocationKey);
     });
+}
+
+std::shared_ptr<PagedList> AllocationService::lands() const
+{
+    requireRight(m_session, Right::ProductionData);
+    return std::make_shared<PagedList>(*m_session.db, landQuery());
+}
+
+std::shared_ptr<PagedList> AllocationService::employees() const
+{
+    requireRight(m_session, Right::ProductionData);
+    return std::make_shared<PagedList>(*m_session.db, employeeQuery());
+}
+
+std::shared_ptr<PagedList> AllocationService::allocations() const
+{
+    requireRight(m_session, Right::ProductionData);
+    return std::make_shared<PagedList>(*m_session.db, allocationQuery());
 }
 
 }  // namespace arv

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <QString>
 
 #include "data/paged_list.h"
@@ -25,6 +26,10 @@ public:
     static ListQuery employeeQuery();
     // Every row of tdfp in table order (所属单位, 土地编号, 面积, 职工编号, 姓名, rid).
     static ListQuery allocationQuery();
+    // The three lists of the screen (production data right).
+    std::shared_ptr<PagedList> lands() const;
+    std::shared_ptr<PagedList> employees() const;
+    std::shared_ptr<PagedList> allocations() const;
 
     // 确定分配: the employee with this ID becomes responsible for the land
     // row with this key; returns the new tdfp row's key.

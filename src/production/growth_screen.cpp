@@ -178,7 +178,7 @@ void GrowthScreen::refresh()
 
 void GrowthScreen::showRows(const QString& number, const QString& product)
 {
-    m_grid->setList(std::make_shared<PagedList>(*session().db, GrowthService::listQuery(number, product)));
+    m_grid->setList(GrowthService(session()).surveys(number, product));
     // The photo is the chosen row's, if it is still listed.
     if (!m_grid->hasChosenRow()) rowChosen(-1);
 }

@@ -184,4 +184,10 @@ SurveyPhoto GrowthService::photo(qint64 key) const
     return {rs.value(0, 0).toByteArray(), rs.value(0, 1).toString()};
 }
 
+std::shared_ptr<PagedList> GrowthService::surveys(const QString& number, const QString& product) const
+{
+    requireRight(m_session, Right::ProductionManagement);
+    return std::make_shared<PagedList>(*m_session.db, listQuery(number, product));
+}
+
 }  // namespace arv

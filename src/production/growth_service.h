@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,8 @@ public:
     // The actual rows (all, of a number, or of a number and product), by
     // survey time ascending and then product descending; without the photo.
     static ListQuery listQuery(const QString& number = {}, const QString& product = {});
+    // The survey list (production management right).
+    std::shared_ptr<PagedList> surveys(const QString& number, const QString& product) const;
 
     // 记录: refused surveys write nothing (the screen keeps its inputs).
     SurveyOutcome record(const SurveyInput& input);

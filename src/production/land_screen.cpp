@@ -119,7 +119,7 @@ void LandScreen::refresh()
 void LandScreen::reload()
 {
     // The row the user chose stays chosen (the inputs keep what they show).
-    m_grid->setList(std::make_shared<PagedList>(*session().db, LandService::listQuery()));
+    m_grid->setList(LandService(session()).lands());
     m_loadedKey = m_grid->currentKey();
 }
 

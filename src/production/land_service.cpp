@@ -8,6 +8,7 @@
 #include "data/values.h"
 #include "finance/funds_ledger.h"
 #include "personnel/staff_directory.h"
+#include "production/planting_rules.h"
 
 namespace arv {
 
@@ -42,11 +43,11 @@ QVariant rentValue(const std::optional<Fen>& rent) { return rent ? QVariant(toYu
 }  // namespace
 
 QString LandService::ownLand() { return QStringLiteral("自营地"); }
-QString LandService::rentedOut() { return QStringLiteral("租出地"); }
-QString LandService::rentedIn() { return QStringLiteral("租入地"); }
+QString LandService::rentedOut() { return planting::rentedOutType(); }
+QString LandService::rentedIn() { return planting::rentedInType(); }
 QStringList LandService::landTypes() { return {ownLand(), rentedOut(), rentedIn()}; }
 QString LandService::plotMarker() { return QStringLiteral("土地编号"); }
-QString LandService::plantMarker() { return QStringLiteral("单株编号"); }
+QString LandService::plantMarker() { return planting::plantMarker(); }
 QString LandService::rentType() { return QStringLiteral("土地租金"); }
 
 QString LandService::rentRemark(const QString& unit, const QString& number, bool rentedIn)
@@ -149,13 +150,7 @@ LandAddOutcome LandService::add(const LandInput& in, bool bookRent)
 QList<qint64> LandService::rentEntries(const QString& remark, Fen signedFen) const
 {
     const int year = m_session.today().year();
-    const RowSet rs = m_session.db->select(
-        QStringLiteral("SELECT \"ID\" FROM zj WHERE 备注 = ? AND %1 = ? AND 时间 >= ? AND 时间 < ? ORDER BY \"ID\"")
-            .arg(fenSql(QStringLiteral("金额"))),
-        {remark, qint64(signedFen), QDate(year, 1, 1), QDate(year + 1, 1, 1)});
-    QList<qint64> ids;
-    for (int r = 0; r < rs.size(); ++r) ids << rs.value(r, 0).toLongLong();
-    return ids;
+    return FundsLedger(*m_session.db).entriesWith(remark, signedFen, QDate(year, 1, 1), QDate(year + 1, 1, 1));
 }
 
 LandModifyOutcome LandService::modify(qint64 key, const LandInput& in)
@@ -197,12 +192,11 @@ LandModifyOutcome LandService::modify(qint64 key, const LandInput& in)
         const Fen sign = expense ? -1 : 1;
         const Fen oldFen = storedFen(oldRent.toDouble());
         if (oldFen == *rent) return;
-        FundsLedger ledger(db);
+        FundsLedger ledger(m_session);
         for (qint64 id : rentEntries(rentRemark(oldUnit, oldNumber, expense), sign * oldFen)) {
-            ledger.changeAmount(id, toYuan(sign * *rent));
+            ledger.changeAmount(id, Money::fromFen(sign * *rent));
             ++out.entriesChanged;
         }
-        if (out.entriesChanged > 0) m_session.events->ledgerWritten();
     });
     return out;
 }
@@ -226,16 +220,21 @@ int LandService::remove(qint64 key)
         if (!rent.isNull() && isRented(type)) {
             const bool expense = type == rentedIn();
             const Fen fen = storedFen(rent.toDouble());
-            FundsLedger ledger(db);
+            FundsLedger ledger(m_session);
             for (qint64 id : rentEntries(rentRemark(unit, number, expense), expense ? -fen : fen)) {
                 ledger.deleteEntry(id);
                 ++removed;
             }
         }
         db.deleteRow(kTable, key);
-        if (removed > 0) m_session.events->ledgerWritten();
     });
     return removed;
+}
+
+std::shared_ptr<PagedList> LandService::lands() const
+{
+    requireRight(m_session, Right::ProductionData);
+    return std::make_shared<PagedList>(*m_session.db, listQuery());
 }
 
 }  // namespace arv

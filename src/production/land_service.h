@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -71,6 +72,8 @@ public:
 
     // The list: every row of td in table order, with its key rid.
     static ListQuery listQuery();
+    // The land list (production data right).
+    std::shared_ptr<PagedList> lands() const;
     // The distinct unit names of bm in table order.
     QStringList units() const;
 

@@ -12,6 +12,9 @@ namespace arv::planting {
 inline QString originalMarker() { return QStringLiteral("原始种植信息"); }
 inline QString actualMarker() { return QStringLiteral("实际信息"); }
 inline QString plantMarker() { return QStringLiteral("单株编号"); }
+// Land types of a number.
+inline QString rentedInType() { return QStringLiteral("租入地"); }
+inline QString rentedOutType() { return QStringLiteral("租出地"); }
 inline QString seedType() { return QStringLiteral("种子"); }
 inline QString seedlingType() { return QStringLiteral("苗木"); }
 // Planting, surveys and work records of all clients take this lock before

@@ -158,7 +158,7 @@ void PlantingScreen::refresh()
 {
     m_harvest->setDate(session().today());
     run([this] {
-        m_lands->setList(std::make_shared<PagedList>(*session().db, PlantingService::landQuery()));
+        m_lands->setList(PlantingService(session()).lands());
         showMaterials();
         showPlantings(true);
     });
@@ -166,12 +166,12 @@ void PlantingScreen::refresh()
 
 void PlantingScreen::showMaterials()
 {
-    m_materials->setList(std::make_shared<PagedList>(*session().db, PlantingService::materialQuery()));
+    m_materials->setList(PlantingService(session()).materials());
 }
 
 void PlantingScreen::showPlantings(bool byNumberDesc)
 {
-    m_plantings->setList(std::make_shared<PagedList>(*session().db, PlantingService::plantingQuery(byNumberDesc)));
+    m_plantings->setList(PlantingService(session()).plantings(byNumberDesc));
 }
 
 void PlantingScreen::landChosen(int row)

@@ -9,6 +9,7 @@
 #include "data/voucher.h"
 #include "production/planting_rules.h"
 #include "stock/material_stock.h"
+#include "stock/stock_lines.h"
 
 namespace arv {
 
@@ -55,7 +56,7 @@ ListQuery PlantingService::landQuery()
     ListQuery q;
     q.from = QStringLiteral("td");
     q.where = QStringLiteral("COALESCE(土地类型, '') <> ?");
-    q.params = {QStringLiteral("租出地")};
+    q.params = {planting::rentedOutType()};
     q.fields = {textField(QStringLiteral("所属单位")), textField(QStringLiteral("土地编号")), numberField(QStringLiteral("面积")), textField(QStringLiteral("土壤性质")), textField(QStringLiteral("土地类型")), textField(QStringLiteral("备注")), rowKeyField()};
     q.keyField = QStringLiteral("rid");
     return q;
@@ -63,16 +64,7 @@ ListQuery PlantingService::landQuery()
 
 ListQuery PlantingService::materialQuery()
 {
-    ListQuery q;
-    q.from = QStringLiteral("sprk");
-    q.where = QStringLiteral("商品类型 = ? OR 商品类型 = ?");
-    q.params = {planting::seedType(), planting::seedlingType()};
-    q.fields = {textField(QStringLiteral("入库单号")), textField(QStringLiteral("供应商名称")), textField(QStringLiteral("商品类型")), textField(QStringLiteral("商品名称")), textField(QStringLiteral("商品规格")),
-                numberField(QStringLiteral("商品数量")), textField(QStringLiteral("商品单位")), numberField(QStringLiteral("商品单价")), numberField(QStringLiteral("金额")), dateField(QStringLiteral("入库时间")),
-                textField(QStringLiteral("经办人")), dateField(QStringLiteral("保质期至")), textField(QStringLiteral("备注")), rowKeyField()};
-    q.keyField = QStringLiteral("rid");
-    q.order = {{QStringLiteral("商品数量"), false}};
-    return q;
+    return stock::stockLineListQuery({planting::seedType(), planting::seedlingType()}, true);
 }
 
 ListQuery PlantingService::plantingQuery(bool byNumberDesc)
@@ -106,7 +98,7 @@ PlantingOutcome PlantingService::add(const PlantingInput& in)
         if (land.isEmpty()) throw Refused(rowGoneMessage());
         const QString number = land.value(0, 0).toString().trimmed();
         const QString unit = land.value(0, 1).toString().trimmed();
-        if (land.value(0, 4).toString().trimmed() == QStringLiteral("租出地")) throw Refused(rowGoneMessage());
+        if (land.value(0, 4).toString().trimmed() == planting::rentedOutType()) throw Refused(rowGoneMessage());
         if (land.value(0, 3).toString().trimmed() == planting::plantMarker() && *quantity != 1.0)
             throw Refused(singlePlantMessage());
         if (db.scalar(QStringLiteral("SELECT count(*) FROM cpzz WHERE 土地编号 = ?"), {number}).toLongLong() > 0)
@@ -115,16 +107,14 @@ PlantingOutcome PlantingService::add(const PlantingInput& in)
         if (in.lineKey < 0) throw Refused(planting::stockShortMessage());
 
         // Voucher first, then the stock lock, then the line as it is now.
-        const QString voucher =
-            nextVoucherNumber(db, QStringLiteral("spck"), QStringLiteral("出库单号"), QStringLiteral("SPCK"), today);
+        const QString voucher = stock::nextIssueNumber(db, today);
         db.lock(Lock::Stock);
-        const RowSet line = db.select(
-            QStringLiteral("SELECT 商品类型, 商品名称, 商品规格, 商品单位 FROM sprk WHERE rid = ?"), {in.lineKey});
-        if (line.isEmpty()) throw Refused(rowGoneMessage());
-        const QString type = line.value(0, 0).toString().trimmed();
+        const auto line = stock::stockLine(db, in.lineKey);
+        if (!line) throw Refused(rowGoneMessage());
+        const QString type = line->type;
         if (type != planting::seedType() && type != planting::seedlingType()) throw Refused(notSeedMessage());
-        const QString name = line.value(0, 1).toString().trimmed();
-        const QString unitName = line.value(0, 3).toString().trimmed();
+        const QString name = line->name;
+        const QString unitName = line->unit;
 
         MaterialIssueRow issue;
         issue.voucher = voucher;
@@ -144,7 +134,7 @@ PlantingOutcome PlantingService::add(const PlantingInput& in)
                                      {QStringLiteral("土地面积"), land.value(0, 2)},
                                      {QStringLiteral("类型"), type},
                                      {QStringLiteral("名称"), name},
-                                     {QStringLiteral("规格"), line.value(0, 2).toString().trimmed()},
+                                     {QStringLiteral("规格"), line->spec},
                                      {QStringLiteral("数量"), *quantity},
                                      {QStringLiteral("单位"), unitName},
                                      {QStringLiteral("金额"), amount},
@@ -206,7 +196,7 @@ void PlantingService::checkRemoveAndMerge(qint64 plantingKey, qint64 lineKey) co
 {
     requireRight(m_session, Right::ProductionManagement);
     checkedForDelete(plantingKey, hasActualMessage());
-    if (lineKey < 0 || m_session.db->select(QStringLiteral("SELECT rid FROM sprk WHERE rid = ?"), {lineKey}).isEmpty())
+    if (lineKey < 0 || !stock::stockLine(*m_session.db, lineKey))
         throw Refused(noLotMessage());
 }
 
@@ -247,12 +237,7 @@ void PlantingService::removeAndMerge(qint64 plantingKey, qint64 lineKey)
         // Without a lot the material would vanish: refuse before anything goes.
         if (lineKey < 0) throw Refused(noLotMessage());
         putBackIssue(p);
-        db.lock(Lock::Stock);
-        const RowSet line = db.select(QStringLiteral("SELECT 商品数量, 金额 FROM sprk WHERE rid = ?"), {lineKey});
-        if (line.isEmpty()) throw Refused(noLotMessage());
-        db.updateRow(QStringLiteral("sprk"), lineKey,
-                     {{QStringLiteral("商品数量"), roundGeneral(line.value(0, 0).toDouble() + p.quantity)},
-                      {QStringLiteral("金额"), roundGeneral(line.value(0, 1).toDouble() + p.amount)}});
+        stock::mergeIntoLine(db, lineKey, p.quantity, p.amount, noLotMessage());
         db.deleteRow(kTable, p.key);
     });
 }
@@ -302,6 +287,24 @@ void PlantingService::editPlanting(qint64 plantingKey, const QString& plantedAt,
                       QStringLiteral("rid = ? AND 备注 = ?"), {plantingKey, planting::originalMarker()}) != 1)
             throw Refused(rowGoneMessage());
     });
+}
+
+std::shared_ptr<PagedList> PlantingService::lands() const
+{
+    requireRight(m_session, Right::ProductionManagement);
+    return std::make_shared<PagedList>(*m_session.db, landQuery());
+}
+
+std::shared_ptr<PagedList> PlantingService::materials() const
+{
+    requireRight(m_session, Right::ProductionManagement);
+    return std::make_shared<PagedList>(*m_session.db, materialQuery());
+}
+
+std::shared_ptr<PagedList> PlantingService::plantings(bool byNumberDesc) const
+{
+    requireRight(m_session, Right::ProductionManagement);
+    return std::make_shared<PagedList>(*m_session.db, plantingQuery(byNumberDesc));
 }
 
 }  // namespace arv

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <QDate>
 #include <QString>
 
@@ -58,6 +59,10 @@ public:
     static ListQuery materialQuery();
     // Planting records; byNumberDesc: by 土地编号 descending, else table order.
     static ListQuery plantingQuery(bool byNumberDesc);
+    // The three lists of the screen (production management right).
+    std::shared_ptr<PagedList> lands() const;
+    std::shared_ptr<PagedList> materials() const;
+    std::shared_ptr<PagedList> plantings(bool byNumberDesc) const;
 
     PlantingOutcome add(const PlantingInput& input);
     // The refusals of removeAndReceive / removeAndMerge, given before the user

@@ -180,7 +180,7 @@ void ReminderScreen::refresh()
 
 void ReminderScreen::reload()
 {
-    m_grid->setList(std::make_shared<PagedList>(*session().db, ReminderService::listQuery()));
+    m_grid->setList(ReminderService(session()).reminderList());
 }
 
 bool ReminderScreen::eventFilter(QObject* watched, QEvent* event)

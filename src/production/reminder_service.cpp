@@ -172,4 +172,10 @@ QList<ReminderRow> ReminderService::reminders() const
 
 QString ReminderService::check() const { return reminderReport(reminders(), m_session.today()); }
 
+std::shared_ptr<PagedList> ReminderService::reminderList() const
+{
+    requireSettingsRight();
+    return std::make_shared<PagedList>(*m_session.db, listQuery());
+}
+
 }  // namespace arv

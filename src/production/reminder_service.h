@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,8 @@ public:
 
     // Every row of txsz in table order, with its key rid.
     static ListQuery listQuery();
+    // The reminder list (the settings right).
+    std::shared_ptr<PagedList> reminderList() const;
     // The land numbers of td in table order (a number in two units twice).
     QStringList landNumbers() const;
 

@@ -149,7 +149,7 @@ void WorkRecordScreen::refresh()
         WorkRecordService svc(session());
         showMaterials();
         showWorks({});
-        m_plantings->setList(std::make_shared<PagedList>(*session().db, WorkRecordService::plantingQuery()));
+        m_plantings->setList(WorkRecordService(session()).plantings());
         m_land->fill(svc.landChoices(), 0);
         const QStringList works = svc.workChoices();
         m_work->fill(works, works.isEmpty() ? -1 : 0);
@@ -165,12 +165,12 @@ void WorkRecordScreen::presetLand(const QString& land)
 
 void WorkRecordScreen::showWorks(const QString& land)
 {
-    m_works->setList(std::make_shared<PagedList>(*session().db, WorkRecordService::workQuery(land)));
+    m_works->setList(WorkRecordService(session()).works(land));
 }
 
 void WorkRecordScreen::showMaterials()
 {
-    m_materials->setList(std::make_shared<PagedList>(*session().db, WorkRecordService::materialQuery()));
+    m_materials->setList(WorkRecordService(session()).materials());
 }
 
 void WorkRecordScreen::landChosen()

@@ -10,6 +10,7 @@
 #include "data/voucher.h"
 #include "production/planting_rules.h"
 #include "stock/material_stock.h"
+#include "stock/stock_lines.h"
 
 namespace arv {
 
@@ -71,16 +72,7 @@ QString WorkRecordService::reReceivedRemark() { return QStringLiteral("误出库
 
 ListQuery WorkRecordService::materialQuery()
 {
-    ListQuery q;
-    q.from = QStringLiteral("sprk");
-    q.where = QStringLiteral("(商品类型 <> ? AND 商品类型 <> ?) OR 商品类型 IS NULL");
-    q.params = {planting::seedType(), planting::seedlingType()};
-    q.fields = {textField(QStringLiteral("入库单号")), textField(QStringLiteral("供应商名称")), textField(QStringLiteral("商品类型")), textField(QStringLiteral("商品名称")), textField(QStringLiteral("商品规格")),
-                numberField(QStringLiteral("商品数量")), textField(QStringLiteral("商品单位")), numberField(QStringLiteral("商品单价")), numberField(QStringLiteral("金额")), dateField(QStringLiteral("入库时间")),
-                textField(QStringLiteral("经办人")), dateField(QStringLiteral("保质期至")), textField(QStringLiteral("备注")), rowKeyField()};
-    q.keyField = QStringLiteral("rid");
-    q.order = {{QStringLiteral("商品数量"), false}};
-    return q;
+    return stock::stockLineListQuery({planting::seedType(), planting::seedlingType()}, false);
 }
 
 ListQuery WorkRecordService::workQuery(const QString& land)
@@ -183,17 +175,15 @@ WorkOutcome WorkRecordService::record(const WorkInput& in)
         }
         // Without a chosen line the stock counts as 0.
         if (in.lineKey < 0) throw Refused(planting::stockShortMessage());
-        const QString voucher =
-            nextVoucherNumber(db, QStringLiteral("spck"), QStringLiteral("出库单号"), QStringLiteral("SPCK"), today);
+        const QString voucher = stock::nextIssueNumber(db, today);
         db.lock(Lock::Stock);
-        const RowSet line = db.select(QStringLiteral("SELECT 商品类型, 商品名称, 商品单位 FROM sprk WHERE rid = ?"),
-                                      {in.lineKey});
-        if (line.isEmpty()) throw Refused(rowGoneMessage());
-        const QString name = line.value(0, 1).toString().trimmed();
-        const QString unit = line.value(0, 2).toString().trimmed();
+        const auto line = stock::stockLine(db, in.lineKey);
+        if (!line) throw Refused(rowGoneMessage());
+        const QString name = line->name;
+        const QString unit = line->unit;
         MaterialIssueRow issue;
         issue.voucher = voucher;
-        issue.type = line.value(0, 0).toString().trimmed();
+        issue.type = line->type;
         issue.name = name;
         issue.unit = unit;
         issue.handler = responsible;
@@ -257,6 +247,24 @@ WorkRemoval WorkRecordService::remove(qint64 key)
         db.deleteRow(kTable, key);
     });
     return out;
+}
+
+std::shared_ptr<PagedList> WorkRecordService::plantings() const
+{
+    requireRight(m_session, Right::ProductionManagement);
+    return std::make_shared<PagedList>(*m_session.db, plantingQuery());
+}
+
+std::shared_ptr<PagedList> WorkRecordService::works(const QString& land) const
+{
+    requireRight(m_session, Right::ProductionManagement);
+    return std::make_shared<PagedList>(*m_session.db, workQuery(land));
+}
+
+std::shared_ptr<PagedList> WorkRecordService::materials() const
+{
+    requireRight(m_session, Right::ProductionManagement);
+    return std::make_shared<PagedList>(*m_session.db, materialQuery());
 }
 
 }  // namespace arv

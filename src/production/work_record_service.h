@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <QString>
 #include <QStringList>
 
@@ -64,6 +65,10 @@ public:
     static ListQuery workQuery(const QString& land = {});
     // Every planting and actual row, for reference.
     static ListQuery plantingQuery();
+    // The three lists of the screen (production management right).
+    std::shared_ptr<PagedList> plantings() const;
+    std::shared_ptr<PagedList> works(const QString& land) const;
+    std::shared_ptr<PagedList> materials() const;
 
     // "（与土地无关）" followed by the land numbers, table order.
     QStringList landChoices() const;

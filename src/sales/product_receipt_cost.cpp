@@ -2,10 +2,22 @@
 
 #include <cmath>
 
+#include "data/db.h"
 #include "data/errors.h"
 #include "data/values.h"
 
 namespace arv {
+
+double harvestedQuantity(Db& db, const QString& plot, const QString& since)
+{
+    QString sql = QStringLiteral("SELECT SUM(数量) FROM cprk WHERE 土地 = ?");
+    QVariantList params{plot};
+    if (!since.isEmpty()) {
+        sql += QStringLiteral(" AND 入库时间 >= ?");
+        params << since;
+    }
+    return db.scalar(sql, params).toDouble();
+}
 
 QString zeroQuantityMessage(const QString& land)
 {

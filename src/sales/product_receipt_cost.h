@@ -5,6 +5,8 @@
 
 namespace arv {
 
+class Db;
+
 // What the production cost per unit of a plot is computed from: the values
 // of the rows read for the plot, one entry per row.
 struct PlotCostInputs {
@@ -23,6 +25,10 @@ struct PlotCostInputs {
 // Refuses (Refused) a quantity of 0 or less before dividing, and a cost that
 // cannot be a number.
 double plotUnitCost(const PlotCostInputs& in, const QString& land);
+
+// The quantity of a plot received into product stock (cprk), at or after
+// `since` (a stored time text; empty: every receipt). For the cost screens.
+double harvestedQuantity(Db& db, const QString& plot, const QString& since);
 
 // "土地 L 的产品数量合计为0，无法计算单位成本！"
 QString zeroQuantityMessage(const QString& land);

@@ -297,13 +297,13 @@ void ProductReceiptScreen::refresh()
 
 void ProductReceiptScreen::reloadCrops()
 {
-    m_cropGrid->setList(std::make_shared<PagedList>(*session().db, ProductReceiptService::cropListQuery()));
+    m_cropGrid->setList(ProductReceiptService(session()).crops());
     m_cropKey = m_cropGrid->currentKey();  // the crop the user chose, if still listed
 }
 
 void ProductReceiptScreen::reloadTotals()
 {
-    m_totalsGrid->setList(std::make_shared<PagedList>(*session().db, ProductReceiptService::totalsListQuery()));
+    m_totalsGrid->setList(ProductReceiptService(session()).totals());
 }
 
 void ProductReceiptScreen::query()
@@ -314,7 +314,7 @@ void ProductReceiptScreen::query()
     f.byDate = m_byDate->isChecked();
     f.from = m_from->date();
     f.to = m_to->date();
-    auto list = std::make_shared<PagedList>(*session().db, ProductReceiptService::receiptListQuery(f));
+    auto list = ProductReceiptService(session()).receipts(f);
     const int rows = list->count();
     m_lineGrid->setList(list);
     m_summary->setText(QStringLiteral("共%1条库存记录").arg(rows));

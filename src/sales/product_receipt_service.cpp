@@ -8,8 +8,11 @@
 #include "data/rights.h"
 #include "data/values.h"
 #include "data/voucher.h"
-#include "stock/material_stock.h"
+#include "personnel/staff_directory.h"
+#include "production/plot_cost_facts.h"
+#include "production/standing_crops.h"
 #include "sales/product_receipt_cost.h"
+#include "stock/material_stock.h"
 
 namespace arv {
 
@@ -18,7 +21,6 @@ namespace {
 const QString kLines = QStringLiteral("cprk");
 const QString kTotals = QStringLiteral("cpzrk");
 const QString kCost = QStringLiteral("cb");
-const QString kCrops = QStringLiteral("cpzz");
 
 // cprk's columns in table order.
 const QStringList& lineColumns()
@@ -39,13 +41,10 @@ bool isDateColumn(const QString& c)
 
 QString text(const QVariant& v) { return v.toString().trimmed(); }
 
-// Values read from one column of the rows a query selects (NULLs left out).
-QList<double> numbers(const Db& db, const QString& sql, const QVariantList& params)
+QList<double> amounts(const QList<CostRow>& rows)
 {
-    const RowSet rs = db.select(sql, params);
     QList<double> out;
-    for (int r = 0; r < rs.size(); ++r)
-        if (!rs.value(r, 0).isNull()) out << rs.value(r, 0).toDouble();
+    for (const CostRow& r : rows) out << r.amount;
     return out;
 }
 
@@ -84,7 +83,6 @@ struct ProductReceiptService::Checked {
 QString ProductReceiptService::newVoucher() { return QStringLiteral("新的入库单"); }
 QString ProductReceiptService::primaryProduct() { return QStringLiteral("初级产品"); }
 QString ProductReceiptService::processedProduct() { return QStringLiteral("深加工产品"); }
-QString ProductReceiptService::cropMarker() { return QStringLiteral("实际信息"); }
 QString ProductReceiptService::noVoucherMessage() { return QStringLiteral("请选择一个\"入库单号\"选项！"); }
 QString ProductReceiptService::noCropMessage() { return QStringLiteral("请选择种植信息！"); }
 QString ProductReceiptService::noRowMessage() { return QStringLiteral("已经没有记录了！"); }
@@ -106,22 +104,7 @@ QString ProductReceiptService::badDateMessage()
 }
 QString ProductReceiptService::stockLockDetail() { return QStringLiteral("cprk"); }
 
-ListQuery ProductReceiptService::cropListQuery()
-{
-    ListQuery q;
-    q.from = kCrops;
-    q.where = QStringLiteral("备注 = ?");
-    q.params = {cropMarker()};
-    q.fields = {textField(QStringLiteral("土地编号")), textField(QStringLiteral("所属单位")),
-                numberField(QStringLiteral("土地面积")), textField(QStringLiteral("类型")),
-                textField(QStringLiteral("名称")), textField(QStringLiteral("规格")),
-                numberField(QStringLiteral("数量")), textField(QStringLiteral("单位")),
-                numberField(QStringLiteral("金额")), dateField(QStringLiteral("种植时间")),
-                {QStringLiteral("预计采收时间"), QStringLiteral("采收时间"), {}, ListFieldKind::Date, true},
-                dateField(QStringLiteral("调查时间")), textField(QStringLiteral("备注")), rowKeyField()};
-    q.keyField = QStringLiteral("rid");
-    return q;
-}
+ListQuery ProductReceiptService::cropListQuery() { return production::standingCropListQuery(); }
 
 ListQuery ProductReceiptService::receiptListQuery(const ReceiptFilter& f)
 {
@@ -180,21 +163,18 @@ ReceiptSource ProductReceiptService::crop(qint64 cropKey) const
 {
     requireScreenRight(m_session);
     Db& db = *m_session.db;
-    const RowSet rs = db.select(QStringLiteral("SELECT 所属单位, 土地编号, 名称, 规格, 单位, 数量, 种植时间 FROM cpzz "
-                                               "WHERE rid = ?"),
-                                {cropKey});
-    if (rs.isEmpty()) throw Refused(rowGoneMessage());
+    const auto crop = production::standingCrop(db, cropKey);
+    if (!crop) throw Refused(rowGoneMessage());
     ReceiptSource s;
     s.key = cropKey;
-    s.plantingUnit = text(rs.value(0, 0));
-    s.land = text(rs.value(0, 1));
-    s.name = text(rs.value(0, 2));
-    s.spec = text(rs.value(0, 3));
-    s.unit = text(rs.value(0, 4));
-    s.quantity = displayText(rs.value(0, 5));
-    s.plantingTime = rs.value(0, 6).toString();
-    s.origin = text(db.scalar(QStringLiteral("SELECT 单位地址 FROM bm WHERE 单位名称 = ? ORDER BY rid"),
-                              {s.plantingUnit}));
+    s.plantingUnit = crop->unit.trimmed();
+    s.land = crop->plot.trimmed();
+    s.name = crop->name.trimmed();
+    s.spec = crop->spec.trimmed();
+    s.unit = crop->quantityUnit.trimmed();
+    s.quantity = displayText(crop->quantity);
+    s.plantingTime = crop->plantedAt.toString();
+    s.origin = staff::unitAddress(db, s.plantingUnit);
     return s;
 }
 
@@ -245,42 +225,31 @@ QString ProductReceiptService::voucherFor(const ProductReceiptInput& in)
 }
 
 // The plot's cost per unit; writes its cost row (the row found, by key).
-double ProductReceiptService::computeCost(const QVariantList& crop, const QString& land)
+double ProductReceiptService::computeCost(const production::StandingCrop& crop, const QString& land)
 {
     Db& db = *m_session.db;
     const RowSet costRows =
         db.select(QStringLiteral("SELECT rid, 成本价, 时间 FROM cb WHERE 土地编号 = ? ORDER BY rid"), {land});
     if (costRows.size() > 1) return costRows.value(0, 1).toDouble();
 
+    const QVariant since = costRows.isEmpty() ? timeParam(crop.plantedAt) : timeParam(costRows.value(0, 2));
+    const production::PlotCostSources sources = production::plotCostSources(db, land, since, crop.unit.trimmed());
     PlotCostInputs in;
-    in.quantity = db.scalar(QStringLiteral("SELECT sum(数量) FROM cpzz WHERE 土地编号 = ? AND 备注 = ?"),
-                            {land, cropMarker()})
-                      .toDouble();
-    const QVariant since = costRows.isEmpty() ? timeParam(crop.at(5)) : timeParam(costRows.value(0, 2));
-    in.wages = numbers(db, QStringLiteral("SELECT 工资 FROM jjgz WHERE 土地 = ? AND 时间 >= ? ORDER BY rid"),
-                       {land, since});
-    in.wages << numbers(db, QStringLiteral("SELECT 工资 FROM jsgz WHERE 土地 = ? AND 时间 >= ? ORDER BY rid"),
-                        {land, since});
+    in.quantity = production::standingTotals(db, land).quantity;
+    in.wages = amounts(sources.wages);
     if (costRows.isEmpty()) {
-        in.materials = numbers(
-            db, QStringLiteral("SELECT 金额 FROM cpzz WHERE 土地编号 = ? AND 种植时间 >= ? ORDER BY rid"), {land, since});
-        in.rent = db.scalar(QStringLiteral("SELECT 每生产周期租金 FROM td WHERE 土地编号 = ? "
-                                           "ORDER BY CASE WHEN 所属单位 = ? THEN 0 ELSE 1 END, rid"),
-                            {land, crop.at(1)})
-                      .toDouble();
+        in.materials = amounts(sources.plantings);
+        in.rent = sources.rent.value_or(0);
     } else {
         in.earlierCost = costRows.value(0, 1).toDouble();
     }
-    in.materials << numbers(db,
-                            QStringLiteral("SELECT 金额 FROM gzjd WHERE 土地 = ? AND 时间 >= ? AND 生产资料 IS NOT NULL "
-                                           "ORDER BY rid"),
-                            {land, since});
+    in.materials << amounts(sources.workMaterials);
     const double cost = plotUnitCost(in, land);
     const QDateTime now = m_session.now();
     if (costRows.isEmpty())
         db.insert(kCost, {{QStringLiteral("土地编号"), land},
-                          {QStringLiteral("类型"), crop.at(2)},
-                          {QStringLiteral("名称"), crop.at(3)},
+                          {QStringLiteral("类型"), crop.type},
+                          {QStringLiteral("名称"), crop.name},
                           {QStringLiteral("成本价"), cost},
                           {QStringLiteral("时间"), now}});
     else
@@ -320,22 +289,18 @@ QString ProductReceiptService::receiveHarvest(qint64 cropKey, const ProductRecei
         number = voucherFor(in);
         db.lock(Lock::Stock, stockLockDetail());
         // The crop as it stands now: another client may have received it.
-        const RowSet rs = db.select(QStringLiteral("SELECT 土地编号, 所属单位, 类型, 名称, 数量, 种植时间, 备注 "
-                                                   "FROM cpzz WHERE rid = ?"),
-                                    {cropKey});
-        if (rs.isEmpty() || text(rs.value(0, 6)) != cropMarker()) throw Refused(rowGoneMessage());
-        const QVariantList crop = rs.row(0);
-        const QString land = text(crop.at(0));
-        const QString plantingUnit = text(crop.at(1));
-        const QString name = text(crop.at(3));
-        if (plantingUnit.isEmpty() || name.isEmpty() || land.isEmpty() || crop.at(4).isNull() ||
+        const auto crop = production::standingCrop(db, cropKey);
+        if (!crop) throw Refused(rowGoneMessage());
+        const QString land = crop->plot.trimmed();
+        const QString plantingUnit = crop->unit.trimmed();
+        const QString name = crop->name.trimmed();
+        if (plantingUnit.isEmpty() || name.isEmpty() || land.isEmpty() || crop->quantity.isNull() ||
             in.unit.trimmed().isEmpty())
             throw Refused(noCropMessage());
-        const double quantity = crop.at(4).toDouble();
+        const double quantity = crop->quantity.toDouble();
         if (!std::isfinite(quantity) || quantity <= 0) throw Refused(badQuantityMessage());
         const Checked c = check(in);
-        const QString origin = text(db.scalar(
-            QStringLiteral("SELECT 单位地址 FROM bm WHERE 单位名称 = ? ORDER BY rid"), {plantingUnit}));
+        const QString origin = staff::unitAddress(db, plantingUnit);
         ColumnValues line = {{QStringLiteral("入库单号"), number},
                              {QStringLiteral("产品类型"), primaryProduct()},
                              {QStringLiteral("名称"), name},
@@ -350,17 +315,15 @@ QString ProductReceiptService::receiveHarvest(qint64 cropKey, const ProductRecei
                              {QStringLiteral("土地"), land},
                              {QStringLiteral("入库时间"), c.receiptDate},
                              {QStringLiteral("保质期至"), QDateTime(c.expiry, QTime(0, 0))},
-                             {QStringLiteral("种植时间"), timeParam(crop.at(5))},
+                             {QStringLiteral("种植时间"), timeParam(crop->plantedAt)},
                              {QStringLiteral("经办人"), in.handler},
                              {QStringLiteral("备注"), in.remark}};
         // Every length is checked before the first write.
         db.convert(kLines, line);
         db.convert(kTotals, {{QStringLiteral("单位"), in.unit}, {QStringLiteral("规格"), in.spec}});
-        line[8].second = computeCost(crop, land);
+        line[8].second = computeCost(*crop, land);
         db.insert(kLines, line);
-        consume(db, kCrops, cropKey, crop.at(4));
-        unlinkIssue(db, kCrops, cropKey);  // the crop's material stays issued
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM cpzz WHERE 土地编号 = ?"), {land}).toLongLong() == 0)
+        if (!production::harvestCrop(db, *crop))
             db.exec(QStringLiteral("DELETE FROM cb WHERE 土地编号 = ?"), {land});
         addToTotals(primaryProduct(), name, in.spec, in.unit, quantity);
     });
@@ -463,6 +426,24 @@ RowSet ProductReceiptService::voucherRows(const QString& voucher) const
         for (const auto& [column, length] : cuts)
             if (!rs.value(r, column).isNull()) rs.rows.setCell(r, column, text(rs.value(r, column)).left(length));
     return rs;
+}
+
+std::shared_ptr<PagedList> ProductReceiptService::crops() const
+{
+    requireScreenRight(m_session);
+    return std::make_shared<PagedList>(*m_session.db, cropListQuery());
+}
+
+std::shared_ptr<PagedList> ProductReceiptService::receipts(const ReceiptFilter& filter) const
+{
+    requireScreenRight(m_session);
+    return std::make_shared<PagedList>(*m_session.db, receiptListQuery(filter));
+}
+
+std::shared_ptr<PagedList> ProductReceiptService::totals() const
+{
+    requireScreenRight(m_session);
+    return std::make_shared<PagedList>(*m_session.db, totalsListQuery());
 }
 
 }  // namespace arv

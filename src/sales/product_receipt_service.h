@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -9,6 +10,10 @@
 #include "data/session.h"
 
 namespace arv {
+
+namespace production {
+struct StandingCrop;
+}
 
 // The inputs of 入库 as typed or chosen. Name, land, quantity and planting
 // unit are never taken from here: they come from the crop or the source
@@ -69,7 +74,6 @@ public:
     static QString newVoucher();          // 新的入库单
     static QString primaryProduct();      // 初级产品
     static QString processedProduct();    // 深加工产品
-    static QString cropMarker();          // 实际信息 (a standing crop)
     static QString noVoucherMessage();    // 请选择一个"入库单号"选项！
     static QString noCropMessage();       // 请选择种植信息！
     static QString noRowMessage();        // 已经没有记录了！
@@ -88,6 +92,10 @@ public:
     // The receipt lines (every column of cprk in table order) the filter selects.
     static ListQuery receiptListQuery(const ReceiptFilter& filter);
     static ListQuery totalsListQuery();
+    // The screen's lists (production management or funds right).
+    std::shared_ptr<PagedList> crops() const;
+    std::shared_ptr<PagedList> receipts(const ReceiptFilter& filter) const;
+    std::shared_ptr<PagedList> totals() const;
 
     // "新的入库单" and each voucher number of cprk once, in table order.
     QStringList voucherNumbers() const;
@@ -111,7 +119,7 @@ public:
 private:
     struct Checked;
     Checked check(const ProductReceiptInput& input) const;
-    double computeCost(const QVariantList& crop, const QString& land);
+    double computeCost(const production::StandingCrop& crop, const QString& land);
     void addToTotals(const QString& type, const QString& name, const QString& spec, const QString& unit,
                      double quantity);
     QString voucherFor(const ProductReceiptInput& input);

@@ -9,9 +9,11 @@ namespace arv {
 
 RowSet ProductReportService::stockRows(bool withCost) const
 {
-    // Opened from the receipt screen (production management) or the issue screen (funds).
+    // Opened from the receipt screen (production management) or the issue
+    // screen (funds); cost prices only for production management.
+    if (withCost) requireRight(m_session, Right::ProductionManagement);
     if (!hasRight(m_session, Right::ProductionManagement) && !hasRight(m_session, Right::Funds))
-        throw Refused(rightRefusal(withCost ? Right::ProductionManagement : Right::Funds));
+        throw Refused(rightRefusal(Right::Funds));
     return m_session.db->select(
         QStringLiteral("SELECT DISTINCT 产品类型, 名称, 加工后名称, 数量, 单位, 等级, 规格, 保质期至, %1 AS 成本价 "
                        "FROM cprk ORDER BY 保质期至 DESC NULLS LAST")

@@ -350,7 +350,7 @@ SaleOutcome ProductSaleService::sell(qint64 lineKey, const SaleInput& in)
         // Lengths of every row this sale writes, before the first write.
         db.convert(kSales, sale);
         if (paidFen > 0)
-            db.convert(QStringLiteral("zj"), {{QStringLiteral("类型"), fundsType()}, {QStringLiteral("备注"), remark}});
+            FundsLedger(db).checkTexts(fundsType(), remark);
 
         const double remaining = roundGeneral(l.quantity - double(*qty));
         if (formatGeneral(remaining) == QLatin1String("0")) {
@@ -360,8 +360,7 @@ SaleOutcome ProductSaleService::sell(qint64 lineKey, const SaleInput& in)
             db.updateRow(kStock, lineKey, {{QStringLiteral("数量"), remaining}});
         }
         if (paidFen > 0) {
-            out.fundsId = FundsLedger(db).bookIncome(fundsType(), toYuan(paidFen), *day, remark).id;
-            m_session.events->ledgerWritten();
+            out.fundsId = FundsLedger(m_session).bookIncome(fundsType(), Money::fromFen(paidFen), *day, remark).id;
         }
         out.saleKey = db.insert(kSales, sale);
     });

@@ -77,12 +77,12 @@ PaymentOutcome SettlementService::pay(qint64 saleKey, const QString& amount)
         const QString remark = rs.value(0, 1).toString().trimmed() + displayText(rs.value(0, 5)).trimmed() +
                                QStringLiteral("购买商品：") + rs.value(0, 2).toString().trimmed() +
                                QStringLiteral("的余款");
-        db.convert(QStringLiteral("zj"), {{QStringLiteral("备注"), remark}});
-        out.fundsId = FundsLedger(db).bookIncome(ProductSaleService::fundsType(), toYuan(paid), m_session.today(),
+        FundsLedger ledger(m_session);
+        ledger.checkTexts(ProductSaleService::fundsType(), remark);
+        out.fundsId = ledger.bookIncome(ProductSaleService::fundsType(), Money::fromFen(paid), m_session.today(),
                                                  remark).id;
         db.updateRow(kSales, saleKey,
                      {{QStringLiteral("未结金额"), toYuan(out.restFen)}, {QStringLiteral("结款情况"), out.state}});
-        m_session.events->ledgerWritten();
     });
     return out;
 }

@@ -213,10 +213,9 @@ MaterialReceiptStored MaterialReceiptService::store(const NewMaterialReceipt& in
         if (amountFen > 0) {
             const QString remark = QStringLiteral("购买\"") + in.name.trimmed() + QStringLiteral("\"") + in.quantity.trimmed() +
                                    in.unit.trimmed();
-            out.fundsId = FundsLedger(db).bookExpense(QStringLiteral("购买") + type, toYuan(amountFen), received, remark).id;
+            out.fundsId = FundsLedger(m_session).bookExpense(QStringLiteral("购买") + type, Money::fromFen(amountFen), received, remark).id;
         }
     });
-    if (out.fundsId >= 0) m_session.events->ledgerWritten();
     return out;
 }
 

@@ -434,6 +434,19 @@ void TstDb::locksInOrder()
         db.lock(Lock::Funds);
     });
     QVERIFY_THROWS_EXCEPTION(DbError, db.lock(Lock::Funds));  // outside a transaction
+    // Out of order is an error in this build too, and the action writes nothing.
+    const qint64 before = db.scalar(QStringLiteral("SELECT count(*) FROM rylx")).toLongLong();
+    QVERIFY_THROWS_EXCEPTION(DbError, db.transaction([&] {
+        db.insert(QStringLiteral("rylx"), {{QStringLiteral("人员类型"), QStringLiteral("锁次序")}});
+        db.lock(Lock::Funds);
+        db.lock(Lock::Stock);
+    }));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM rylx")).toLongLong(), before);
+    // The next action starts with no lock held.
+    db.transaction([&] {
+        db.lock(Lock::Stock);
+        db.lock(Lock::Funds);
+    });
 }
 
 // One PREPARE per statement text and connection, however often it runs.

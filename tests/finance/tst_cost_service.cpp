@@ -6,6 +6,7 @@
 #include "data/errors.h"
 #include "data/rights.h"
 #include "finance/cost_service.h"
+#include "sales/product_receipt_service.h"
 #include "refusal.h"
 #include "test_db.h"
 
@@ -97,6 +98,7 @@ private slots:
     void budgetRefusals();
     void twoClientsSavingOnePlotLeaveOneRow();
     void quotesInPlotTextsAreValues();
+    void harvestUnitCostAgreesWithTheCostScreen();
 
 private:
     SharedAccountSet m_shared;
@@ -280,6 +282,46 @@ void TstCostService::quotesInPlotTextsAreValues()
     QCOMPARE(budgetRows(set.db(), hostile), 1);
     QCOMPARE(budgetRows(set.db(), QStringLiteral("A01")), 0);
     QCOMPARE(service.plot(QStringLiteral("A01")).costPerMu, QStringLiteral("1000.00"));
+}
+
+// One number given to two units, the crop on the second unit's row, and a
+// work record whose material is blank: the unit cost stored at the harvest
+// equals the cost per unit the cost screen shows just before it.
+void TstCostService::harvestUnitCostAgreesWithTheCostScreen()
+{
+    TestAccountSet set;
+    Session session = set.session();
+    Db& db = set.db();
+    const QString p = QStringLiteral("P1");
+    const QDateTime t = at(2024, 3, 1);
+    for (const auto& [unit, rent] : {std::pair{s(u"一分场"), 100.0}, std::pair{s(u"二分场"), 300.0}})
+        db.insert(s(u"td"), {{s(u"土地编号"), p}, {s(u"面积"), 2.0}, {s(u"土地类型"), s(u"租入地")},
+                             {s(u"每生产周期租金"), rent}, {s(u"所属单位"), unit}});
+    auto crop = [&](const QString& remark, double quantity, double amount) {
+        return db.insert(s(u"cpzz"), {{s(u"土地编号"), p}, {s(u"所属单位"), s(u"二分场")}, {s(u"土地面积"), 2.0},
+                                      {s(u"类型"), s(u"蔬菜")}, {s(u"名称"), s(u"黄瓜")}, {s(u"数量"), quantity},
+                                      {s(u"单位"), s(u"公斤")}, {s(u"金额"), amount}, {s(u"种植时间"), t},
+                                      {s(u"备注"), remark}});
+    };
+    crop(s(u"原始种植信息"), 100, 200);
+    const qint64 standing = crop(s(u"实际信息"), 10, 0);
+    wage(db, s(u"jjgz"), p, s(u"采摘"), 400, at(2024, 4, 1));
+    workRecord(db, p, s(u"复合肥"), 50, at(2024, 4, 2));
+    workRecord(db, p, QStringLiteral("  "), 999, at(2024, 4, 3));  // no material named
+
+    // (400 wages + 250 materials + 300 rent of 二分场's row) / 10 公斤
+    const CostView before = CostService(session).plot(p);
+    QCOMPARE(before.rent, QStringLiteral("300"));
+    QCOMPARE(before.costPerUnit, s(u"95.00元/公斤"));
+
+    ProductReceiptInput in;
+    in.voucher = ProductReceiptService::newVoucher();
+    in.expiry = QDate(2024, 6, 30);
+    in.unit = s(u"公斤");
+    in.receiptDate = QStringLiteral("2024-05-20");
+    ProductReceiptService(session).receiveHarvest(standing, in);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT 成本价 FROM cprk")).toDouble(), 95.0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT 成本价 FROM cb WHERE 土地编号 = ?"), {p}).toDouble(), 95.0);
 }
 
 QTEST_GUILESS_MAIN(TstCostService)

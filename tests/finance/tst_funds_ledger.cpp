@@ -63,11 +63,11 @@ void TstFundsLedger::checkedExpenseAgainstBalance()
     TestAccountSet set;
     FundsLedger ledger(set.db());
     const QDate day(2024, 5, 20);
-    ledger.bookIncome(QStringLiteral("原始资金"), 10000, day, {});
-    ledger.bookExpense(QStringLiteral("购买工具"), 6000, day, {});
+    ledger.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(10000), day, {});
+    ledger.bookExpense(QStringLiteral("购买工具"), Money::fromYuan(6000), day, {});
     QCOMPARE(ledger.totals().balance(), 4000.0);
 
-    const Booking b = ledger.bookCheckedExpense(QStringLiteral("临工计件工资"), amount, day, QStringLiteral("备注"));
+    const Booking b = ledger.bookCheckedExpense(QStringLiteral("临工计件工资"), Money::fromYuan(amount), day, QStringLiteral("备注"));
     QCOMPARE(b.booked, booked);
     const int rows = set.db().scalar(QStringLiteral("SELECT count(*) FROM zj")).toInt();
     QCOMPARE(rows, booked ? 3 : 2);
@@ -80,8 +80,8 @@ void TstFundsLedger::expenseStoredNegativeIncomePositive()
 {
     TestAccountSet set;
     FundsLedger ledger(set.db());
-    const Booking in = ledger.bookIncome(QStringLiteral("上级拨款"), 500, QDate(2024, 5, 1), QStringLiteral(" 拨款 "));
-    const Booking out = ledger.bookCheckedExpense(QStringLiteral("购买耗材"), 120.5, QDate(2024, 5, 2), QString());
+    const Booking in = ledger.bookIncome(QStringLiteral("上级拨款"), Money::fromYuan(500), QDate(2024, 5, 1), QStringLiteral(" 拨款 "));
+    const Booking out = ledger.bookCheckedExpense(QStringLiteral("购买耗材"), Money::fromYuan(120.5), QDate(2024, 5, 2), QString());
     QVERIFY(in.booked && out.booked);
     QVERIFY(out.id > in.id);
     const RowSet rs = set.db().select(QStringLiteral("SELECT 类型, 金额, 时间, 备注 FROM zj ORDER BY \"ID\""));
@@ -100,10 +100,10 @@ void TstFundsLedger::uncheckedExpenseMayOverspend()
 {
     TestAccountSet set;
     FundsLedger ledger(set.db());
-    const Booking b = ledger.bookExpense(QStringLiteral("购买生产资料"), 300, QDate(2024, 5, 20), {});
+    const Booking b = ledger.bookExpense(QStringLiteral("购买生产资料"), Money::fromYuan(300), QDate(2024, 5, 20), {});
     QVERIFY(b.booked);
     QCOMPARE(ledger.totals().balance(), -300.0);
-    QVERIFY(!ledger.bookCheckedExpense(QStringLiteral("购买工具"), 0.01, QDate(2024, 5, 20), {}).booked);
+    QVERIFY(!ledger.bookCheckedExpense(QStringLiteral("购买工具"), Money::fromYuan(0.01), QDate(2024, 5, 20), {}).booked);
 }
 
 void TstFundsLedger::totalsOfEmptyLedgerAreZero()
@@ -114,17 +114,17 @@ void TstFundsLedger::totalsOfEmptyLedgerAreZero()
     QCOMPARE(t.expense, 0.0);
     QCOMPARE(t.balance(), 0.0);
     // Zero is not enough for any expense.
-    QVERIFY(!FundsLedger(set.db()).bookCheckedExpense(QStringLiteral("其它"), 1, QDate(2024, 5, 20), {}).booked);
+    QVERIFY(!FundsLedger(set.db()).bookCheckedExpense(QStringLiteral("其它"), Money::fromYuan(1), QDate(2024, 5, 20), {}).booked);
 }
 
 void TstFundsLedger::totalsOfRangeIncludeToDay()
 {
     TestAccountSet set;
     FundsLedger ledger(set.db());
-    ledger.bookIncome(QStringLiteral("原始资金"), 100, QDate(2024, 4, 30), {});
-    ledger.bookIncome(QStringLiteral("原始资金"), 10, QDate(2024, 5, 1), {});
-    ledger.bookExpense(QStringLiteral("购买工具"), 3, QDate(2024, 5, 20), {});
-    ledger.bookExpense(QStringLiteral("购买工具"), 7, QDate(2024, 5, 21), {});
+    ledger.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(100), QDate(2024, 4, 30), {});
+    ledger.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(10), QDate(2024, 5, 1), {});
+    ledger.bookExpense(QStringLiteral("购买工具"), Money::fromYuan(3), QDate(2024, 5, 20), {});
+    ledger.bookExpense(QStringLiteral("购买工具"), Money::fromYuan(7), QDate(2024, 5, 21), {});
     const FundsTotals t = ledger.totals(QDate(2024, 5, 1), QDate(2024, 5, 20));
     QCOMPARE(t.income, 10.0);
     QCOMPARE(t.expense, 3.0);
@@ -134,8 +134,8 @@ void TstFundsLedger::deleteEntry()
 {
     TestAccountSet set;
     FundsLedger ledger(set.db());
-    const Booking a = ledger.bookIncome(QStringLiteral("原始资金"), 100, QDate(2024, 5, 1), {});
-    const Booking b = ledger.bookIncome(QStringLiteral("其它"), 5, QDate(2024, 5, 1), {});
+    const Booking a = ledger.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(100), QDate(2024, 5, 1), {});
+    const Booking b = ledger.bookIncome(QStringLiteral("其它"), Money::fromYuan(5), QDate(2024, 5, 1), {});
     ledger.deleteEntry(a.id);
     QCOMPARE(set.db().scalar(QStringLiteral("SELECT count(*) FROM zj")).toInt(), 1);
     QCOMPARE(set.db().scalar(QStringLiteral("SELECT \"ID\" FROM zj")).toLongLong(), b.id);
@@ -148,10 +148,10 @@ void TstFundsLedger::bookingJoinsCallersTransaction()
     TestAccountSet set;
     Db& db = set.db();
     FundsLedger ledger(db);
-    ledger.bookIncome(QStringLiteral("原始资金"), 100, QDate(2024, 5, 1), {});
+    ledger.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(100), QDate(2024, 5, 1), {});
     // A caller that fails after booking takes the booking back with it.
     QVERIFY_THROWS_EXCEPTION(Refused, db.transaction([&] {
-        QVERIFY(ledger.bookCheckedExpense(QStringLiteral("职工工资"), 60, QDate(2024, 5, 1), {}).booked);
+        QVERIFY(ledger.bookCheckedExpense(QStringLiteral("职工工资"), Money::fromYuan(60), QDate(2024, 5, 1), {}).booked);
         throw Refused(QStringLiteral("stop"));
     }));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM zj")).toInt(), 1);
@@ -171,11 +171,11 @@ void TstFundsLedger::raceTwoClientsOnlyOneExpenseFits()
         FundsLedger l(db);
         for (int r = 0; r < rounds; ++r) {
             if (who == 2) {
-                l.bookIncome(QStringLiteral("上级拨款"), 100 - l.totals().balance(), QDate(2024, 5, 20), {});
+                l.bookIncome(QStringLiteral("上级拨款"), Money::fromYuan(100 - l.totals().balance()), QDate(2024, 5, 20), {});
                 bookedThisRound = 0;
             }
             sync.arriveAndWait();  // the balance is 100 now
-            if (who != 2 && l.bookCheckedExpense(QStringLiteral("临工计时工资"), 60, QDate(2024, 5, 20), {}).booked)
+            if (who != 2 && l.bookCheckedExpense(QStringLiteral("临工计时工资"), Money::fromYuan(60), QDate(2024, 5, 20), {}).booked)
                 ++bookedThisRound;
             sync.arriveAndWait();  // both have tried
             if (who == 2) booked[r] = bookedThisRound.load();
@@ -206,12 +206,12 @@ void TstFundsLedger::inexactDecimalsCompareAtStoredPrecision()
     TestAccountSet set;
     FundsLedger ledger(set.db());
     const QDate day(2024, 5, 20);
-    for (double a : incomes) QVERIFY(ledger.bookIncome(QStringLiteral("其它"), a, day, {}).booked);
-    for (double a : expenses) QVERIFY2(ledger.bookCheckedExpense(QStringLiteral("其它"), a, day, {}).booked, qPrintable(QString::number(a)));
+    for (double a : incomes) QVERIFY(ledger.bookIncome(QStringLiteral("其它"), Money::fromYuan(a), day, {}).booked);
+    for (double a : expenses) QVERIFY2(ledger.bookCheckedExpense(QStringLiteral("其它"), Money::fromYuan(a), day, {}).booked, qPrintable(QString::number(a)));
     QCOMPARE(ledger.totals().balanceFen(), storedFen(balance));
     QCOMPARE(ledger.totals().balance(), balance);
     // A fen more is refused.
-    QVERIFY(!ledger.bookCheckedExpense(QStringLiteral("其它"), 0.01, day, {}).booked);
+    QVERIFY(!ledger.bookCheckedExpense(QStringLiteral("其它"), Money::fromYuan(0.01), day, {}).booked);
     verifyKept(ledger);
 }
 
@@ -243,11 +243,11 @@ void TstFundsLedger::badAmountsRefusedNothingWritten()
     TestAccountSet set;
     FundsLedger ledger(set.db());
     const QDate day(2024, 5, 20);
-    ledger.bookIncome(QStringLiteral("原始资金"), 1000, day, {});
+    ledger.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(1000), day, {});
     try {
-        if (kind == 0) ledger.bookCheckedExpense(QStringLiteral("其它"), amount, day, {});
-        if (kind == 1) ledger.bookExpense(QStringLiteral("其它"), amount, day, {});
-        if (kind == 2) ledger.bookIncome(QStringLiteral("其它"), amount, day, {});
+        if (kind == 0) ledger.bookCheckedExpense(QStringLiteral("其它"), Money::fromYuan(amount), day, {});
+        if (kind == 1) ledger.bookExpense(QStringLiteral("其它"), Money::fromYuan(amount), day, {});
+        if (kind == 2) ledger.bookIncome(QStringLiteral("其它"), Money::fromYuan(amount), day, {});
         QFAIL("the amount was accepted");
     } catch (const Refused& r) {
         QCOMPARE(r.message(), message);
@@ -256,8 +256,15 @@ void TstFundsLedger::badAmountsRefusedNothingWritten()
     QCOMPARE(ledger.totals().balance(), 1000.0);
     verifyKept(ledger);
     // The ceiling itself is accepted.
-    QVERIFY(ledger.bookIncome(QStringLiteral("其它"), kMaxYuan, day, {}).booked);
+    QVERIFY(ledger.bookIncome(QStringLiteral("其它"), Money::fromYuan(kMaxYuan), day, {}).booked);
     QCOMPARE(ledger.totals().balance(), kMaxYuan + 1000);
+    // Fen made elsewhere are held to the same rule by the ledger itself; a
+    // double or bare fen never become money by themselves.
+    QVERIFY_THROWS_EXCEPTION(Refused, ledger.bookIncome(QStringLiteral("其它"), Money::fromFen(-1), day, {}));
+    QVERIFY_THROWS_EXCEPTION(
+        Refused, ledger.bookExpense(QStringLiteral("其它"), Money::fromFen(Fen(kMaxYuan * 100) + 1), day, {}));
+    QCOMPARE(zjRows(set.db()), 2);
+    static_assert(!std::is_convertible_v<double, Money> && !std::is_convertible_v<Fen, Money>);
 }
 
 void TstFundsLedger::keptTotalsFollowEveryWrite()
@@ -268,11 +275,11 @@ void TstFundsLedger::keptTotalsFollowEveryWrite()
     const QDate day(2024, 5, 20);
     QCOMPARE(ledger.totals().balanceFen(), 0);  // new account set
     verifyKept(ledger);
-    const qint64 income = ledger.bookIncome(QStringLiteral("原始资金"), 1000.55, day, {}).id;
+    const qint64 income = ledger.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(1000.55), day, {}).id;
     verifyKept(ledger);
-    const qint64 checked = ledger.bookCheckedExpense(QStringLiteral("购买工具"), 200.2, day, {}).id;
+    const qint64 checked = ledger.bookCheckedExpense(QStringLiteral("购买工具"), Money::fromYuan(200.2), day, {}).id;
     verifyKept(ledger);
-    ledger.bookExpense(QStringLiteral("土地租金"), 5000.1, day, {});
+    ledger.bookExpense(QStringLiteral("土地租金"), Money::fromYuan(5000.1), day, {});
     verifyKept(ledger);
     QCOMPARE(ledger.totals().balance(), 1000.55 - 200.2 - 5000.1);
     ledger.deleteEntry(checked);
@@ -283,7 +290,7 @@ void TstFundsLedger::keptTotalsFollowEveryWrite()
     // A write that rolls back leaves the kept totals as they were.
     try {
         db.transaction([&] {
-            ledger.bookIncome(QStringLiteral("其它"), 7, day, {});
+            ledger.bookIncome(QStringLiteral("其它"), Money::fromYuan(7), day, {});
             throw Refused(QStringLiteral("stop"));
         });
     } catch (const Refused&) {
@@ -303,9 +310,9 @@ void TstFundsLedger::checkFindsAndRepairsTamperedTotals()
     Db& db = set.db();
     FundsLedger ledger(db);
     const QDate day(2024, 5, 20);
-    ledger.bookIncome(QStringLiteral("原始资金"), 100.1, day, {});
-    ledger.bookIncome(QStringLiteral("原始资金"), 200.2, day, {});
-    ledger.bookExpense(QStringLiteral("其它"), 50, day, {});
+    ledger.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(100.1), day, {});
+    ledger.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(200.2), day, {});
+    ledger.bookExpense(QStringLiteral("其它"), Money::fromYuan(50), day, {});
     FundsCheck c = ledger.check();
     QVERIFY(!c.repaired);
     QCOMPARE(c.kept.incomeFen, 30030);
@@ -321,8 +328,8 @@ void TstFundsLedger::checkFindsAndRepairsTamperedTotals()
 
     // Missing totals are rebuilt by the next booking.
     db.exec(QStringLiteral("DELETE FROM arv_state"));
-    QVERIFY(!ledger.bookCheckedExpense(QStringLiteral("其它"), 250.31, day, {}).booked);
-    QVERIFY(ledger.bookCheckedExpense(QStringLiteral("其它"), 250.3, day, {}).booked);
+    QVERIFY(!ledger.bookCheckedExpense(QStringLiteral("其它"), Money::fromYuan(250.31), day, {}).booked);
+    QVERIFY(ledger.bookCheckedExpense(QStringLiteral("其它"), Money::fromYuan(250.3), day, {}).booked);
     verifyKept(ledger);
     QCOMPARE(ledger.totals().balanceFen(), 0);
 }
@@ -334,15 +341,15 @@ void TstFundsLedger::raceManyBookingsNoLostUpdate()
     TestAccountSet set;
     const QString name = set.name();
     FundsLedger main(set.db());
-    main.bookIncome(QStringLiteral("原始资金"), 500, QDate(2024, 5, 20), {});
+    main.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(500), QDate(2024, 5, 20), {});
     constexpr int rounds = 40;
     std::atomic<int> expenses{0};
     const QStringList failures = runClients(name, 2, [&](int who, Db& db, ClientBarrier& sync) {
         FundsLedger l(db);
         for (int r = 0; r < rounds; ++r) {
             sync.arriveAndWait();
-            if (l.bookCheckedExpense(QStringLiteral("其它"), 13.37, QDate(2024, 5, 20), {}).booked) ++expenses;
-            if (who == 0 && r % 4 == 0) l.bookIncome(QStringLiteral("其它"), 10.01, QDate(2024, 5, 20), {});
+            if (l.bookCheckedExpense(QStringLiteral("其它"), Money::fromYuan(13.37), QDate(2024, 5, 20), {}).booked) ++expenses;
+            if (who == 0 && r % 4 == 0) l.bookIncome(QStringLiteral("其它"), Money::fromYuan(10.01), QDate(2024, 5, 20), {});
         }
     });
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));

@@ -26,15 +26,15 @@ namespace {
 void fillSample(Db& db)
 {
     FundsLedger l(db);
-    l.bookIncome(QStringLiteral("原始资金"), 50000, QDate(2024, 1, 2), QStringLiteral("开办资金"));
-    l.bookIncome(QStringLiteral("上级拨款"), 12000, QDate(2024, 3, 1), {});
-    l.bookExpense(QStringLiteral("购买机械"), 18000, QDate(2024, 3, 12), QStringLiteral("拖拉机一台"));
-    l.bookIncome(QStringLiteral("产品销售额"), 8600, QDate(2024, 4, 18), QStringLiteral("苹果苗 2000 株"));
-    l.bookExpense(QStringLiteral("职工工资"), 9450, QDate(2024, 4, 30), QStringLiteral("04月工资"));
-    l.bookExpense(QStringLiteral("交纳税款"), 1320.5, QDate(2024, 5, 10), {});
-    l.bookIncome(QStringLiteral("副产品销售"), 730, QDate(2024, 5, 16), {});
-    l.bookExpense(QStringLiteral("购买工具"), 0.4, QDate(2024, 5, 18), QStringLiteral("不到半元"));
-    l.bookExpense(QStringLiteral("临工计件工资"), 2400, QDate(2024, 5, 19), QStringLiteral("2024年05月计件工资(2024-05-19 结算)"));
+    l.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(50000), QDate(2024, 1, 2), QStringLiteral("开办资金"));
+    l.bookIncome(QStringLiteral("上级拨款"), Money::fromYuan(12000), QDate(2024, 3, 1), {});
+    l.bookExpense(QStringLiteral("购买机械"), Money::fromYuan(18000), QDate(2024, 3, 12), QStringLiteral("拖拉机一台"));
+    l.bookIncome(QStringLiteral("产品销售额"), Money::fromYuan(8600), QDate(2024, 4, 18), QStringLiteral("苹果苗 2000 株"));
+    l.bookExpense(QStringLiteral("职工工资"), Money::fromYuan(9450), QDate(2024, 4, 30), QStringLiteral("04月工资"));
+    l.bookExpense(QStringLiteral("交纳税款"), Money::fromYuan(1320.5), QDate(2024, 5, 10), {});
+    l.bookIncome(QStringLiteral("副产品销售"), Money::fromYuan(730), QDate(2024, 5, 16), {});
+    l.bookExpense(QStringLiteral("购买工具"), Money::fromYuan(0.4), QDate(2024, 5, 18), QStringLiteral("不到半元"));
+    l.bookExpense(QStringLiteral("临工计件工资"), Money::fromYuan(2400), QDate(2024, 5, 19), QStringLiteral("2024年05月计件工资(2024-05-19 结算)"));
 }
 
 }  // namespace
@@ -244,8 +244,8 @@ void TstFundsScreen::incomeEntry()
 void TstFundsScreen::expenseOverBalanceKeepsInputs()
 {
     FundsLedger l(m_set->db());
-    l.bookIncome(QStringLiteral("原始资金"), 10000, QDate(2024, 5, 1), {});
-    l.bookExpense(QStringLiteral("购买车辆"), 6000, QDate(2024, 5, 2), {});
+    l.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(10000), QDate(2024, 5, 1), {});
+    l.bookExpense(QStringLiteral("购买车辆"), Money::fromYuan(6000), QDate(2024, 5, 2), {});
     m_screen->show();
     child<QLineEdit>("expenseAmount")->setText(QStringLiteral("4000.5"));
     child<QLineEdit>("expenseRemark")->setText(QStringLiteral("备用"));
@@ -306,7 +306,7 @@ void TstFundsScreen::deleteWithEmptyList()
 
 void TstFundsScreen::pressExpenseForOtherScreen()
 {
-    FundsLedger(m_set->db()).bookIncome(QStringLiteral("原始资金"), 1000, QDate(2024, 5, 1), {});
+    FundsLedger(m_set->db()).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(1000), QDate(2024, 5, 1), {});
     m_session.permissions.funds = false;  // e.g. a land-number user
     const EntryOutcome over = m_screen->pressExpense({QStringLiteral("1000.5"), QStringLiteral("土地租金"), QStringLiteral("一分场12号土地租入租金")}, Right::ProductionData);
     QCOMPARE(over.result, EntryResult::OverBalance);
@@ -327,7 +327,7 @@ void TstFundsScreen::bookedElsewhereClearsInputs()
     m_screen->show();
     for (const char* input : {"incomeAmount", "incomeRemark", "expenseAmount", "expenseRemark"})
         child<QLineEdit>(input)->setText(QStringLiteral("1"));
-    FundsLedger(m_set->db()).bookIncome(QStringLiteral("原始资金"), 10, QDate(2024, 5, 20), {});
+    FundsLedger(m_set->db()).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(10), QDate(2024, 5, 20), {});
     m_screen->incomeBookedElsewhere();
     QCOMPARE(child<QLineEdit>("incomeAmount")->text(), QString());
     QCOMPARE(child<QLineEdit>("expenseAmount")->text(), QStringLiteral("1"));
@@ -364,7 +364,7 @@ void TstFundsScreen::bookingUpdatesTheShownList()
     // A long ledger: the list shows its first page, more as it scrolls.
     m_set->db().transaction([&] {
         FundsLedger ledger(m_set->db());
-        for (int i = 0; i < 450; ++i) ledger.bookIncome(QStringLiteral("其它"), 1, QDate(2024, 5, 1), {});
+        for (int i = 0; i < 450; ++i) ledger.bookIncome(QStringLiteral("其它"), Money::fromYuan(1), QDate(2024, 5, 1), {});
     });
     m_screen->show();
     ListGrid* grid = child<ListGrid>("grid");
@@ -437,9 +437,9 @@ QColor balanceColour(QLabel* l) { return l->palette().color(QPalette::WindowText
 void TstFundsScreen::inexactBalanceLine()
 {
     FundsLedger l(m_set->db());
-    l.bookIncome(QStringLiteral("原始资金"), 300.3, QDate(2024, 5, 1), {});
-    l.bookExpense(QStringLiteral("购买工具"), 100.1, QDate(2024, 5, 2), {});
-    l.bookExpense(QStringLiteral("购买工具"), 200.2, QDate(2024, 5, 3), {});
+    l.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(300.3), QDate(2024, 5, 1), {});
+    l.bookExpense(QStringLiteral("购买工具"), Money::fromYuan(100.1), QDate(2024, 5, 2), {});
+    l.bookExpense(QStringLiteral("购买工具"), Money::fromYuan(200.2), QDate(2024, 5, 3), {});
     m_screen->show();
     auto* balance = child<QLabel>("balance");
     QCOMPARE(balance->text(), QStringLiteral("目前超支0元"));
@@ -454,7 +454,7 @@ void TstFundsScreen::inexactBalanceLine()
 
 void TstFundsScreen::salaryPaymentUpdatesOpenScreen()
 {
-    FundsLedger(m_set->db()).bookIncome(QStringLiteral("原始资金"), 10000, QDate(2024, 5, 1), {});
+    FundsLedger(m_set->db()).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(10000), QDate(2024, 5, 1), {});
     m_screen->show();
     auto* balance = child<QLabel>("balance");
     QCOMPARE(balance->text(), QStringLiteral("目前结余10000元"));
@@ -475,7 +475,7 @@ void TstFundsScreen::salaryPaymentUpdatesOpenScreen()
 
 void TstFundsScreen::activationShowsCurrentData()
 {
-    FundsLedger(m_set->db()).bookIncome(QStringLiteral("原始资金"), 10000, QDate(2024, 5, 1), {});
+    FundsLedger(m_set->db()).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(10000), QDate(2024, 5, 1), {});
     m_screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
     child<QComboBox>("kind")->setCurrentIndex(2);  // the user's 查看明细 choice stays
@@ -485,7 +485,7 @@ void TstFundsScreen::activationShowsCurrentData()
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     const std::unique_ptr<Db> second = m_set->secondClient();
-    FundsLedger(*second).bookExpense(QStringLiteral("购买工具"), 2500.5, QDate(2024, 5, 20), {});
+    FundsLedger(*second).bookExpense(QStringLiteral("购买工具"), Money::fromYuan(2500.5), QDate(2024, 5, 20), {});
     QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余10000元"));
     m_screen->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
@@ -497,10 +497,10 @@ void TstFundsScreen::activationShowsCurrentData()
 
 void TstFundsScreen::viewKeepsTotalsAndBalanceTogether()
 {
-    FundsLedger(m_set->db()).bookIncome(QStringLiteral("原始资金"), 10000, QDate(2024, 5, 1), {});
+    FundsLedger(m_set->db()).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(10000), QDate(2024, 5, 1), {});
     m_screen->show();
     const std::unique_ptr<Db> second = m_set->secondClient();
-    FundsLedger(*second).bookExpense(QStringLiteral("购买工具"), 6560.75, QDate(2024, 5, 20), {});
+    FundsLedger(*second).bookExpense(QStringLiteral("购买工具"), Money::fromYuan(6560.75), QDate(2024, 5, 20), {});
     click("view");
     QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：10000   支出：6560.75"));
     QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余3439.25元"));

@@ -25,13 +25,13 @@ const QString kHint = QStringLiteral("请在\"资金明细\"选择收或支情�
 void fillSample(Db& db)
 {
     FundsLedger l(db);
-    l.bookIncome(QStringLiteral("原始资金"), 10000, QDate(2024, 5, 1), QStringLiteral("开办"));  // 1
-    l.bookExpense(QStringLiteral("购买工具"), 1200, QDate(2024, 5, 10), {});                     // 2
-    l.bookIncome(QStringLiteral("上级拨款"), 3000, QDate(2024, 5, 15), {});                      // 3
-    l.bookExpense(QStringLiteral("购买工具"), 300, QDate(2024, 5, 20), {});                      // 4
-    l.bookExpense(QStringLiteral("交纳税款"), 500, QDate(2024, 4, 30), {});                      // 5
-    l.bookIncome(QStringLiteral("其它"), 200, QDate(2024, 5, 21), {});                           // 6
-    l.bookIncome(QStringLiteral("原始资金"), 500, QDate(2024, 5, 15), {});                       // 7
+    l.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(10000), QDate(2024, 5, 1), QStringLiteral("开办"));  // 1
+    l.bookExpense(QStringLiteral("购买工具"), Money::fromYuan(1200), QDate(2024, 5, 10), {});                     // 2
+    l.bookIncome(QStringLiteral("上级拨款"), Money::fromYuan(3000), QDate(2024, 5, 15), {});                      // 3
+    l.bookExpense(QStringLiteral("购买工具"), Money::fromYuan(300), QDate(2024, 5, 20), {});                      // 4
+    l.bookExpense(QStringLiteral("交纳税款"), Money::fromYuan(500), QDate(2024, 4, 30), {});                      // 5
+    l.bookIncome(QStringLiteral("其它"), Money::fromYuan(200), QDate(2024, 5, 21), {});                           // 6
+    l.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(500), QDate(2024, 5, 15), {});                       // 7
 }
 
 QList<qint64> idsOf(const RowSet& rs)
@@ -185,8 +185,8 @@ void TstFundsService::balanceLine()
     QFETCH(bool, red);
     TestAccountSet set;
     FundsLedger l(set.db());
-    for (double a : incomes) l.bookIncome(QStringLiteral("原始资金"), a, QDate(2024, 5, 1), {});
-    for (double a : expenses) l.bookExpense(QStringLiteral("购买机械"), a, QDate(2024, 5, 2), {});
+    for (double a : incomes) l.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(a), QDate(2024, 5, 1), {});
+    for (double a : expenses) l.bookExpense(QStringLiteral("购买机械"), Money::fromYuan(a), QDate(2024, 5, 2), {});
     Session s = set.session();
     FundsService funds(s);
     QCOMPARE(funds.balanceLine().text, text);
@@ -255,7 +255,7 @@ void TstFundsService::entriesAtStoredPrecision()
 void TstFundsService::onBehalfTakesCallersRight()
 {
     TestAccountSet set;
-    FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), 1000, QDate(2024, 5, 1), {});
+    FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(1000), QDate(2024, 5, 1), {});
     Session s = set.session();
     s.permissions = Permissions{};
     s.permissions.productionData = true;
@@ -400,7 +400,7 @@ void TstFundsService::entryIncomplete()
     QFETCH(QString, amount);
     QFETCH(QString, type);
     TestAccountSet set;
-    FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), 1000, QDate(2024, 5, 1), {});
+    FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(1000), QDate(2024, 5, 1), {});
     Session s = set.session();
     FundsService funds(s);
     const FundsEntry e{amount, type, QStringLiteral("x")};
@@ -425,7 +425,7 @@ void TstFundsService::nonNumericAmountRefusedNothingWritten()
     QFETCH(bool, expense);
     QFETCH(QString, amount);
     TestAccountSet set;
-    FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), 1000, QDate(2024, 5, 1), {});
+    FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(1000), QDate(2024, 5, 1), {});
     Session s = set.session();
     FundsService funds(s);
     const FundsEntry e{amount, QStringLiteral("其它"), {}};
@@ -442,8 +442,8 @@ void TstFundsService::expenseAgainstBalance()
 {
     TestAccountSet set;
     FundsLedger l(set.db());
-    l.bookIncome(QStringLiteral("原始资金"), 10000, QDate(2024, 5, 1), {});
-    l.bookExpense(QStringLiteral("购买车辆"), 6000, QDate(2024, 5, 2), {});
+    l.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(10000), QDate(2024, 5, 1), {});
+    l.bookExpense(QStringLiteral("购买车辆"), Money::fromYuan(6000), QDate(2024, 5, 2), {});
     Session s = set.session();
     FundsService funds(s);
 
@@ -462,7 +462,7 @@ void TstFundsService::expenseAgainstBalance()
 void TstFundsService::expenseStoredNegative()
 {
     TestAccountSet set;
-    FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), 1000, QDate(2024, 5, 1), {});
+    FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(1000), QDate(2024, 5, 1), {});
     Session s = set.session();
     FundsService funds(s);
     const EntryOutcome o = funds.recordExpense({QStringLiteral("99.9"), QStringLiteral(" 支付交通费 "), QStringLiteral(" 出差 ")});
@@ -495,7 +495,7 @@ void TstFundsService::onBehalfRefusalRollsBackCaller()
 {
     TestAccountSet set;
     Db& db = set.db();
-    FundsLedger(db).bookIncome(QStringLiteral("原始资金"), 100, QDate(2024, 5, 1), {});
+    FundsLedger(db).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(100), QDate(2024, 5, 1), {});
     Session s = set.session();
     FundsService funds(s);
     // A wage settlement marks its rows and books inside one transaction.
@@ -591,8 +591,8 @@ void TstFundsService::summaryListsIncomeWithoutExpenses()
 {
     TestAccountSet set;
     FundsLedger l(set.db());
-    l.bookIncome(QStringLiteral("原始资金"), 100, QDate(2024, 5, 1), {});
-    l.bookIncome(QStringLiteral("副产品销售"), 20, QDate(2024, 5, 2), {});
+    l.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(100), QDate(2024, 5, 1), {});
+    l.bookIncome(QStringLiteral("副产品销售"), Money::fromYuan(20), QDate(2024, 5, 2), {});
     Session s = set.session();
     const FundsSummary sum = FundsService(s).summary(filterOf(FundsRange::All, FundsKind::All));
     QCOMPARE(linesOf(sum.income), (QStringList{"原始资金=100", "副产品销售=20"}));

@@ -27,6 +27,7 @@
 #include "production/allocation_service.h"
 #include "production/growth_service.h"
 #include "production/land_service.h"
+#include "production/planting_rules.h"
 #include "production/planting_service.h"
 #include "production/reminder_service.h"
 #include "production/work_record_service.h"
@@ -136,11 +137,11 @@ void seed(Db& db, Session& session)
     const QDate today = session.today();
     db.transaction([&] {
         FundsLedger ledger(db);
-        ledger.bookIncome(QStringLiteral("原始资金"), 500000, today.addDays(-20), QStringLiteral("启动资金"));
-        ledger.bookIncome(QStringLiteral("销售收入"), 38600, today.addDays(-6), QStringLiteral("苗木销售"));
-        ledger.bookExpense(QStringLiteral("购买生产资料"), 12500.5, today.addDays(-15), QStringLiteral("有机肥"));
-        ledger.bookExpense(QStringLiteral("支付工资"), 13280, today.addDays(-10), QStringLiteral("四月工资"));
-        ledger.bookExpense(QStringLiteral("购买办公设备"), 4200, today.addDays(-3), QStringLiteral("打印机"));
+        ledger.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(500000), today.addDays(-20), QStringLiteral("启动资金"));
+        ledger.bookIncome(QStringLiteral("销售收入"), Money::fromYuan(38600), today.addDays(-6), QStringLiteral("苗木销售"));
+        ledger.bookExpense(QStringLiteral("购买生产资料"), Money::fromYuan(12500.5), today.addDays(-15), QStringLiteral("有机肥"));
+        ledger.bookExpense(QStringLiteral("支付工资"), Money::fromYuan(13280), today.addDays(-10), QStringLiteral("四月工资"));
+        ledger.bookExpense(QStringLiteral("购买办公设备"), Money::fromYuan(4200), today.addDays(-3), QStringLiteral("打印机"));
     });
     NoticeService notices(session);
     notices.publish(QStringLiteral("春季施肥安排"), QStringLiteral("本周内完成东区和南区的春季施肥，请各组长安排人员。"));
@@ -327,7 +328,7 @@ void seedSales(Db& db, Session& session, FixedClock& clock)
 {
     const QDateTime start = clock.now();
     const RowSet crops = db.select(QStringLiteral("SELECT rid, 单位 FROM cpzz WHERE 备注 = ? ORDER BY rid"),
-                                   {ProductReceiptService::cropMarker()});
+                                   {planting::actualMarker()});
     ProductReceiptService receipts(session);
     clock.set(QDateTime(start.date().addDays(-1), QTime(16, 0)));
     for (int r = 0; r < crops.size(); ++r) {

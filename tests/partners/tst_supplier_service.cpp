@@ -71,8 +71,7 @@ void TstSupplierService::addStoresAllColumnsTrimmed()
     QCOMPARE(back.postcode, QStringLiteral("810000"));
     QCOMPARE(back.bankAccount, QStringLiteral("6228-4800"));
     QCOMPARE(back.remark, QStringLiteral("第一行\n第二行"));  // the remark may hold line breaks
-    PagedList list(set.db(), SupplierService::listQuery());
-    const RowSet rs = list.page(nullptr, 10);
+    const RowSet rs = service.suppliers()->page(nullptr, 10);
     QCOMPARE(rs.size(), 1);
     QCOMPARE(rs.value(0, QStringLiteral("开户银行")).toString(), QStringLiteral("农业银行"));
 }
@@ -187,6 +186,7 @@ void TstSupplierService::withoutCustomerRightEverythingRefused()
     const QString no = rightRefusal(Right::Customers);
     SupplierService service(s);
     ARV_COMPARE_REFUSED(service.row(1), no);
+    ARV_COMPARE_REFUSED(service.suppliers(), no);  // the list gives no rows
     ARV_COMPARE_REFUSED(service.add(supplier(QStringLiteral("绿源")), -1), no);
     ARV_COMPARE_REFUSED(service.modify(1, supplier(QStringLiteral("绿源"))), no);
     ARV_COMPARE_REFUSED(service.remove(1), no);

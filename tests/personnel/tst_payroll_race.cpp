@@ -66,7 +66,7 @@ void TstPayrollRace::sameMonthBooksOnce()
     for (int round = 0; round < 3; ++round) {
         TestAccountSet set;
         Session s = set.session();
-        FundsLedger(set.db()).bookIncome(QStringLiteral("其它"), 100000, s.today(), {});
+        FundsLedger(set.db()).bookIncome(QStringLiteral("其它"), Money::fromYuan(100000), s.today(), {});
         setNetPay(s, 3450);
         Outcome out;
         payAtOnce(set.name(), {QDate(2024, 5, 20), QDate(2024, 5, 21)}, out);
@@ -84,7 +84,7 @@ void TstPayrollRace::togetherOverBalanceBooksAtMostOne()
         TestAccountSet set;
         Session s = set.session();
         // Enough for one month's salaries, not for two.
-        FundsLedger(set.db()).bookIncome(QStringLiteral("其它"), 5000, s.today(), {});
+        FundsLedger(set.db()).bookIncome(QStringLiteral("其它"), Money::fromYuan(5000), s.today(), {});
         setNetPay(s, 3000);
         Outcome out;
         payAtOnce(set.name(), {QDate(2024, 5, 31), QDate(2024, 6, 1)}, out);

@@ -356,7 +356,7 @@ void TstPersonnelScreen::loginPresetsTheSelector()
 void TstPersonnelScreen::payEnabledInSalaryViewWithFunds()
 {
     Fixture f(false);
-    FundsLedger(f.set.db()).bookIncome(QStringLiteral("其它"), 10000, f.session.today(), {});
+    FundsLedger(f.set.db()).bookIncome(QStringLiteral("其它"), Money::fromYuan(10000), f.session.today(), {});
     f.addEmployee(QStringLiteral("李梅"));
     // Something to pay: the administrator earns 3000.
     const qint64 rid = f.set.db().scalar(QStringLiteral("SELECT rid FROM gzxx ORDER BY rid LIMIT 1")).toLongLong();
@@ -580,7 +580,7 @@ void TstPersonnelScreen::transferAsksFirst()
 void TstPersonnelScreen::payFromScreen()
 {
     Fixture f;
-    FundsLedger(f.set.db()).bookIncome(QStringLiteral("其它"), 10000, f.session.today(), {});
+    FundsLedger(f.set.db()).bookIncome(QStringLiteral("其它"), Money::fromYuan(10000), f.session.today(), {});
     // A payroll with nothing to pay is refused: the administrator earns 3000.
     const qint64 rid = f.set.db().scalar(QStringLiteral("SELECT rid FROM gzxx ORDER BY rid LIMIT 1")).toLongLong();
     SalaryService(f.session).modifySalary(rid, QStringLiteral("系统管理员"),

@@ -221,7 +221,7 @@ void TstSalaryService::paymentBooksOneExpense()
     TestAccountSet set;
     Session s = set.session();
     SalaryService svc(s);
-    FundsLedger(set.db()).bookIncome(QStringLiteral("其它"), 10000, s.today(), {});
+    FundsLedger(set.db()).bookIncome(QStringLiteral("其它"), Money::fromYuan(10000), s.today(), {});
     svc.modifySalary(adminRow(set.db()), QStringLiteral("系统管理员"), kExample);
     QCOMPARE(svc.monthKey(), QStringLiteral("05月工资"));
     svc.checkNotPaid();
@@ -255,8 +255,8 @@ void TstSalaryService::paymentAtBalanceAndAboveIt()
     TestAccountSet set;
     Session s = set.session();
     FundsLedger ledger(set.db());
-    ledger.bookIncome(QStringLiteral("其它"), 10000, s.today(), {});
-    ledger.bookExpense(QStringLiteral("其它"), 6000, s.today(), {});
+    ledger.bookIncome(QStringLiteral("其它"), Money::fromYuan(10000), s.today(), {});
+    ledger.bookExpense(QStringLiteral("其它"), Money::fromYuan(6000), s.today(), {});
     setNetPay(s, net);
     SalaryService svc(s);
     if (booked) {
@@ -275,7 +275,7 @@ void TstSalaryService::paymentTwiceInAMonthRefused()
 {
     TestAccountSet set;
     Session s = set.session();
-    FundsLedger(set.db()).bookIncome(QStringLiteral("其它"), 10000, s.today(), {});
+    FundsLedger(set.db()).bookIncome(QStringLiteral("其它"), Money::fromYuan(10000), s.today(), {});
     setNetPay(s, 100);
     SalaryService svc(s);
     svc.paySalaries();
@@ -293,7 +293,7 @@ void TstSalaryService::sameMonthNextYearAccepted()
 {
     TestAccountSet set;
     Session s = set.session();
-    FundsLedger(set.db()).bookIncome(QStringLiteral("其它"), 10000, s.today(), {});
+    FundsLedger(set.db()).bookIncome(QStringLiteral("其它"), Money::fromYuan(10000), s.today(), {});
     setNetPay(s, 100);
     SalaryService svc(s);
     svc.paySalaries();
@@ -308,7 +308,7 @@ void TstSalaryService::paymentWithoutSalaryRowsIsAConversionError()
 {
     TestAccountSet set;
     Session s = set.session();
-    FundsLedger(set.db()).bookIncome(QStringLiteral("其它"), 10000, s.today(), {});
+    FundsLedger(set.db()).bookIncome(QStringLiteral("其它"), Money::fromYuan(10000), s.today(), {});
     set.db().exec(QStringLiteral("DELETE FROM gzxx"));
     SalaryService svc(s);
     try {
@@ -324,7 +324,7 @@ void TstSalaryService::withoutFundsPermissionRefused()
 {
     TestAccountSet set;
     Session s = set.session();
-    FundsLedger(set.db()).bookIncome(QStringLiteral("其它"), 10000, s.today(), {});
+    FundsLedger(set.db()).bookIncome(QStringLiteral("其它"), Money::fromYuan(10000), s.today(), {});
     s.permissions.funds = false;
     SalaryService svc(s);
     const QString no = SalaryService::noPermissionMessage();
@@ -348,8 +348,8 @@ void TstSalaryService::paymentAtStoredPrecision()
     TestAccountSet set;
     Session s = set.session();
     FundsLedger ledger(set.db());
-    ledger.bookIncome(QStringLiteral("其它"), 100.1, s.today(), {});
-    ledger.bookIncome(QStringLiteral("其它"), 200.2, s.today(), {});
+    ledger.bookIncome(QStringLiteral("其它"), Money::fromYuan(100.1), s.today(), {});
+    ledger.bookIncome(QStringLiteral("其它"), Money::fromYuan(200.2), s.today(), {});
     SalaryService svc(s);
     svc.modifySalary(adminRow(set.db()), QStringLiteral("系统管理员"),
                      amounts({"100.1", "200.2", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
@@ -372,7 +372,7 @@ void TstSalaryService::nonPositivePayrollRefused()
     TestAccountSet set;
     Session s = set.session();
     FundsLedger ledger(set.db());
-    ledger.bookIncome(QStringLiteral("其它"), 10000, s.today(), {});
+    ledger.bookIncome(QStringLiteral("其它"), Money::fromYuan(10000), s.today(), {});
     SalaryService svc(s);
     svc.modifySalary(adminRow(set.db()), QStringLiteral("系统管理员"), pay);
     QCOMPARE(refusal([&] { svc.paySalaries(); }), SalaryService::nonPositiveTotalMessage());
@@ -388,7 +388,7 @@ void TstSalaryService::negativeNetPayRefused()
     TestAccountSet set;
     Session s = set.session();
     FundsLedger ledger(set.db());
-    ledger.bookIncome(QStringLiteral("其它"), 10000, s.today(), {});
+    ledger.bookIncome(QStringLiteral("其它"), Money::fromYuan(10000), s.today(), {});
     SalaryService svc(s);
     const qint64 rid = adminRow(set.db());
     setNetPay(s, 6000);

@@ -55,7 +55,7 @@ void TstTempWageRace::twoSettlementsOfOneDayBookOnce()
 {
     for (int round = 0; round < 3; ++round) {
         TestAccountSet set;
-        FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), 1000, kNow.date(), {});
+        FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(1000), kNow.date(), {});
         enterWages(set, 20);
         QMutex mutex;
         QStringList outcomes;
@@ -81,7 +81,7 @@ void TstTempWageRace::deleteRacingSettlementNeverDeletesSettledEntry()
 {
     for (int round = 0; round < 3; ++round) {
         TestAccountSet set;
-        FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), 1000, kNow.date(), {});
+        FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(1000), kNow.date(), {});
         const QList<qint64> keys = enterWages(set, 30);
         WageSettlement settled;
         QString settleOutcome;
@@ -126,7 +126,7 @@ void TstTempWageRace::entriesDuringSettlementAreBookedOrLeftOpen()
 {
     for (int round = 0; round < 3; ++round) {
         TestAccountSet set;
-        FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), 1000, kNow.date(), {});
+        FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(1000), kNow.date(), {});
         enterWages(set, 10);
         const QString number = set.db().scalar(QStringLiteral("SELECT 编号 FROM lg")).toString();
         WageSettlement settled;

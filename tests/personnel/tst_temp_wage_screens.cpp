@@ -203,7 +203,7 @@ void TstTempWageScreens::settlementClearsFundsEntryAndOpensSlip()
 {
     ScreenFixture<TempWageScreen> f;
     Session& s = f.session();
-    FundsLedger(f.db()).bookIncome(QStringLiteral("原始资金"), 1000, QDate(2024, 5, 1), {});
+    FundsLedger(f.db()).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(1000), QDate(2024, 5, 1), {});
     const qint64 w = addWorker(s, QStringLiteral("张三"));
     TempWageService(s).record(WageKind::Piece, {QString::number(w), QStringLiteral("采摘"), QStringLiteral("12.5"), QStringLiteral("8"),
                                                 QStringLiteral("10"), QStringLiteral("5"), TempWageService::notLandMessage(), {}, {}});
@@ -258,7 +258,7 @@ void TstTempWageScreens::deleteOfEntrySettledElsewhereRefused()
 {
     ScreenFixture<TempWageScreen> f;
     Session& s = f.session();
-    FundsLedger(f.db()).bookIncome(QStringLiteral("原始资金"), 1000, QDate(2024, 5, 1), {});
+    FundsLedger(f.db()).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(1000), QDate(2024, 5, 1), {});
     const qint64 w = addWorker(s, QStringLiteral("张三"));
     TempWageService(s).record(WageKind::Piece, {QString::number(w), QStringLiteral("采摘"), QStringLiteral("1"), QStringLiteral("8"),
                                                 QStringLiteral("0"), QStringLiteral("0"), TempWageService::notLandMessage(), {}, {}});
@@ -294,7 +294,7 @@ void TstTempWageScreens::programWiresBothScreensAndTheFundsEntry()
     auto* wages = qobject_cast<TempWageScreen*>(screens.screen(screen_id::tempWages));
     auto* funds = qobject_cast<FundsScreen*>(screens.screen(screen_id::funds));
     QVERIFY(wages && funds);
-    FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), 1000, QDate(2024, 5, 1), {});
+    FundsLedger(set.db()).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(1000), QDate(2024, 5, 1), {});
     const qint64 w = addWorker(s, QStringLiteral("张三"));
     TempWageService(s).record(WageKind::Piece, {QString::number(w), QStringLiteral("采摘"), QStringLiteral("2"), QStringLiteral("8"),
                                                 QStringLiteral("0"), QStringLiteral("0"), TempWageService::notLandMessage(), {}, {}});

@@ -56,7 +56,7 @@ qint64 recordAt(TestAccountSet& set, Session& s, WageKind kind, const WageInput&
 
 int count(Db& db, const QString& sql, const QVariantList& params = {}) { return db.scalar(sql, params).toInt(); }
 
-void fund(Db& db, double amount) { FundsLedger(db).bookIncome(QStringLiteral("原始资金"), amount, QDate(2024, 5, 1), {}); }
+void fund(Db& db, double amount) { FundsLedger(db).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(amount), QDate(2024, 5, 1), {}); }
 
 // The group lines as "编号|姓名|…" texts.
 QStringList lines(const RowSet& rs)

@@ -107,7 +107,7 @@ void TstLandScreen::captionsAndEnabling()
 void TstLandScreen::addRentInAsksAndBooksOnOk()
 {
     ScreenFixture<LandScreen> f;
-    FundsLedger(f.db()).bookIncome(QStringLiteral("原始资金"), 1000, QDate(2024, 1, 1), {});
+    FundsLedger(f.db()).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(1000), QDate(2024, 1, 1), {});
     LandScreen& screen = f.screen();
     screen.show();
     bool bookedExpense = false;

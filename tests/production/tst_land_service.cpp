@@ -64,7 +64,7 @@ QList<double> amounts(Db& db, const QString& remark)
 
 void fund(Db& db, double amount)
 {
-    FundsLedger(db).bookIncome(QStringLiteral("原始资金"), amount, QDate(2024, 1, 2), {});
+    FundsLedger(db).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(amount), QDate(2024, 1, 2), {});
 }
 
 }  // namespace
@@ -307,9 +307,9 @@ void TstLandService::modifyRentChangesThisYearsEntriesOfThatPlotOnly()
     const QString remark1 = LandService::rentRemark(kUnitA, QStringLiteral("1"), true);
     const QString remark12 = LandService::rentRemark(kUnitA, QStringLiteral("12"), true);
     // Last year's entry and an entry of another amount stay.
-    ledger.bookExpense(QStringLiteral("土地租金"), 500, QDate(2023, 12, 31), remark1);
-    ledger.bookExpense(QStringLiteral("土地租金"), 400, QDate(2024, 2, 1), remark1);
-    ledger.bookExpense(QStringLiteral("土地租金"), 500, QDate(2024, 12, 31), remark1);
+    ledger.bookExpense(QStringLiteral("土地租金"), Money::fromYuan(500), QDate(2023, 12, 31), remark1);
+    ledger.bookExpense(QStringLiteral("土地租金"), Money::fromYuan(400), QDate(2024, 2, 1), remark1);
+    ledger.bookExpense(QStringLiteral("土地租金"), Money::fromYuan(500), QDate(2024, 12, 31), remark1);
 
     const LandModifyOutcome out =
         land.modify(keyOf(db, kUnitA, QStringLiteral("1")), plot(kUnitA, QStringLiteral("1"), QStringLiteral("5"), kRentIn, QStringLiteral("600")));
@@ -355,7 +355,7 @@ void TstLandService::inexactSumsMatchTheirRent()
     land.add(plot(kUnitA, QStringLiteral("3"), QStringLiteral("0.1"), kRentIn, QStringLiteral("0.3")), true);
     const QString remark = LandService::rentRemark(kUnitA, QStringLiteral("3"), true);
     // 0.1 + 0.2 is not 0.3 in binary, yet it is the same rent of 30 fen.
-    FundsLedger(db).bookExpense(LandService::rentType(), 0.1 + 0.2, QDate(2024, 3, 1), remark);
+    FundsLedger(db).bookExpense(LandService::rentType(), Money::fromYuan(0.1 + 0.2), QDate(2024, 3, 1), remark);
     QCOMPARE(land.modify(keyOf(db, kUnitA, QStringLiteral("3")),
                          plot(kUnitA, QStringLiteral("3"), QStringLiteral("0.1"), kRentIn, QStringLiteral("0.6")))
                  .entriesChanged,
@@ -421,7 +421,7 @@ void TstLandService::deleteTakesThisYearsEntriesOfThatPlotOnly()
     land.add(plot(kUnitA, QStringLiteral("1"), QStringLiteral("5"), kRentOut, QStringLiteral("500")), true);
     land.add(plot(kUnitA, QStringLiteral("12"), QStringLiteral("5"), kRentOut, QStringLiteral("500")), true);
     const QString remark1 = LandService::rentRemark(kUnitA, QStringLiteral("1"), false);
-    FundsLedger(db).bookIncome(QStringLiteral("土地租金"), 500, QDate(2023, 6, 1), remark1);
+    FundsLedger(db).bookIncome(QStringLiteral("土地租金"), Money::fromYuan(500), QDate(2023, 6, 1), remark1);
     QCOMPARE(land.remove(keyOf(db, kUnitA, QStringLiteral("1"))), 1);
     QVERIFY(stored(db, kUnitA, QStringLiteral("1")).isEmpty());
     QCOMPARE(amounts(db, remark1), (QList<double>{500}));  // last year's stays

@@ -98,6 +98,8 @@ void TstProductReportService::rights()
     Session funds = none;
     funds.permissions.funds = true;
     QVERIFY(ProductReportService(funds).stockRows(false).isEmpty());
+    // Cost prices only with production management.
+    ARV_COMPARE_REFUSED(ProductReportService(funds).stockRows(true), rightRefusal(Right::ProductionManagement));
 }
 
 QTEST_GUILESS_MAIN(TstProductReportService)

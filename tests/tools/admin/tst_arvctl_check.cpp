@@ -52,9 +52,9 @@ void TstArvctlCheck::findsAndRepairsTamperedTotals()
     TestAccountSet set;
     FundsLedger ledger(set.db());
     const QDate day(2024, 5, 20);
-    ledger.bookIncome(QStringLiteral("原始资金"), 100.1, day, {});
-    ledger.bookIncome(QStringLiteral("原始资金"), 200.2, day, {});
-    ledger.bookCheckedExpense(QStringLiteral("其它"), 0.3, day, {});
+    ledger.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(100.1), day, {});
+    ledger.bookIncome(QStringLiteral("原始资金"), Money::fromYuan(200.2), day, {});
+    ledger.bookCheckedExpense(QStringLiteral("其它"), Money::fromYuan(0.3), day, {});
 
     QString out;
     QCOMPARE(check(set.name(), &out), 0);
