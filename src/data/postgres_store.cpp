@@ -64,9 +64,11 @@ public:
     QStringList list() override
     {
         auto server = connect(QStringLiteral("postgres"));
+        // By oid: a database another client drops meanwhile gives NULL (left
+        // out) instead of failing the whole list.
         const RowSet rs = server->select(QStringLiteral(
             "SELECT datname FROM pg_database WHERE datallowconn AND NOT datistemplate "
-            "AND has_database_privilege(datname, 'CONNECT') ORDER BY oid"));
+            "AND has_database_privilege(oid, 'CONNECT') ORDER BY oid"));
         QStringList names;
         for (const QVariantList& row : rs.rows) {
             const QString n = row.at(0).toString();

@@ -41,7 +41,6 @@ MemoScreen::MemoScreen(ScreenContext& context, QWidget* parent) : Screen(context
     m_grid->setFixedWidth(220);
     m_title = new QLineEdit(this);
     m_title->setObjectName(QStringLiteral("titleEdit"));
-    m_title->setMaxLength(20);
     m_content = new QPlainTextEdit(this);
     m_content->setObjectName(QStringLiteral("contentEdit"));
     auto* recordButton = new QPushButton(QStringLiteral("记录"), this);

@@ -26,7 +26,6 @@ NoticePublishScreen::NoticePublishScreen(ScreenContext& context, QWidget* parent
     m_grid->setMinimumSize(560, 200);
     m_title = new QLineEdit(this);
     m_title->setObjectName(QStringLiteral("titleEdit"));
-    m_title->setMaxLength(20);
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("textEdit"));
     m_text->setMinimumHeight(120);

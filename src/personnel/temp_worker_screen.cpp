@@ -38,16 +38,12 @@ TempWorkerScreen::TempWorkerScreen(ScreenContext& context, QWidget* parent) : Sc
 
     m_name = new QLineEdit;
     m_name->setObjectName(QStringLiteral("name"));
-    m_name->setMaxLength(10);
     m_sex = new QLineEdit;
     m_sex->setObjectName(QStringLiteral("sex"));
-    m_sex->setMaxLength(2);
     m_age = new KeyFilteredEdit(KeyRule::Digits);
     m_age->setObjectName(QStringLiteral("age"));
-    m_age->setMaxLength(2);
     m_idCard = new KeyFilteredEdit(KeyRule::IdCard);
     m_idCard->setObjectName(QStringLiteral("idCard"));
-    m_idCard->setMaxLength(19);
     auto* add = new QPushButton(QStringLiteral("新增"));
     add->setObjectName(QStringLiteral("add"));
     auto* remove = new QPushButton(QStringLiteral("删除"));

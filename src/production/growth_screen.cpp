@@ -106,12 +106,11 @@ GrowthScreen::GrowthScreen(ScreenContext& context, QWidget* parent) : Screen(con
     m_product->setMinimumWidth(130);
     m_spec = new QLineEdit(page);
     m_spec->setObjectName(QStringLiteral("specEdit"));
-    m_spec->setMaxLength(40);
-    m_quantity = new KeyFilteredEdit(KeyRule::Digits, page);
+    // A yield may have decimals (2.5 公斤): the point is taken, not dropped.
+    m_quantity = new KeyFilteredEdit(KeyRule::Number, page);
     m_quantity->setObjectName(QStringLiteral("quantityEdit"));
     m_unit = new QLineEdit(page);
     m_unit->setObjectName(QStringLiteral("unitEdit"));
-    m_unit->setMaxLength(8);
     m_photoPath = new QLineEdit(page);
     m_photoPath->setObjectName(QStringLiteral("photoPathEdit"));
     m_photoPath->setToolTip(QStringLiteral("请选择小文件照片！"));

@@ -12,7 +12,7 @@
 #include "production/plot_cost_facts.h"
 #include "production/standing_crops.h"
 #include "sales/product_receipt_cost.h"
-#include "stock/material_stock.h"
+#include "sales/product_stock.h"
 
 namespace arv {
 
@@ -261,21 +261,7 @@ double ProductReceiptService::computeCost(const production::StandingCrop& crop, 
 void ProductReceiptService::addToTotals(const QString& type, const QString& name, const QString& spec,
                                         const QString& unit, double quantity)
 {
-    Db& db = *m_session.db;
-    const RowSet found = db.select(QStringLiteral("SELECT rid, 数量 FROM cpzrk WHERE 产品类型 = ? AND 名称 = ? "
-                                                  "AND COALESCE(规格, '') = ? ORDER BY rid"),
-                                   {type, name, spec.trimmed()});
-    if (found.isEmpty()) {
-        db.insert(kTotals, {{QStringLiteral("产品类型"), type},
-                            {QStringLiteral("名称"), name},
-                            {QStringLiteral("规格"), spec},
-                            {QStringLiteral("单位"), unit},
-                            {QStringLiteral("数量"), quantity}});
-        return;
-    }
-    // The stored total is taken in single precision before the change.
-    const double total = double(single(found.value(0, 1).toDouble())) + quantity;
-    db.updateRow(kTotals, found.value(0, 0).toLongLong(), {{QStringLiteral("数量"), total}});
+    sales::addToProductTotal(*m_session.db, {type, name, spec}, unit, quantity);
 }
 
 QString ProductReceiptService::receiveHarvest(qint64 cropKey, const ProductReceiptInput& in)
@@ -393,20 +379,7 @@ void ProductReceiptService::remove(qint64 lineKey)
         if (rs.isEmpty()) throw Refused(rowGoneMessage());
         const QString processed = text(rs.value(0, 2));
         const QString name = processed.isEmpty() ? text(rs.value(0, 1)) : processed;
-        const RowSet totals = db.select(QStringLiteral("SELECT rid, 数量 FROM cpzrk WHERE 产品类型 = ? AND 名称 = ? "
-                                                       "AND COALESCE(规格, '') = ? ORDER BY rid"),
-                                        {text(rs.value(0, 0)), name, text(rs.value(0, 3))});
-        if (!totals.isEmpty()) {
-            const double q = double(single(totals.value(0, 1).toDouble()));
-            const double n = rs.value(0, 4).toDouble();
-            const double rest = q - n;
-            const qint64 key = totals.value(0, 0).toLongLong();
-            // The total read in single precision: used up within its step.
-            if (remainderIsZero(rest, q, StockPrecision::Single))
-                db.deleteRow(kTotals, key);
-            else if (rest > 0)
-                db.updateRow(kTotals, key, {{QStringLiteral("数量"), rest}});
-        }
+        sales::takeFromProductTotal(db, {text(rs.value(0, 0)), name, text(rs.value(0, 3))}, rs.value(0, 4).toDouble());
         db.deleteRow(kLines, lineKey);
     });
 }

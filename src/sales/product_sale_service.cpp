@@ -10,6 +10,7 @@
 #include "data/voucher.h"
 #include "finance/funds_ledger.h"
 #include "partners/partner_directory.h"
+#include "sales/product_stock.h"
 
 namespace arv {
 
@@ -352,13 +353,7 @@ SaleOutcome ProductSaleService::sell(qint64 lineKey, const SaleInput& in)
         if (paidFen > 0)
             FundsLedger(db).checkTexts(fundsType(), remark);
 
-        const double remaining = roundGeneral(l.quantity - double(*qty));
-        if (formatGeneral(remaining) == QLatin1String("0")) {
-            db.deleteRow(kStock, lineKey);
-            out.lineRemoved = true;
-        } else {
-            db.updateRow(kStock, lineKey, {{QStringLiteral("数量"), remaining}});
-        }
+        out.lineRemoved = sales::lowerProductLine(db, lineKey, l.quantity, double(*qty));
         if (paidFen > 0) {
             out.fundsId = FundsLedger(m_session).bookIncome(fundsType(), Money::fromFen(paidFen), *day, remark).id;
         }

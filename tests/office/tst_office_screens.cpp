@@ -30,6 +30,7 @@ private slots:
     void memoModifyChangesTheCurrentRow();
     void memoRefusalKeepsTheInputs();
     void memoDuplicateListsEverythingAndEmptiesFields();
+    void overLongTitlesGetTheLengthMessage();
     void passwordFieldsMaskedAndCleared();
     void passwordChangedClosesAfterSuccess();
     void noticePublishedAndWithdrawnFromTheGrid();
@@ -117,6 +118,38 @@ void TstOfficeScreens::memoDuplicateListsEverythingAndEmptiesFields()
     QCOMPARE(f.screen().grid()->rowModel()->rowCount(), 2);
     QVERIFY(f.child<QLineEdit>("titleEdit")->text().isEmpty());
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(*) FROM bwl")).toInt(), 2);
+}
+
+// A title is not cut while typing: the whole text stays and is refused.
+void TstOfficeScreens::overLongTitlesGetTheLengthMessage()
+{
+    const QString title(21, QChar(u'题'));
+    const QString message = QStringLiteral("“标题”的内容太长，最多 20 个字符！");
+    {
+        test::ScreenFixture<MemoScreen> f;
+        f.screen().show();
+        auto* edit = f.child<QLineEdit>("titleEdit");
+        edit->setFocus();
+        test::typeText(edit, title);
+        QCOMPARE(edit->text(), title);
+        f.child<QPlainTextEdit>("contentEdit")->setPlainText(QStringLiteral("九点开会"));
+        QVERIFY(f.click("recordButton"));
+        QCOMPARE(f.prompter().informed, QStringList{message});
+        QCOMPARE(edit->text(), title);
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(*) FROM bwl")).toInt(), 0);
+    }
+    {
+        test::ScreenFixture<NoticePublishScreen> f;
+        f.screen().show();
+        auto* edit = f.child<QLineEdit>("titleEdit");
+        edit->setFocus();
+        test::typeText(edit, title);
+        QCOMPARE(edit->text(), title);
+        f.child<QPlainTextEdit>("textEdit")->setPlainText(QStringLiteral("明天停水"));
+        QVERIFY(f.click("publishButton"));
+        QCOMPARE(f.prompter().informed, QStringList{message});
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(*) FROM tz")).toInt(), 0);
+    }
 }
 
 void TstOfficeScreens::passwordFieldsMaskedAndCleared()

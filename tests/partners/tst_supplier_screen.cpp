@@ -23,15 +23,6 @@ void clickRow(ListGrid* grid, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
 }
 
-// Types the text key by key, as a keyboard or input method delivers it.
-void typeText(QWidget* w, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-    }
-}
-
 SupplierInput supplier(const QString& name)
 {
     return {name, QStringLiteral("西宁市"), QStringLiteral("王五"), QStringLiteral("0971-1234567"), {},

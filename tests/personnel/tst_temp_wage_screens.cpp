@@ -68,7 +68,16 @@ void TstTempWageScreens::workerScreenInputsAndAdd()
     QCOMPARE(f.screen().windowTitle(), QStringLiteral("临工信息"));
     QCOMPARE(f.child<KeyFilteredEdit>("age")->rule(), KeyRule::Digits);
     QCOMPARE(f.child<KeyFilteredEdit>("idCard")->rule(), KeyRule::IdCard);
-    QCOMPARE(f.child<QLineEdit>("name")->maxLength(), 10);
+    // A name longer than its column is not cut: it is refused with the length message.
+    const QString longName(11, QChar(u'张'));
+    f.child<QLineEdit>("name")->setFocus();
+    test::typeText(f.child<QLineEdit>("name"), longName);
+    QCOMPARE(f.child<QLineEdit>("name")->text(), longName);
+    f.child<QLineEdit>("sex")->setText(QStringLiteral("男"));
+    QVERIFY(f.click("add"));
+    QCOMPARE(f.prompter().informed, QStringList{QStringLiteral("“姓名”的内容太长，最多 10 个字符！")});
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(*) FROM lg")).toInt(), 0);
+    f.prompter().informed.clear();
     f.child<QLineEdit>("name")->setText(QStringLiteral("张三"));
     f.child<QLineEdit>("sex")->setText(QStringLiteral("男"));
     QVERIFY(f.click("add"));

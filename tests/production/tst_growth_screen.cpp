@@ -49,6 +49,7 @@ class TstGrowthScreen : public QObject {
     Q_OBJECT
 private slots:
     void recordWithPhotoAndRefusalKeepsInputs();
+    void typedDecimalsAndLongTextsStayAsTyped();
 };
 
 void TstGrowthScreen::recordWithPhotoAndRefusalKeepsInputs()
@@ -119,6 +120,32 @@ void TstGrowthScreen::recordWithPhotoAndRefusalKeepsInputs()
     quantity->clear();
     unit->clear();
     saveShot(screen, QStringLiteral("growth.png"));
+}
+
+// Typing is never changed silently: a yield with a point keeps it, and a
+// specification longer than its column is refused with the length message.
+void TstGrowthScreen::typedDecimalsAndLongTextsStayAsTyped()
+{
+    ScreenFixture<GrowthScreen> f;
+    planted(f.db(), QStringLiteral("12"), 2.5, QStringLiteral("红富士苹果苗"));
+    f.screen().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen()));
+    auto* spec = f.child<QLineEdit>("specEdit");
+    auto* quantity = f.child<QLineEdit>("quantityEdit");
+    const QString longSpec(41, QChar(u'高'));
+    spec->setFocus();
+    test::typeText(spec, longSpec);
+    QCOMPARE(spec->text(), longSpec);
+    quantity->setFocus();
+    QTest::keyClicks(quantity, QStringLiteral("2.5"));
+    QCOMPARE(quantity->text(), QStringLiteral("2.5"));
+    f.child<QLineEdit>("unitEdit")->setText(QStringLiteral("公斤"));
+    QVERIFY(f.click("recordButton"));
+    QCOMPARE(f.prompter().informed, QStringList{QStringLiteral("“规格”的内容太长，最多 40 个字符！")});
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(*) FROM cpzz WHERE 备注 = '实际信息'")).toInt(), 0);
+    spec->setText(QStringLiteral("高1.2米"));
+    QVERIFY(f.click("recordButton"));
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT 数量 FROM cpzz WHERE 备注 = '实际信息'")).toDouble(), 2.5);
 }
 
 QTEST_MAIN(TstGrowthScreen)

@@ -28,15 +28,6 @@ void clickRow(ListGrid* grid, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
 }
 
-// Types the text key by key, as a keyboard or input method delivers it.
-void typeText(QWidget* w, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-    }
-}
-
 int count(Db& db, const QString& table) { return db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #pragma once
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -28,6 +30,16 @@ inline void chooseRow(ListGrid* grid, int row)
 {
     const QRect r = grid->visualRect(grid->model()->index(row, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// Types the text key by key into the widget, as a keyboard or an input method
+// delivers it (QTest::keyClicks takes ASCII only).
+inline void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
 }
 
 // A screen of type S on a fresh account set, with the seeded administrator's
