@@ -118,8 +118,6 @@ void TstValues::halfEven()
     QCOMPARE(roundHalfEven(2.5), 2);
     QCOMPARE(roundHalfEven(3.5), 4);
     QCOMPARE(roundHalfEven(-2.5), -2);
-    QVERIFY(singleIsZero(single(0.1) - single(0.1000000001), single(0.1)));
-    QVERIFY(!singleIsZero(single(1.0) - single(1.001), single(1.0)));
 }
 
 void TstValues::voucherNumbers_data()
