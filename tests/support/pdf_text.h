@@ -27,12 +27,12 @@ inline QString pdfFileText(const QString& pdf, PdfLayout layout = PdfLayout::Flo
 
 // A print-out written to a PDF and read back. To look at the pages by hand:
 // ARV_KEEP_OUTPUT=<folder> keeps each PDF there under `name`.
-inline QString pdfText(const PageModel& model, const QString& name = QStringLiteral("out.pdf"),
+inline QString pdfText(const report::PageModel& model, const QString& name = QStringLiteral("out.pdf"),
                        PdfLayout layout = PdfLayout::Flowing)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(name);
-    if (!writePdf(model, pdf)) return QStringLiteral("<not written>");
+    if (!report::writePdf(model, pdf)) return QStringLiteral("<not written>");
     if (const QString keep = qEnvironmentVariable("ARV_KEEP_OUTPUT"); !keep.isEmpty())
         QFile::copy(pdf, keep + QLatin1Char('/') + name);
     return pdfFileText(pdf, layout);
