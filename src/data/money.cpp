@@ -47,15 +47,26 @@ Fen storedFen(double yuan)
 
 QString moneyText(Fen fen) { return formatGeneral(toYuan(fen)); }
 
-QString moneyShown(double storedYuan)
+QString moneyFixedText(Fen fen)
 {
-    if (!std::isfinite(storedYuan)) return formatGeneral(storedYuan);
-    const Fen fen = storedFen(storedYuan);
+    // Digits from the integer fen, so no binary rounding can show.
     const Fen whole = (fen < 0 ? -fen : fen);
     return QStringLiteral("%1%2.%3")
         .arg(fen < 0 ? QStringLiteral("-") : QString())
         .arg(whole / 100)
         .arg(int(whole % 100), 2, 10, QLatin1Char('0'));
+}
+
+QString moneyShown(double storedYuan)
+{
+    if (!std::isfinite(storedYuan)) return formatGeneral(storedYuan);
+    // The same fen every sum counts (storedFen), so shown rows add up to the shown total.
+    return moneyFixedText(storedFen(storedYuan));
+}
+
+QString moneyValueText(const QVariant& stored)
+{
+    return isNumberValue(stored) ? moneyShown(stored.toDouble()) : displayText(stored);
 }
 
 bool isMoneyField(const QString& column)

@@ -23,11 +23,17 @@ Fen parseFen(const QString& text, const QString& field = {});
 Fen storedFen(double yuan);
 // What is stored and shown for an amount in fen.
 inline double toYuan(Fen fen) { return double(fen) / 100.0; }
-// An amount in the general number format ("300.3", "0", "-12.5").
+// An amount in the general number format ("300.3", "0", "-12.5"): for texts
+// that are parsed back (inputs, amounts handed to a service), never for display.
 QString moneyText(Fen fen);
-// Money as lists show it: two decimals ("300.30", "1.51", "-12.50"), from the
-// stored value rounded to the fen.
+// Money as it is shown (lists, labels, messages, print-outs, exports): exactly
+// two decimals ("800.00", "300.30", "-12.50"), from the whole fen.
+QString moneyFixedText(Fen fen);
+// The same for a stored or computed value in yuan, rounded to the fen.
 QString moneyShown(double storedYuan);
+// A stored value of a money column as shown: a number as money, anything
+// else (NULL, a text) as any stored value shows.
+QString moneyValueText(const QVariant& stored);
 // Whether a column holds money (amounts, costs per unit, rent, wages and
 // deductions): lists show it with two decimals.
 bool isMoneyField(const QString& column);

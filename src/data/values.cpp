@@ -37,12 +37,6 @@ QString formatFixed2(double value)
     return text;
 }
 
-bool singleIsZero(float difference, float reference)
-{
-    const float scale = std::max(1.0f, std::fabs(reference));
-    return std::fabs(difference) <= 1e-6f * scale;
-}
-
 qint64 roundHalfEven(double value) { return qint64(std::nearbyint(value)); }
 
 std::optional<double> parseNumber(const QString& text)

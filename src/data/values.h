@@ -19,8 +19,6 @@ double roundGeneral(double value);
 QString formatFixed2(double value);
 // Figures taken in single precision before a stock or cost change.
 inline float single(double value) { return static_cast<float>(value); }
-// A single-precision difference counts as zero within 1e-6 of the reference.
-bool singleIsZero(float difference, float reference);
 // Delphi's Round: half to even.
 qint64 roundHalfEven(double value);
 

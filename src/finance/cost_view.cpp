@@ -22,11 +22,11 @@ Fen sum(const QList<CostLine>& lines)
 QList<QStringList> rows(const QList<CostLine>& lines)
 {
     QList<QStringList> out;
-    for (const CostLine& l : lines) out.append({l.name, moneyText(l.fen)});
+    for (const CostLine& l : lines) out.append({l.name, moneyFixedText(l.fen)});
     return out;
 }
 
-QString optionalMoney(const std::optional<Fen>& fen) { return fen ? moneyText(*fen) : QString(); }
+QString optionalMoney(const std::optional<Fen>& fen) { return fen ? moneyFixedText(*fen) : QString(); }
 
 // A divisor the figures may be divided by: present, finite and above zero
 // (an area or yield of zero, or a nonsensical negative one, leaves the figure empty).
@@ -45,8 +45,8 @@ void fillTotals(const CostFacts& f, CostView& v)
     v.materials = rows(f.materials);
     const Fen labour = sum(f.labour);
     const Fen materials = sum(f.materials);
-    v.labourTotal = moneyText(labour);
-    v.materialTotal = moneyText(materials);
+    v.labourTotal = moneyFixedText(labour);
+    v.materialTotal = moneyFixedText(materials);
     v.labourBudget = optionalMoney(f.labourBudget);
     v.materialBudget = optionalMoney(f.materialBudget);
     v.labourBalance = costBalance(f.labourBudget.value_or(0), labour);
@@ -56,20 +56,20 @@ void fillTotals(const CostFacts& f, CostView& v)
 Fen totalCost(const CostFacts& f) { return sum(f.labour) + sum(f.materials) + f.rent.value_or(0); }
 
 // Budget per mu: the two budgets over the area when there is a budget and an
-// area (rent is no part of the budget), else "0".
-QString budgetPerMu(const CostFacts& f)
+// area (rent is no part of the budget).
+std::optional<QString> budgetPerMu(const CostFacts& f)
 {
     if ((f.labourBudget || f.materialBudget) && usableDivisor(f.area))
         return perUnit(f.labourBudget.value_or(0) + f.materialBudget.value_or(0), *f.area);
-    return QStringLiteral("0");
+    return std::nullopt;
 }
 
 }  // namespace
 
 CostBalance costBalance(Fen budget, Fen cost)
 {
-    if (cost > budget) return {QStringLiteral("超支") + moneyText(cost - budget) + QStringLiteral("元"), true};
-    return {QStringLiteral("还余") + moneyText(budget - cost) + QStringLiteral("元"), false};
+    if (cost > budget) return {QStringLiteral("超支") + moneyFixedText(cost - budget) + QStringLiteral("元"), true};
+    return {QStringLiteral("还余") + moneyFixedText(budget - cost) + QStringLiteral("元"), false};
 }
 
 CostView plotCostView(const CostFacts& f)
@@ -103,8 +103,9 @@ CostView plotCostView(const CostFacts& f)
     if (usableDivisor(f.area)) v.costPerMu = perUnit(cost, *f.area);
     if (usableDivisor(yield)) v.costPerUnit = perUnit(cost, yield) + QStringLiteral("元/") + f.yieldUnit;
 
-    v.budgetPerMu = budgetPerMu(f);
-    if (v.budgetPerMu != u"0" && !v.costPerMu.isEmpty())
+    const std::optional<QString> budget = budgetPerMu(f);
+    v.budgetPerMu = budget.value_or(moneyFixedText(0));
+    if (budget && !v.costPerMu.isEmpty())
         v.perMuBalance = costBalance(shownFen(v.budgetPerMu), shownFen(v.costPerMu));
     return v;
 }
@@ -117,11 +118,11 @@ CostView allPlotsCostView(const CostFacts& f)
     v.remark = allPlotsRemark();
     v.areaNumber = formatGeneral(f.area.value_or(0));
     v.area = QStringLiteral("土地总面积：") + v.areaNumber;
-    v.rent = moneyText(f.rent.value_or(0));
+    v.rent = moneyFixedText(f.rent.value_or(0));
     fillTotals(f, v);
     if (!usableDivisor(f.area)) return v;
     v.costPerMu = perUnit(totalCost(f), *f.area);
-    v.budgetPerMu = budgetPerMu(f);
+    v.budgetPerMu = budgetPerMu(f).value_or(moneyFixedText(0));
     // Always shown: without any budget it is the whole cost per mu, over.
     v.perMuBalance = costBalance(shownFen(v.budgetPerMu), shownFen(v.costPerMu));
     return v;

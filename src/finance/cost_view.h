@@ -65,7 +65,7 @@ struct CostView {
 CostView plotCostView(const CostFacts& facts);
 CostView allPlotsCostView(const CostFacts& facts);
 
-// "还余12.5元" when the budget covers the cost, else "超支…元" with what is over.
+// "还余12.50元" when the budget covers the cost, else "超支…元" with what is over.
 CostBalance costBalance(Fen budget, Fen cost);
 
 QString singlePlotRemark();  // 汇总的是当前选择土地成本！

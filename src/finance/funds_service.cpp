@@ -24,10 +24,10 @@ const QString kSums = QStringLiteral("SELECT CAST(SUM(CASE WHEN 金额 > 0 THEN 
                           .arg(fenSql(QStringLiteral("金额")));
 
 // A sum over no rows shows as empty text, as the totals line does.
-QString sumText(const QVariant& fen) { return fen.isNull() ? QString() : moneyText(fen.toLongLong()); }
-QString negatedSumText(const QVariant& fen) { return fen.isNull() ? QString() : moneyText(-fen.toLongLong()); }
+QString sumText(const QVariant& fen) { return fen.isNull() ? QString() : moneyFixedText(fen.toLongLong()); }
+QString negatedSumText(const QVariant& fen) { return fen.isNull() ? QString() : moneyFixedText(-fen.toLongLong()); }
 // The kept totals: a total of 0 fen means there was no row of its sign.
-QString keptText(Fen fen) { return fen == 0 ? QString() : moneyText(fen); }
+QString keptText(Fen fen) { return fen == 0 ? QString() : moneyFixedText(fen); }
 
 using Where = FundsWhere;
 
@@ -63,8 +63,8 @@ QList<SummaryLine> sumsByType(const Db& db, const Where& w, bool descending)
 BalanceLine balanceOf(Fen balance)
 {
     // Exactly 0 counts as overspent.
-    if (balance > 0) return {QStringLiteral("目前结余") + moneyText(balance) + QStringLiteral("元"), false};
-    return {QStringLiteral("目前超支") + moneyText(-balance) + QStringLiteral("元"), true};
+    if (balance > 0) return {QStringLiteral("目前结余") + moneyFixedText(balance) + QStringLiteral("元"), false};
+    return {QStringLiteral("目前超支") + moneyFixedText(-balance) + QStringLiteral("元"), true};
 }
 
 }  // namespace

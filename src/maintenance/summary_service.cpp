@@ -33,8 +33,12 @@ QString groupKey(const QVariantList& row, const QList<int>& groupBy)
     return key;
 }
 
+// How a summed value shows: money with two decimals, anything else in the general format.
+QString sumShown(double sum, bool money) { return money ? moneyShown(sum) : formatGeneral(sum); }
+
 // The sum of one column over merged rows; empty text when all are NULL.
-QString columnSum(const QList<QVariantList>& rows, int column, const std::function<bool(const QVariantList&)>& keep = {})
+QString columnSum(const QList<QVariantList>& rows, int column, bool money = false,
+                  const std::function<bool(const QVariantList&)>& keep = {})
 {
     bool any = false;
     double sum = 0;
@@ -44,7 +48,7 @@ QString columnSum(const QList<QVariantList>& rows, int column, const std::functi
         any = true;
         sum += r.at(column).toDouble();
     }
-    return any ? formatGeneral(sum) : QString();
+    return any ? sumShown(sum, money) : QString();
 }
 
 const QString kPlantingGroup = QStringLiteral("类型, 名称, 规格, 单位, 种植时间, 采收时间");
@@ -239,11 +243,13 @@ QList<SummaryTab> SummaryService::summarize(const QStringList& names, const std:
 
     const QStringList titles = tabTitles();
     QList<SummaryTab> tabs;
-    // Sums are shown as plain numbers; a sum over no values as empty text.
+    // Sums are shown as text (money columns with two decimals); a sum over no values as empty text.
     const auto tab = [&](int q, QList<QVariantList> rows, QString totals = {}, const QList<int>& sums = {}) {
+        const QStringList columns = parts[q].isEmpty() ? QStringList() : parts[q].first().columns;
         for (QVariantList& r : rows)
-            for (int c : sums) r[c] = r.at(c).isNull() ? QString() : formatGeneral(r.at(c).toDouble());
-        SummaryTab t{titles.at(q), parts[q].isEmpty() ? QStringList() : parts[q].first().columns, std::move(rows), std::move(totals)};
+            for (int c : sums)
+                r[c] = r.at(c).isNull() ? QString() : sumShown(r.at(c).toDouble(), isMoneyField(columns.value(c)));
+        SummaryTab t{titles.at(q), columns, std::move(rows), std::move(totals)};
         tabs << t;
     };
     // Staff: 所属类型, then 性别 descending.
@@ -264,15 +270,15 @@ QList<SummaryTab> SummaryService::summarize(const QStringList& names, const std:
     };
     tab(2, land,
         QStringLiteral("合计土地面积：%1亩    合计租金支出：%2元    合计租金收入：%3元")
-            .arg(columnSum(land, 1), columnSum(land, 2, ofType(QStringLiteral("租入地"))),
-                 columnSum(land, 2, ofType(QStringLiteral("租出地")))),
+            .arg(columnSum(land, 1), columnSum(land, 2, true, ofType(QStringLiteral("租入地"))),
+                 columnSum(land, 2, true, ofType(QStringLiteral("租出地")))),
         {1, 2});
     tab(3, mergeGroups(parts[3], {0, 1, 2, 3, 4, 5}, {6}), {}, {6});
     tab(4, mergeGroups(parts[4], {0, 1, 2, 3, 4, 5, 6, 7}, {8}), {}, {8});
     const Fen in = income.value_or(0), out = expense.value_or(0);
     tab(5, mergeGroups(parts[5], {0}, {1}),
         QStringLiteral("合计收入：%1元    合计支出：%2元      资金结余：%3元")
-            .arg(income ? moneyText(in) : QString(), expense ? moneyText(out) : QString(), moneyText(in + out)),
+            .arg(income ? moneyFixedText(in) : QString(), expense ? moneyFixedText(out) : QString(), moneyFixedText(in + out)),
         {1});
     const QList<QVariantList> planted = mergeGroups(parts[6], {1, 2, 3, 4, 5, 6}, {0, 7});
     tab(6, planted, QStringLiteral("合计种植面积：%1亩       合计种植数量：%2").arg(columnSum(planted, 0), columnSum(planted, 7)), {0, 7});

@@ -12,6 +12,7 @@
 
 #include "data/paged_list.h"
 #include "data/session.h"
+#include "data/money.h"
 #include "data/values.h"
 #include "personnel/salary_columns.h"
 #include "widgets/input_rules.h"
@@ -523,9 +524,11 @@ void PersonnelScreen::loadSalary(int row)
     for (int i = 1; i < kInputs; ++i) m_inputs[i]->setText(text(salaryAmountColumns()[i - 1]));
     m_loadedKey = row >= 0 ? model->key(row) : -1;
 
-    m_gross->setText(QStringLiteral("应发：") + text(QStringLiteral("应发工资")) + QStringLiteral("元"));
-    m_deductions->setText(QStringLiteral("扣款：") + text(QStringLiteral("应扣工资")) + QStringLiteral("元"));
-    m_net->setText(QStringLiteral("实发：") + text(QStringLiteral("实发工资")) + QStringLiteral("元"));
+    // The inputs hold the stored amounts for editing; the sums below are shown as money.
+    auto money = [&](const QString& field) { return row >= 0 ? moneyValueText(model->value(row, field)) : QString(); };
+    m_gross->setText(QStringLiteral("应发：") + money(QStringLiteral("应发工资")) + QStringLiteral("元"));
+    m_deductions->setText(QStringLiteral("扣款：") + money(QStringLiteral("应扣工资")) + QStringLiteral("元"));
+    m_net->setText(QStringLiteral("实发：") + money(QStringLiteral("实发工资")) + QStringLiteral("元"));
     showSalaryOnlyInputs(true);
 }
 

@@ -17,7 +17,7 @@ QString salarySelect()
     return QStringLiteral("SELECT ") + salaryListColumns().join(QStringLiteral(", ")) + QStringLiteral(", rid FROM gzxx");
 }
 
-QString sumText(bool any, double sum) { return any ? formatGeneral(sum) : QString(); }
+QString sumText(bool any, double sum) { return any ? moneyShown(sum) : QString(); }
 
 QString fenSum(const char* column)
 {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/money.h"
 #include "data/row_set.h"
 #include "personnel/personnel_service.h"
 
@@ -44,7 +45,7 @@ public:
     static QString negativeNetMessage(const QString& employee, double net)
     {
         return QStringLiteral("职工“%1”的实发工资为负数（%2元）：扣款不能大于应发工资，请修改该职工的工资！")
-            .arg(employee, QString::number(net, 'f', 2));
+            .arg(employee, moneyShown(net));
     }
 
     // Every salary row in table order, with its row key `rid`.

@@ -44,7 +44,7 @@ Report tempWageSlip(const WageSettlement &s, const QString &user, const QDateTim
     for (Item &i : r.title.items)
         if (i.kind == ItemKind::Date) i.kind = ItemKind::DateTime;
     r.title.add(Item::label({0, kFrameSecondLineMm, 100, kFrameLineHeightMm},
-                            QStringLiteral("合计金额：") + moneyFixed(s.totalFen) + QStringLiteral("元"))
+                            QStringLiteral("合计金额：") + moneyFixedText(s.totalFen) + QStringLiteral("元"))
                     .pt(10));
     r.setUserName(user);
 

@@ -52,7 +52,7 @@ QString WageSettlement::slipTitle() const
 
 QString WageSettlement::successText() const
 {
-    return QStringLiteral("已完成结算，并列账！合计：-") + moneyText(totalFen) + QStringLiteral("元");
+    return QStringLiteral("已完成结算，并列账！合计：-") + moneyFixedText(totalFen) + QStringLiteral("元");
 }
 
 TempWageService::TempWageService(Session& session) : m_session(session) {}
@@ -218,8 +218,8 @@ QString TempWageService::workerUnpaidLine(WageKind kind, qint64 number, const QS
     const RowSet rs = m_session.db->select(QStringLiteral("SELECT count(*), ") + fenSum(QStringLiteral("工资")) +
                                                QStringLiteral(" FROM %1 WHERE 编号 = ? AND 已发否 = '未发'").arg(wageTable(kind)),
                                            {number});
-    if (rs.value(0, 0).toLongLong() == 0) return label + QStringLiteral("0元");
-    return name.trimmed() + label + moneyText(rs.value(0, 1).toLongLong()) + QStringLiteral("元");
+    if (rs.value(0, 0).toLongLong() == 0) return label + moneyFixedText(0) + QStringLiteral("元");
+    return name.trimmed() + label + moneyFixedText(rs.value(0, 1).toLongLong()) + QStringLiteral("元");
 }
 
 QString TempWageService::stateLine(WageKind kind, bool paid) const
@@ -227,7 +227,7 @@ QString TempWageService::stateLine(WageKind kind, bool paid) const
     requirePermission();
     const Fen sum = sumFen(kind, paid ? WageFilter::paid() : WageFilter::unpaid());
     return (paid ? QStringLiteral("已结算") : QStringLiteral("未结算")) + kindWord(kind) + QStringLiteral("工资合计：") +
-           moneyText(sum) + QStringLiteral("元");
+           moneyFixedText(sum) + QStringLiteral("元");
 }
 
 PeriodTotal TempWageService::periodTotal(WageKind kind, const QDate& day, WagePeriod period) const
@@ -244,7 +244,7 @@ PeriodTotal TempWageService::periodTotal(WageKind kind, const QDate& day, WagePe
     const QString label = kind == WageKind::Time ? QStringLiteral("未结算计时工资合计：")
                           : period == WagePeriod::Day ? QStringLiteral("此日未结算计件工资合计：")
                                                       : QStringLiteral("此月未结算计件工资合计：");
-    t.statusLine = label + moneyText(t.totalFen) + QStringLiteral("元");
+    t.statusLine = label + moneyFixedText(t.totalFen) + QStringLiteral("元");
     return t;
 }
 

@@ -4,6 +4,7 @@
 
 #include "data/collation.h"
 #include "data/db.h"
+#include "data/money.h"
 #include "data/values.h"
 
 namespace arv {
@@ -44,7 +45,7 @@ PlotFacts LandOverviewService::facts(const QString& numberText) const
                                                  "WHERE 土地编号 = ? ORDER BY rid LIMIT 1"),
                                   {number});
     if (!land.isEmpty())
-        f.land = PlotFacts::Land{text(land, 0, 0), text(land, 0, 1), text(land, 0, 2), text(land, 0, 3), text(land, 0, 4)};
+        f.land = PlotFacts::Land{text(land, 0, 0), text(land, 0, 1), text(land, 0, 2), text(land, 0, 3), moneyValueText(land.value(0, 4)).trimmed()};
     f.responsible = db.scalar(QStringLiteral("SELECT 姓名 FROM tdfp WHERE 土地编号 = ? ORDER BY rid LIMIT 1"), {number})
                         .toString()
                         .trimmed();

@@ -37,12 +37,6 @@ QString stampText(const QVariant &value, bool withTime)
 
 }  // namespace
 
-QString moneyFixed(Fen fen)
-{
-    // From the whole fen, so no binary rounding can show.
-    return formatFixed2(arv::toYuan(fen));
-}
-
 int shownDecimals(double value)
 {
     if (value == std::floor(value) && std::fabs(value) < 1e15)
@@ -90,7 +84,7 @@ QString formatValue(const QVariant &value, ValueFormat format)
     case ValueFormat::Fixed2:
         return toNumber(value, &number) ? formatFixed2(number) : value.toString();
     case ValueFormat::Money:
-        return toNumber(value, &number) ? moneyFixed(arv::storedFen(number)) : value.toString();
+        return toNumber(value, &number) ? arv::moneyShown(number) : value.toString();
     case ValueFormat::General:
         if (toNumber(value, &number))
             return formatGeneral(number);

@@ -11,8 +11,8 @@ namespace arv::report {
 using arv::formatFixed2;
 using arv::formatGeneral;
 
-// Money as print-outs show it: two decimals ("9870434.50", "0.00", "-12.50").
-QString moneyFixed(Fen fen);
+// Money prints as everywhere else: arv::moneyFixedText / arv::moneyShown.
+using arv::moneyFixedText;
 // Digits after the point of a number as printed in the general format.
 int shownDecimals(double value);
 // A total of quantities at the precision of the values it adds (`decimals`,

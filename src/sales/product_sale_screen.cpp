@@ -469,7 +469,7 @@ void ProductSaleScreen::saleChosen(int row)
     if (st.productName.isEmpty()) return;
     const bool open = !st.settled;
     m_restCaption->setText(open ? QStringLiteral("需要结算余款：") : SettlementService::settledText());
-    m_rest->setText(moneyText(st.restFen));
+    m_rest->setText(moneyFixedText(st.restFen));
     m_rest->setVisible(open);
     m_restUnit->setVisible(open);
     m_payAmount->setEnabled(open);

@@ -119,7 +119,7 @@ QString ProductSaleService::stockSummary(qint64 rows)
 
 QString ProductSaleService::salesSummary(qint64 rows, Fen total)
 {
-    return stockSummary(rows) + QStringLiteral("  金额合计：") + moneyText(total) + QStringLiteral("元");
+    return stockSummary(rows) + QStringLiteral("  金额合计：") + moneyFixedText(total) + QStringLiteral("元");
 }
 
 QString ProductSaleService::tradeValueText(const QString& price, const QString& quantity)
@@ -127,7 +127,15 @@ QString ProductSaleService::tradeValueText(const QString& price, const QString& 
     const auto p = parseNumber(price);
     const auto q = parseNumber(quantity);
     if (!p || !q || !std::isfinite(*p * *q)) return {};
-    return QStringLiteral("此交易销售额为：") + formatGeneral(roundGeneral(*p * *q)) + QStringLiteral("元人民币");
+    const double amount = roundGeneral(*p * *q);
+    // An amount that cannot be saved (over two decimals, negative) shows as it is.
+    QString shown;
+    try {
+        shown = moneyFixedText(toFen(amount));
+    } catch (const Refused&) {
+        shown = formatGeneral(amount);
+    }
+    return QStringLiteral("此交易销售额为：") + shown + QStringLiteral("元人民币");
 }
 
 ListQuery ProductSaleService::stockQuery(const StockFilter& filter)

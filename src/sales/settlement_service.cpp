@@ -54,7 +54,7 @@ SaleState SettlementService::state(qint64 saleKey) const
     const QVariant price = rs.value(0, 3);
     const QVariant qty = rs.value(0, 4);
     if (!price.isNull() && !qty.isNull())
-        s.valueText = QStringLiteral("此交易价值：") + formatGeneral(roundGeneral(price.toDouble() * qty.toDouble())) +
+        s.valueText = QStringLiteral("此交易价值：") + moneyShown(price.toDouble() * qty.toDouble()) +
                       QStringLiteral("元人民币");
     return s;
 }

@@ -128,7 +128,7 @@ QString receiptLineSummary(const Db& db, const QString& where, const QVariantLis
                                     .arg(fenSql(QStringLiteral("金额")),
                                          where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
                                 params);
-    return QStringLiteral("共%1条库存记录    合计价值：%2元").arg(rs.value(0, 0).toLongLong()).arg(moneyText(rs.value(0, 1).toLongLong()));
+    return QStringLiteral("共%1条库存记录    合计价值：%2元").arg(rs.value(0, 0).toLongLong()).arg(moneyFixedText(rs.value(0, 1).toLongLong()));
 }
 
 RowSet MaterialReceiptService::totals(const QString& type) const
@@ -145,7 +145,7 @@ QString MaterialReceiptService::summaryText(const RowSet& lines)
     const int amount = lines.columnIndex(QStringLiteral("金额"));
     Fen sum = 0;
     for (const QVariantList& r : lines.rows) sum += storedFen(r.at(amount).toDouble());
-    return QStringLiteral("共%1条库存记录    合计价值：%2元").arg(lines.size()).arg(moneyText(sum));
+    return QStringLiteral("共%1条库存记录    合计价值：%2元").arg(lines.size()).arg(moneyFixedText(sum));
 }
 
 MaterialReceiptStored MaterialReceiptService::store(const NewMaterialReceipt& in)

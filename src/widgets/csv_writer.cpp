@@ -6,11 +6,11 @@ namespace arv {
 
 namespace {
 
-QString field(const QVariant& cell)
+QString field(const QVariant& cell, bool shownNumber)
 {
     const int type = cell.typeId();
-    const bool number = !cell.isNull() && (type == QMetaType::Double || type == QMetaType::LongLong ||
-                                           type == QMetaType::Int || type == QMetaType::Float);
+    const bool number = shownNumber || (!cell.isNull() && (type == QMetaType::Double || type == QMetaType::LongLong ||
+                                                           type == QMetaType::Int || type == QMetaType::Float));
     QString text = displayText(cell);
     if (!number && !text.isEmpty()) {
         const QChar first = text.front();
@@ -25,11 +25,11 @@ QString field(const QVariant& cell)
 
 }  // namespace
 
-QString csvRecord(const QList<QVariant>& cells)
+QString csvRecord(const QList<QVariant>& cells, const QList<bool>& shownNumbers)
 {
     QStringList fields;
     fields.reserve(cells.size());
-    for (const QVariant& c : cells) fields << field(c);
+    for (qsizetype i = 0; i < cells.size(); ++i) fields << field(cells.at(i), shownNumbers.value(i, false));
     return fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
 

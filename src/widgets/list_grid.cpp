@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include "data/errors.h"
+#include "data/money.h"
+#include "data/values.h"
 #include "widgets/csv_writer.h"
 #include "widgets/prompter.h"
 
@@ -203,11 +205,23 @@ bool ListGrid::exportCsv(const QString& path, QString* errorText) const
     }
     file.write(csvRecord(cells).toUtf8());
     QList<int> fields;
-    for (int c : shown) fields << m_model->fieldIndex(m_model->columns()[c].field);
+    QList<bool> money;  // money columns are written as the list shows them
+    for (int c : shown) {
+        fields << m_model->fieldIndex(m_model->columns()[c].field);
+        money << isMoneyField(m_model->columns()[c].field);
+    }
+    QList<bool> numbers;
     m_model->forEachRow([&](const QVariantList& row) {
         cells.clear();
-        for (int f : fields) cells << (f < 0 ? QVariant() : row.at(f));
-        file.write(csvRecord(cells).toUtf8());
+        numbers.clear();
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const QVariant v = fields[i] < 0 ? QVariant() : row.at(fields[i]);
+            // A money text already shown by a service ("-200.20") is a number too.
+            const bool number = money[i] && (isNumberValue(v) || parseNumber(v.toString()).has_value());
+            cells << (money[i] && isNumberValue(v) ? QVariant(moneyValueText(v)) : v);
+            numbers << number;
+        }
+        file.write(csvRecord(cells, numbers).toUtf8());
     });
     if (!file.commit()) {
         if (errorText) *errorText = file.errorString();

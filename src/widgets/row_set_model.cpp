@@ -234,7 +234,7 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole: {
         if (f < 0) return {};
         const QVariant value = m_rows.value(index.row(), f);
-        if (isMoneyField(m_columns[index.column()].field) && isNumberValue(value)) return moneyShown(value.toDouble());
+        if (isMoneyField(m_columns[index.column()].field)) return moneyValueText(value);
         return displayText(value);
     }
     case Qt::TextAlignmentRole:

@@ -20,6 +20,8 @@ private slots:
     void displayText();
     void moneyAsShown_data();
     void moneyAsShown();
+    void moneyFixed_data();
+    void moneyFixed();
     void halfEven();
     void voucherNumbers_data();
     void voucherNumbers();
@@ -116,8 +118,6 @@ void TstValues::halfEven()
     QCOMPARE(roundHalfEven(2.5), 2);
     QCOMPARE(roundHalfEven(3.5), 4);
     QCOMPARE(roundHalfEven(-2.5), -2);
-    QVERIFY(singleIsZero(single(0.1) - single(0.1000000001), single(0.1)));
-    QVERIFY(!singleIsZero(single(1.0) - single(1.001), single(1.0)));
 }
 
 void TstValues::voucherNumbers_data()
@@ -223,6 +223,39 @@ void TstValues::moneyAsShown_data()
     QTest::newRow("negative fraction") << -0.05 << QStringLiteral("-0.05");
     QTest::newRow("half fen rounds away") << 2.675000001 << QStringLiteral("2.68");
     QTest::newRow("ceiling") << 1e12 << QStringLiteral("1000000000000.00");
+    // 1.005 is stored as 1.00499999…, below the half fen: shown as the sums count it.
+    QTest::newRow("stored 1.005") << 1.005 << QStringLiteral("1.00");
+    QTest::newRow("negative half fen rounds away") << -2.675 << QStringLiteral("-2.68");
+    QTest::newRow("below half fen") << 1.0049 << QStringLiteral("1.00");
+    QTest::newRow("binary rest of a zero sum") << 100.1 - 200.2 + 100.1 << QStringLiteral("0.00");
+}
+
+void TstValues::moneyFixed_data()
+{
+    QTest::addColumn<qint64>("fen");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("zero") << qint64(0) << QStringLiteral("0.00");
+    QTest::newRow("one fen") << qint64(1) << QStringLiteral("0.01");
+    QTest::newRow("minus one fen") << qint64(-1) << QStringLiteral("-0.01");
+    QTest::newRow("whole") << qint64(80000) << QStringLiteral("800.00");
+    QTest::newRow("one decimal") << qint64(30030) << QStringLiteral("300.30");
+    QTest::newRow("negative") << qint64(-1250) << QStringLiteral("-12.50");
+    QTest::newRow("0.1 + 0.2 in fen") << qint64(toFen(0.1) + toFen(0.2)) << QStringLiteral("0.30");
+    QTest::newRow("100.1 + 200.2 in fen") << qint64(toFen(100.1) + toFen(200.2)) << QStringLiteral("300.30");
+    QTest::newRow("stored 1.005") << qint64(storedFen(1.005)) << QStringLiteral("1.00");
+    QTest::newRow("ceiling") << qint64(toFen(kMaxYuan)) << QStringLiteral("1000000000000.00");
+    QTest::newRow("under the ceiling") << qint64(99999999999999) << QStringLiteral("999999999999.99");
+    QTest::newRow("negative huge") << -qint64(toFen(kMaxYuan)) - 1 << QStringLiteral("-1000000000000.01");
+    QTest::newRow("beyond double precision") << qint64(1234567890123456789) << QStringLiteral("12345678901234567.89");
+}
+
+void TstValues::moneyFixed()
+{
+    QFETCH(qint64, fen);
+    QFETCH(QString, shown);
+    QCOMPARE(moneyFixedText(fen), shown);
+    // A value stored from these fen shows the same wherever it is shown.
+    if (fen > -1000000000000000 && fen < 1000000000000000) QCOMPARE(moneyShown(toYuan(fen)), shown);
 }
 
 void TstValues::moneyAsShown()

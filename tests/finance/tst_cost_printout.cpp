@@ -65,16 +65,16 @@ void TstCostPrintout::plotReportOnePage()
     QCOMPARE(title->font.pointSize, 22.0);
     QCOMPARE(p.texts(BandKind::Title),
              (QStringList{"产品成本管理报表", "报表生成时间：2024-05-20", "土地/单株编号", "A01", "土地面积(亩)", "2.5",
-                          "土地类型", "自营地", "土地年租金(元)", "500", "土地说明", "沙壤土", "产品类型", "水果",
+                          "土地类型", "自营地", "土地年租金(元)", "500.00", "土地说明", "沙壤土", "产品类型", "水果",
                           "产品名称", "红富士苹果", "种植时规格", "一年生", "种植数量", "300株", "种植日期",
                           "2024-03-01", "采收日期", "2024-09-30", "预计生长期", "214天"}));
     QCOMPARE(p.texts(BandKind::SectionHeader),
              (QStringList{"投入人工情况", "人工种类", "工资(元)", "投入物资情况", "物资名称", "价值(元)"}));
-    QCOMPARE(p.texts(BandKind::Detail), (QStringList{"采摘", "700", "除草", "500", "复合肥", "500", "苹果苗", "300"}));
+    QCOMPARE(p.texts(BandKind::Detail), (QStringList{"采摘", "700.00", "除草", "500.00", "复合肥", "500.00", "苹果苗", "300.00"}));
     QCOMPARE(p.texts(BandKind::Summary),
-             (QStringList{"合计人工成本(元)", "1200", "预算人工成本(元)", "1000", "超支200元", "合计物资成本(元)", "800",
-                          "预算物资成本(元)", "1000", "还余200元", "平均每亩成本(元)", "1000.00", "预算平均每亩成本(元)",
-                          "800.00", "超支200元", "产品目前产量", "50公斤", "产品平均成本", "50.00元/公斤", "备注：",
+             (QStringList{"合计人工成本(元)", "1200.00", "预算人工成本(元)", "1000.00", "超支200.00元", "合计物资成本(元)", "800.00",
+                          "预算物资成本(元)", "1000.00", "还余200.00元", "平均每亩成本(元)", "1000.00", "预算平均每亩成本(元)",
+                          "800.00", "超支200.00元", "产品目前产量", "50公斤", "产品平均成本", "50.00元/公斤", "备注：",
                           "汇总的是当前选择土地成本！", "制表：", "王芳", "审核："}));
     // Overspending in red, the rest in black.
     QList<QColor> colors;
@@ -121,7 +121,7 @@ void TstCostPrintout::pdfReadBack()
     QVERIFY2(!text.isEmpty(), "pdftotext gave nothing");
     for (const QString& s : {QStringLiteral("产品成本管理报表"), QStringLiteral("报表生成时间：2024-05-20"),
                              QStringLiteral("红富士苹果"), QStringLiteral("投入人工情况"), QStringLiteral("1000.00"),
-                             QStringLiteral("超支200元"), QStringLiteral("50.00元/公斤"), QStringLiteral("第1页")})
+                             QStringLiteral("超支200.00元"), QStringLiteral("50.00元/公斤"), QStringLiteral("第1页")})
         QVERIFY2(text.contains(s), qPrintable(s));
 }
 

@@ -189,10 +189,10 @@ void TstCostScreens::plantingCostOfPlotAndAll()
     QCOMPARE(f.child<QLineEdit>("productName")->text(), s(u"红富士苹果"));
     QCOMPARE(f.child<QLineEdit>("yield")->text(), s(u"50公斤"));
     QCOMPARE(f.child<ListGrid>("labourGrid")->rowModel()->rowCount(), 3);
-    QCOMPARE(f.child<QLabel>("labourTotal")->text(), QStringLiteral("1200"));
-    QCOMPARE(f.child<QLabel>("materialTotal")->text(), QStringLiteral("800"));
+    QCOMPARE(f.child<QLabel>("labourTotal")->text(), QStringLiteral("1200.00"));
+    QCOMPARE(f.child<QLabel>("materialTotal")->text(), QStringLiteral("800.00"));
     QCOMPARE(f.child<QLabel>("costPerMu")->text(), QStringLiteral("1000.00"));
-    QCOMPARE(f.child<QLabel>("labourBalance")->text(), s(u"超支200元"));
+    QCOMPARE(f.child<QLabel>("labourBalance")->text(), s(u"超支200.00元"));
     QVERIFY(f.child<QLabel>("labourBalance")->styleSheet().contains(QStringLiteral("red")));
     QCOMPARE(f.child<QLabel>("remark")->text(), s(u"汇总的是当前选择土地成本！"));
     saveShot(screen, QStringLiteral("planting-cost.png"));
@@ -203,7 +203,7 @@ void TstCostScreens::plantingCostOfPlotAndAll()
 
     QVERIFY(f.click("summariseAll"));
     QCOMPARE(f.child<QLineEdit>("area")->text(), s(u"土地总面积：8"));
-    QCOMPARE(f.child<QLineEdit>("rent")->text(), QStringLiteral("300"));
+    QCOMPARE(f.child<QLineEdit>("rent")->text(), QStringLiteral("300.00"));
     QVERIFY(f.child<QLineEdit>("productName")->text().isEmpty());
     QCOMPARE(f.child<QLabel>("remark")->text(), s(u"汇总的是全部土地成本！"));
     QCOMPARE(screen.shown().plot, s(u"全部土地"));

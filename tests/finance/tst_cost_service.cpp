@@ -126,23 +126,23 @@ void TstCostService::plotCostOfTheExample()
     const CostView v = service.plot(QStringLiteral("A01"));
     QCOMPARE(v.area, QStringLiteral("2.5"));
     QCOMPARE(v.landType, s(u"自营地"));
-    QCOMPARE(v.rent, QStringLiteral("500"));
+    QCOMPARE(v.rent, QStringLiteral("500.00"));
     QCOMPARE(v.soil, s(u"沙壤土"));
     QCOMPARE(v.productName, s(u"苹果"));
     QCOMPARE(v.plantedQuantity, s(u"300株"));
     QCOMPARE(v.plantedDate, QStringLiteral("2024-03-01"));
     QCOMPARE(v.growthDays, s(u"214天"));
     QCOMPARE(v.yield, s(u"50公斤"));
-    QCOMPARE(v.labour, (QList<QStringList>{{s(u"采摘"), QStringLiteral("1200")}}));
-    QCOMPARE(v.materials, (QList<QStringList>{{s(u"复合肥"), QStringLiteral("500")}, {s(u"苹果"), QStringLiteral("300")}}));
-    QCOMPARE(v.labourTotal, QStringLiteral("1200"));
-    QCOMPARE(v.materialTotal, QStringLiteral("800"));
+    QCOMPARE(v.labour, (QList<QStringList>{{s(u"采摘"), QStringLiteral("1200.00")}}));
+    QCOMPARE(v.materials, (QList<QStringList>{{s(u"复合肥"), QStringLiteral("500.00")}, {s(u"苹果"), QStringLiteral("300.00")}}));
+    QCOMPARE(v.labourTotal, QStringLiteral("1200.00"));
+    QCOMPARE(v.materialTotal, QStringLiteral("800.00"));
     QCOMPARE(v.costPerMu, QStringLiteral("1000.00"));
     QCOMPARE(v.costPerUnit, s(u"50.00元/公斤"));
-    QCOMPARE(v.labourBalance.text, s(u"超支200元"));
-    QCOMPARE(v.materialBalance.text, s(u"还余200元"));
+    QCOMPARE(v.labourBalance.text, s(u"超支200.00元"));
+    QCOMPARE(v.materialBalance.text, s(u"还余200.00元"));
     QCOMPARE(v.budgetPerMu, QStringLiteral("800.00"));
-    QCOMPARE(v.perMuBalance.text, s(u"超支200元"));
+    QCOMPARE(v.perMuBalance.text, s(u"超支200.00元"));
     QVERIFY(v.perMuBalance.over);
 }
 
@@ -161,8 +161,8 @@ void TstCostService::plotWithoutPlantingRecord()
     QVERIFY(v.area.isEmpty());
     QVERIFY(v.costPerMu.isEmpty());
     QVERIFY(v.costPerUnit.isEmpty());
-    QCOMPARE(v.labourTotal, QStringLiteral("0.3"));
-    QCOMPARE(v.labourBalance.text, s(u"还余0元"));
+    QCOMPARE(v.labourTotal, QStringLiteral("0.30"));
+    QCOMPARE(v.labourBalance.text, s(u"还余0.00元"));
     QVERIFY(!v.labourBalance.over);
 }
 
@@ -181,19 +181,19 @@ void TstCostService::allPlotsCountRentedInRentAndSkipUnrelated()
     const CostView v = service.allPlots();
     QCOMPARE(v.plot, s(u"全部土地"));
     QCOMPARE(v.area, s(u"土地总面积：4"));
-    QCOMPARE(v.rent, QStringLiteral("300"));
+    QCOMPARE(v.rent, QStringLiteral("300.00"));
     // Every date; the unrelated wage and the work record without material left out.
-    QCOMPARE(v.labour, (QList<QStringList>{{s(u"采摘"), QStringLiteral("1200")}, {s(u"除草"), QStringLiteral("190")}}));
-    QCOMPARE(v.materials, (QList<QStringList>{{s(u"复合肥"), QStringLiteral("500")},
-                                              {s(u"梨"), QStringLiteral("150")},
-                                              {s(u"农药"), QStringLiteral("60")},
-                                              {s(u"苹果"), QStringLiteral("300")}}));
-    QCOMPARE(v.labourBudget, QStringLiteral("1500"));
-    QCOMPARE(v.materialBudget, QStringLiteral("1002"));
+    QCOMPARE(v.labour, (QList<QStringList>{{s(u"采摘"), QStringLiteral("1200.00")}, {s(u"除草"), QStringLiteral("190.00")}}));
+    QCOMPARE(v.materials, (QList<QStringList>{{s(u"复合肥"), QStringLiteral("500.00")},
+                                              {s(u"梨"), QStringLiteral("150.00")},
+                                              {s(u"农药"), QStringLiteral("60.00")},
+                                              {s(u"苹果"), QStringLiteral("300.00")}}));
+    QCOMPARE(v.labourBudget, QStringLiteral("1500.00"));
+    QCOMPARE(v.materialBudget, QStringLiteral("1002.00"));
     // (1390 + 1010 + 300) / 4 and (1500 + 1002) / 4.
     QCOMPARE(v.costPerMu, QStringLiteral("675.00"));
     QCOMPARE(v.budgetPerMu, QStringLiteral("625.50"));
-    QCOMPARE(v.perMuBalance.text, s(u"超支49.5元"));
+    QCOMPARE(v.perMuBalance.text, s(u"超支49.50元"));
     QCOMPARE(v.remark, s(u"汇总的是全部土地成本！"));
 }
 
@@ -311,7 +311,7 @@ void TstCostService::harvestUnitCostAgreesWithTheCostScreen()
 
     // (400 wages + 250 materials + 300 rent of 二分场's row) / 10 公斤
     const CostView before = CostService(session).plot(p);
-    QCOMPARE(before.rent, QStringLiteral("300"));
+    QCOMPARE(before.rent, QStringLiteral("300.00"));
     QCOMPARE(before.costPerUnit, s(u"95.00元/公斤"));
 
     ProductReceiptInput in;

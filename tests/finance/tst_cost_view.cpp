@@ -56,24 +56,24 @@ void TstCostView::plotFigures_data()
 
     // 1200 + 800 + 500 over 2.5 亩.
     QTest::newRow("example") << qint64(120000) << qint64(80000) << qint64(50000) << 2.5 << qint64(150000)
-                             << qint64(100000) << "1000.00" << "1000.00" << "还余300元" << "还余200元" << "还余0元"
+                             << qint64(100000) << "1000.00" << "1000.00" << "还余300.00元" << "还余200.00元" << "还余0.00元"
                              << false;
     QTest::newRow("over budget per mu") << qint64(120000) << qint64(80000) << qint64(50000) << 2.5 << qint64(100000)
-                                        << qint64(100000) << "1000.00" << "800.00" << "超支200元" << "还余200元"
-                                        << "超支200元" << true;
+                                        << qint64(100000) << "1000.00" << "800.00" << "超支200.00元" << "还余200.00元"
+                                        << "超支200.00元" << true;
     QTest::newRow("no rent") << qint64(120000) << qint64(80000) << qint64(-1) << 2.5 << qint64(-1) << qint64(-1)
-                             << "800.00" << "0" << "超支1200元" << "超支800元" << "" << false;
+                             << "800.00" << "0.00" << "超支1200.00元" << "超支800.00元" << "" << false;
     QTest::newRow("no area") << qint64(120000) << qint64(80000) << qint64(50000) << -1.0 << qint64(150000)
-                             << qint64(100000) << "" << "0" << "还余300元" << "还余200元" << "" << false;
+                             << qint64(100000) << "" << "0.00" << "还余300.00元" << "还余200.00元" << "" << false;
     QTest::newRow("area zero") << qint64(120000) << qint64(80000) << qint64(50000) << 0.0 << qint64(150000)
-                               << qint64(100000) << "" << "0" << "还余300元" << "还余200元" << "" << false;
+                               << qint64(100000) << "" << "0.00" << "还余300.00元" << "还余200.00元" << "" << false;
     QTest::newRow("no cost, no budget") << qint64(0) << qint64(0) << qint64(-1) << 3.0 << qint64(-1) << qint64(-1)
-                                        << "0.00" << "0" << "还余0元" << "还余0元" << "" << false;
+                                        << "0.00" << "0.00" << "还余0.00元" << "还余0.00元" << "" << false;
     QTest::newRow("one budget only") << qint64(0) << qint64(0) << qint64(-1) << 3.0 << qint64(30000) << qint64(-1)
-                                     << "0.00" << "100.00" << "还余300元" << "还余0元" << "还余100元" << false;
+                                     << "0.00" << "100.00" << "还余300.00元" << "还余0.00元" << "还余100.00元" << false;
     // A third of a fen per mu: shown rounded, the balance taken from the shown figures.
     QTest::newRow("rounded per mu") << qint64(100) << qint64(0) << qint64(-1) << 3.0 << qint64(200) << qint64(0)
-                                    << "0.33" << "0.67" << "还余1元" << "还余0元" << "还余0.34元" << false;
+                                    << "0.33" << "0.67" << "还余1.00元" << "还余0.00元" << "还余0.34元" << false;
 }
 
 void TstCostView::plotFigures()
@@ -93,9 +93,9 @@ void TstCostView::plotFigures()
     QTEST(v.perMuBalance.over, "perMuOver");
     QCOMPARE(v.labourBalance.over, v.labourBalance.text.startsWith(QStringLiteral("超支")));
     QCOMPARE(v.materialBalance.over, v.materialBalance.text.startsWith(QStringLiteral("超支")));
-    QCOMPARE(v.labourTotal, moneyText(labour));
-    QCOMPARE(v.labourBudget, labourBudget < 0 ? QString() : moneyText(labourBudget));
-    QCOMPARE(v.rent, rent < 0 ? QString() : moneyText(rent));
+    QCOMPARE(v.labourTotal, moneyFixedText(labour));
+    QCOMPARE(v.labourBudget, labourBudget < 0 ? QString() : moneyFixedText(labourBudget));
+    QCOMPARE(v.rent, rent < 0 ? QString() : moneyFixedText(rent));
     QCOMPARE(v.remark, QStringLiteral("汇总的是当前选择土地成本！"));
 }
 
@@ -105,11 +105,11 @@ void TstCostView::inexactDecimalsSumExactly()
     CostFacts f = facts(0, 0, -1, 1, 30, 0);
     f.labour = {{QStringLiteral("除草"), 10}, {QStringLiteral("采摘"), 20}};
     const CostView v = plotCostView(f);
-    QCOMPARE(v.labourTotal, QStringLiteral("0.3"));
-    QCOMPARE(v.labourBalance.text, QStringLiteral("还余0元"));
+    QCOMPARE(v.labourTotal, QStringLiteral("0.30"));
+    QCOMPARE(v.labourBalance.text, QStringLiteral("还余0.00元"));
     QVERIFY(!v.labourBalance.over);
-    QCOMPARE(v.labour, (QList<QStringList>{{QStringLiteral("除草"), QStringLiteral("0.1")},
-                                           {QStringLiteral("采摘"), QStringLiteral("0.2")}}));
+    QCOMPARE(v.labour, (QList<QStringList>{{QStringLiteral("除草"), QStringLiteral("0.10")},
+                                           {QStringLiteral("采摘"), QStringLiteral("0.20")}}));
     QCOMPARE(v.costPerMu, QStringLiteral("0.30"));
 }
 
@@ -147,9 +147,9 @@ void TstCostView::plotWithoutPlantingStillCosts()
     QVERIFY(v.plantedDate.isEmpty());
     QVERIFY(v.growthDays.isEmpty());
     QVERIFY(v.area.isEmpty());
-    QCOMPARE(v.labourTotal, QStringLiteral("1200"));
-    QCOMPARE(v.materialTotal, QStringLiteral("800"));
-    QCOMPARE(v.labourBalance.text, QStringLiteral("超支1200元"));
+    QCOMPARE(v.labourTotal, QStringLiteral("1200.00"));
+    QCOMPARE(v.materialTotal, QStringLiteral("800.00"));
+    QCOMPARE(v.labourBalance.text, QStringLiteral("超支1200.00元"));
     QVERIFY(v.labourBalance.over);
     QCOMPARE(v.yield, QStringLiteral("0"));
     QVERIFY(v.costPerUnit.isEmpty());
@@ -188,10 +188,10 @@ void TstCostView::allPlots_data()
     QTest::addColumn<QString>("budgetPerMu");
     QTest::addColumn<QString>("perMuBalance");
     QTest::addColumn<bool>("perMuOver");
-    QTest::newRow("with budget") << 2.5 << qint64(200000) << qint64(100000) << "1000.00" << "1200.00" << "还余200元"
+    QTest::newRow("with budget") << 2.5 << qint64(200000) << qint64(100000) << "1000.00" << "1200.00" << "还余200.00元"
                                  << false;
     // No budget at all: the whole cost per mu is over.
-    QTest::newRow("no budget") << 2.5 << qint64(-1) << qint64(-1) << "1000.00" << "0" << "超支1000元" << true;
+    QTest::newRow("no budget") << 2.5 << qint64(-1) << qint64(-1) << "1000.00" << "0.00" << "超支1000.00元" << true;
     QTest::newRow("no area") << 0.0 << qint64(200000) << qint64(100000) << "" << "" << "" << false;
 }
 
@@ -208,13 +208,13 @@ void TstCostView::allPlots()
     QCOMPARE(v.plot, QStringLiteral("全部土地"));
     QCOMPARE(v.remark, QStringLiteral("汇总的是全部土地成本！"));
     QCOMPARE(v.area, QStringLiteral("土地总面积：") + v.areaNumber);
-    QCOMPARE(v.rent, QStringLiteral("500"));
+    QCOMPARE(v.rent, QStringLiteral("500.00"));
     QVERIFY(v.productName.isEmpty() && v.yield.isEmpty() && v.costPerUnit.isEmpty());
     QTEST(v.costPerMu, "costPerMu");
     QTEST(v.budgetPerMu, "budgetPerMu");
     QTEST(v.perMuBalance.text, "perMuBalance");
     QTEST(v.perMuBalance.over, "perMuOver");
-    QCOMPARE(v.labourBalance.text, labourBudget < 0 ? QStringLiteral("超支1200元") : QStringLiteral("还余800元"));
+    QCOMPARE(v.labourBalance.text, labourBudget < 0 ? QStringLiteral("超支1200.00元") : QStringLiteral("还余800.00元"));
 }
 
 QTEST_GUILESS_MAIN(TstCostView)

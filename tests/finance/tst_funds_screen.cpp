@@ -127,8 +127,8 @@ void TstFundsScreen::showingRefreshes()
     ListGrid* grid = child<ListGrid>("grid");
     QCOMPARE(grid->rowModel()->rowCount(), 9);
     QCOMPARE(grid->rowModel()->key(0), 9);
-    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：71330   支出：31170.9"));
-    QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余40159.1元"));
+    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：71330.00   支出：31170.90"));
+    QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余40159.10元"));
     QCOMPARE(child<QLabel>("balance")->palette().color(QPalette::WindowText), QColor(Qt::black));
     QCOMPARE(child<QDateEdit>("to")->date(), QDate(2024, 5, 20));
     QCOMPARE(child<QDateEdit>("from")->date(), QDate(2024, 5, 13));
@@ -190,7 +190,7 @@ void TstFundsScreen::filterChangeShowsPie()
     ListGrid* grid = child<ListGrid>("grid");
     QCOMPARE(grid->rowModel()->rowCount(), 5);
     QCOMPARE(grid->rowModel()->key(0), 9);
-    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("31170.9"));
+    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("31170.90"));
     auto* pie = child<FundsPieView>("pie");
     QVERIFY(pie->series()->isVisible());
     QCOMPARE(pie->title(), QStringLiteral("支出分析"));
@@ -208,9 +208,9 @@ void TstFundsScreen::filterChangeShowsPie()
     QCOMPARE(grid->rowModel()->rowCount(), 2);  // 2024-05-13 … 2024-05-20
     child<QDateEdit>("from")->setDate(QDate(2024, 4, 1));
     QCOMPARE(grid->rowModel()->rowCount(), 4);
-    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("13170.9"));
+    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("13170.90"));
     // The balance line stays as it was.
-    QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余40159.1元"));
+    QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余40159.10元"));
 }
 
 void TstFundsScreen::incomeEntry()
@@ -226,7 +226,7 @@ void TstFundsScreen::incomeEntry()
     QCOMPARE(child<QLineEdit>("incomeRemark")->text(), QString());
     QCOMPARE(child<QLineEdit>("expenseAmount")->text(), QStringLiteral("9"));  // 入账 leaves the expense entry
     QCOMPARE(child<ListGrid>("grid")->rowModel()->rowCount(), 1);
-    QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余1500元"));
+    QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余1500.00元"));
 
     child<QLineEdit>("expenseRemark")->setText(QStringLiteral("电话费"));
     child<QComboBox>("expensePurpose")->setCurrentIndex(16);
@@ -238,7 +238,7 @@ void TstFundsScreen::incomeEntry()
     const RowSet rs = m_set->db().select(QStringLiteral("SELECT 类型, 金额 FROM zj ORDER BY \"ID\""));
     QCOMPARE(rs.value(1, 0).toString(), QStringLiteral("支付通讯费"));
     QCOMPARE(rs.value(1, 1).toDouble(), -9.0);
-    QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余1491元"));
+    QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余1491.00元"));
 }
 
 void TstFundsScreen::expenseOverBalanceKeepsInputs()
@@ -258,7 +258,7 @@ void TstFundsScreen::expenseOverBalanceKeepsInputs()
     child<QLineEdit>("expenseAmount")->setText(QStringLiteral("4000"));
     click("expense");
     QVERIFY(m_prompter.informed.isEmpty());
-    QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前超支0元"));
+    QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前超支0.00元"));
     QCOMPARE(child<QLabel>("balance")->palette().color(QPalette::WindowText), QColor(Qt::red));
 }
 
@@ -347,7 +347,7 @@ void TstFundsScreen::reportsOpened()
     QCOMPARE(m_reports.size(), 1);
     report::PageModel detail = report::layoutReport(m_reports.first());
     QVERIFY(detail.pages[0].containsText(
-        QStringLiteral("时间范围：2024-05-13至2024-05-20   收支类型：收入   共计： 730元人民币")));
+        QStringLiteral("时间范围：2024-05-13至2024-05-20   收支类型：收入   共计： 730.00元人民币")));
     QVERIFY(detail.pages[0].containsText(QStringLiteral("副产品销售")));
     QVERIFY(!detail.pages[0].containsText(QStringLiteral("交纳税款")));
 
@@ -384,8 +384,8 @@ void TstFundsScreen::bookingUpdatesTheShownList()
     QCOMPARE(m->value(0, QStringLiteral("金额")).toDouble(), 50.0);
     QCOMPARE(grid->currentKey(), chosen);  // the user's row stays chosen, one place down
     QCOMPARE(grid->currentRowIndex(), 301);
-    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：500   支出："));
-    QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余500元"));
+    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：500.00   支出："));
+    QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余500.00元"));
 
     // Deleting takes out just that row.
     grid->setCurrentIndex(m->index(5, 0));
@@ -393,7 +393,7 @@ void TstFundsScreen::bookingUpdatesTheShownList()
     click("delete");
     QCOMPARE(m->rowCount(), 400);
     QCOMPARE(m->rowOfKey(gone), -1);
-    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：499   支出："));
+    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：499.00   支出："));
 
     // A sorted list starts again unsorted, as a new query does.
     m->clickTitle(1);
@@ -442,9 +442,9 @@ void TstFundsScreen::inexactBalanceLine()
     l.bookExpense(QStringLiteral("购买工具"), Money::fromYuan(200.2), QDate(2024, 5, 3), {});
     m_screen->show();
     auto* balance = child<QLabel>("balance");
-    QCOMPARE(balance->text(), QStringLiteral("目前超支0元"));
+    QCOMPARE(balance->text(), QStringLiteral("目前超支0.00元"));
     QCOMPARE(balanceColour(balance), QColor(Qt::red));
-    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：300.3   支出：300.3"));
+    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：300.30   支出：300.30"));
     if (const QString keep = qEnvironmentVariable("ARV_KEEP_OUTPUT"); !keep.isEmpty()) {
         QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
         QTest::qWait(300);
@@ -457,7 +457,7 @@ void TstFundsScreen::salaryPaymentUpdatesOpenScreen()
     FundsLedger(m_set->db()).bookIncome(QStringLiteral("原始资金"), Money::fromYuan(10000), QDate(2024, 5, 1), {});
     m_screen->show();
     auto* balance = child<QLabel>("balance");
-    QCOMPARE(balance->text(), QStringLiteral("目前结余10000元"));
+    QCOMPARE(balance->text(), QStringLiteral("目前结余10000.00元"));
     // 人事工资 pays the month's salaries through the same session.
     SalaryService pay(m_session);
     const qint64 rid = m_set->db().scalar(QStringLiteral("SELECT rid FROM gzxx ORDER BY rid LIMIT 1")).toLongLong();
@@ -486,11 +486,11 @@ void TstFundsScreen::activationShowsCurrentData()
     QVERIFY(QTest::qWaitForWindowActive(&other));
     const std::unique_ptr<Db> second = m_set->secondClient();
     FundsLedger(*second).bookExpense(QStringLiteral("购买工具"), Money::fromYuan(2500.5), QDate(2024, 5, 20), {});
-    QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余10000元"));
+    QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余10000.00元"));
     m_screen->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
-    QTRY_COMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余7499.5元"));
-    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("2500.5"));
+    QTRY_COMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余7499.50元"));
+    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("2500.50"));
     QCOMPARE(child<QComboBox>("kind")->currentIndex(), 2);
     QCOMPARE(child<ListGrid>("grid")->rowModel()->rowCount(), 1);
 }
@@ -502,7 +502,7 @@ void TstFundsScreen::viewKeepsTotalsAndBalanceTogether()
     const std::unique_ptr<Db> second = m_set->secondClient();
     FundsLedger(*second).bookExpense(QStringLiteral("购买工具"), Money::fromYuan(6560.75), QDate(2024, 5, 20), {});
     click("view");
-    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：10000   支出：6560.75"));
+    QCOMPARE(child<QLabel>("totals")->text(), QStringLiteral("收入：10000.00   支出：6560.75"));
     QCOMPARE(child<QLabel>("balance")->text(), QStringLiteral("目前结余3439.25元"));
 }
 

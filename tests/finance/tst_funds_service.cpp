@@ -133,8 +133,8 @@ void TstFundsService::refreshListsAllNewestIdFirst()
     QCOMPARE(rows.value(6, QStringLiteral("时间")).toString(), QStringLiteral("2024-05-01 00:00:00"));
     QCOMPARE(rows.value(6, QStringLiteral("备注")).toString(), QStringLiteral("开办"));
     QCOMPARE(rows.value(6, QStringLiteral("金额")).toDouble(), 10000.0);
-    QCOMPARE(r.totalsLine, QStringLiteral("收入：13700   支出：2000"));
-    QCOMPARE(r.balance.text, QStringLiteral("目前结余11700元"));
+    QCOMPARE(r.totalsLine, QStringLiteral("收入：13700.00   支出：2000.00"));
+    QCOMPARE(r.balance.text, QStringLiteral("目前结余11700.00元"));
     QVERIFY(!r.balance.red);
     QVERIFY(!r.pie.visible);
     QCOMPARE(r.pie.title, kHint);
@@ -151,7 +151,7 @@ void TstFundsService::refreshOfEmptyLedger()
     const FundsRefresh r = funds.refresh();
     QCOMPARE(listed(set.db(), fundsListQuery()).size(), 0);
     QCOMPARE(r.totalsLine, QStringLiteral("收入：   支出："));
-    QCOMPARE(r.balance.text, QStringLiteral("目前超支0元"));
+    QCOMPARE(r.balance.text, QStringLiteral("目前超支0.00元"));
     QVERIFY(r.balance.red);
     const FundsView v = funds.view(filterOf(FundsRange::All, FundsKind::All));
     QCOMPARE(listed(set.db(), fundsListQuery(filterOf(FundsRange::All, FundsKind::All))).size(), 0);
@@ -164,17 +164,17 @@ void TstFundsService::balanceLine_data()
     QTest::addColumn<QList<double>>("expenses");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("red");
-    QTest::newRow("above zero") << QList<double>{100.5} << QList<double>{30.0} << "目前结余70.5元" << false;
-    QTest::newRow("exactly zero") << QList<double>{100.0} << QList<double>{100.0} << "目前超支0元" << true;
+    QTest::newRow("above zero") << QList<double>{100.5} << QList<double>{30.0} << "目前结余70.50元" << false;
+    QTest::newRow("exactly zero") << QList<double>{100.0} << QList<double>{100.0} << "目前超支0.00元" << true;
     QTest::newRow("below zero") << QList<double>{100.0} << QList<double>{150.25} << "目前超支50.25元" << true;
-    QTest::newRow("only expenses") << QList<double>{} << QList<double>{8.0} << "目前超支8元" << true;
+    QTest::newRow("only expenses") << QList<double>{} << QList<double>{8.0} << "目前超支8.00元" << true;
     // The raw difference of the double sums would be 5.68e-14 ("结余", black).
-    QTest::newRow("inexact decimals are zero") << QList<double>{300.3} << QList<double>{100.1, 200.2} << "目前超支0元"
+    QTest::newRow("inexact decimals are zero") << QList<double>{300.3} << QList<double>{100.1, 200.2} << "目前超支0.00元"
                                                << true;
     QTest::newRow("inexact decimals, a fen left") << QList<double>{0.1, 0.2} << QList<double>{0.29} << "目前结余0.01元"
                                                   << false;
     QTest::newRow("large amounts") << QList<double>{999999999999.99, 0.01} << QList<double>{0.3}
-                                   << "目前结余999999999999.7元" << false;
+                                   << "目前结余999999999999.70元" << false;
 }
 
 void TstFundsService::balanceLine()
@@ -241,13 +241,13 @@ void TstFundsService::entriesAtStoredPrecision()
     QVERIFY(funds.recordIncome({QStringLiteral("100.1"), QStringLiteral("其它"), {}}).booked());
     QVERIFY(funds.recordIncome({QStringLiteral("200.2"), QStringLiteral("其它"), {}}).booked());
     QVERIFY(funds.recordExpense({QStringLiteral("300.3"), QStringLiteral("其它"), {}}).booked());
-    QCOMPARE(funds.balanceLine().text, QStringLiteral("目前超支0元"));
+    QCOMPARE(funds.balanceLine().text, QStringLiteral("目前超支0.00元"));
     // With income 0.3 and an expense of 0.1, an expense of 0.2 is booked.
     QVERIFY(funds.recordIncome({QStringLiteral("0.3"), QStringLiteral("其它"), {}}).booked());
     QVERIFY(funds.recordExpense({QStringLiteral("0.1"), QStringLiteral("其它"), {}}).booked());
     QVERIFY(funds.recordExpense({QStringLiteral("0.2"), QStringLiteral("其它"), {}}).booked());
     QCOMPARE(funds.recordExpense({QStringLiteral("0.01"), QStringLiteral("其它"), {}}).result, EntryResult::OverBalance);
-    QCOMPARE(funds.refresh().totalsLine, QStringLiteral("收入：300.6   支出：300.6"));
+    QCOMPARE(funds.refresh().totalsLine, QStringLiteral("收入：300.60   支出：300.60"));
     // The amount stored is the amount checked.
     QCOMPARE(set.db().scalar(QStringLiteral("SELECT 金额 FROM zj WHERE 金额 < -300")).toDouble(), -300.3);
 }
@@ -290,24 +290,24 @@ void TstFundsService::viewCases_data()
 
     // Newest 时间 first; #7 and #3 share a day, the higher ID first.
     QTest::newRow("全部/全部") << FundsRange::All << FundsKind::All << QList<qint64>{6, 4, 7, 3, 2, 1, 5}
-                             << "收入：13700   支出：2000" << false << kHint << QStringList()
-                             << "时间范围：所有明细   收支类型：全部   共计：收入 13700元人民币  支出 2000元人民币";
-    QTest::newRow("全部/收入") << FundsRange::All << FundsKind::Income << QList<qint64>{6, 7, 3, 1} << "13700"
+                             << "收入：13700.00   支出：2000.00" << false << kHint << QStringList()
+                             << "时间范围：所有明细   收支类型：全部   共计：收入 13700.00元人民币  支出 2000.00元人民币";
+    QTest::newRow("全部/收入") << FundsRange::All << FundsKind::Income << QList<qint64>{6, 7, 3, 1} << "13700.00"
                              << true << "收入分析" << QStringList{"其它=200", "上级拨款=3000", "原始资金=10500"}
-                             << "时间范围：所有明细   收支类型：收入   共计： 13700元人民币";
-    QTest::newRow("全部/支出") << FundsRange::All << FundsKind::Expense << QList<qint64>{4, 2, 5} << "2000" << true
+                             << "时间范围：所有明细   收支类型：收入   共计： 13700.00元人民币";
+    QTest::newRow("全部/支出") << FundsRange::All << FundsKind::Expense << QList<qint64>{4, 2, 5} << "2000.00" << true
                              << "支出分析" << QStringList{"购买工具=-1500", "交纳税款=-500"}
-                             << "时间范围：所有明细   收支类型：支出   共计： 2000元人民币";
+                             << "时间范围：所有明细   收支类型：支出   共计： 2000.00元人民币";
     QTest::newRow("时间段/全部") << FundsRange::Period << FundsKind::All << QList<qint64>{4, 7, 3, 2, 1}
-                               << "收入：13500   支出：1500" << false << kHint << QStringList()
-                               << "时间范围：2024-05-01至2024-05-20   收支类型：全部   共计：收入 13500元人民币  支出 "
-                                  "1500元人民币";
-    QTest::newRow("时间段/收入") << FundsRange::Period << FundsKind::Income << QList<qint64>{7, 3, 1} << "13500"
+                               << "收入：13500.00   支出：1500.00" << false << kHint << QStringList()
+                               << "时间范围：2024-05-01至2024-05-20   收支类型：全部   共计：收入 13500.00元人民币  支出 "
+                                  "1500.00元人民币";
+    QTest::newRow("时间段/收入") << FundsRange::Period << FundsKind::Income << QList<qint64>{7, 3, 1} << "13500.00"
                                << true << "收入分析" << QStringList{"上级拨款=3000", "原始资金=10500"}
-                               << "时间范围：2024-05-01至2024-05-20   收支类型：收入   共计： 13500元人民币";
-    QTest::newRow("时间段/支出") << FundsRange::Period << FundsKind::Expense << QList<qint64>{4, 2} << "1500" << true
+                               << "时间范围：2024-05-01至2024-05-20   收支类型：收入   共计： 13500.00元人民币";
+    QTest::newRow("时间段/支出") << FundsRange::Period << FundsKind::Expense << QList<qint64>{4, 2} << "1500.00" << true
                                << "支出分析" << QStringList{"购买工具=-1500"}
-                               << "时间范围：2024-05-01至2024-05-20   收支类型：支出   共计： 1500元人民币";
+                               << "时间范围：2024-05-01至2024-05-20   收支类型：支出   共计： 1500.00元人民币";
 }
 
 void TstFundsService::viewCases()
@@ -346,7 +346,7 @@ void TstFundsService::viewPeriodWithoutRows()
     QVERIFY(v.pie.slices.isEmpty());
     QCOMPARE(v.rangeLine, QStringLiteral("时间范围：2024-05-11至2024-05-19   收支类型：支出   共计： 元人民币"));
     f.kind = FundsKind::All;
-    QCOMPARE(funds.view(f).totalsLine, QStringLiteral("收入：3500   支出："));
+    QCOMPARE(funds.view(f).totalsLine, QStringLiteral("收入：3500.00   支出："));
 }
 
 void TstFundsService::pieMarks()
@@ -455,7 +455,7 @@ void TstFundsService::expenseAgainstBalance()
     const EntryOutcome booked = funds.recordExpense({QStringLiteral("4000"), QStringLiteral("购买工具"), {}});
     QVERIFY(booked.booked());
     const BalanceLine b = funds.balanceLine();
-    QCOMPARE(b.text, QStringLiteral("目前超支0元"));
+    QCOMPARE(b.text, QStringLiteral("目前超支0.00元"));
     QVERIFY(b.red);
 }
 
@@ -472,7 +472,7 @@ void TstFundsService::expenseStoredNegative()
     QCOMPARE(rs.value(0, 1).toDouble(), -99.9);
     QCOMPARE(rs.value(0, 2).toString(), QStringLiteral("2024-05-20 00:00:00"));
     QCOMPARE(rs.value(0, 3).toString(), QStringLiteral("出差"));
-    QCOMPARE(funds.refresh().totalsLine, QStringLiteral("收入：1000   支出：99.9"));
+    QCOMPARE(funds.refresh().totalsLine, QStringLiteral("收入：1000.00   支出：99.90"));
 }
 
 void TstFundsService::onBehalfNeedsNoFundsPermission()
@@ -554,7 +554,7 @@ void TstFundsService::deleteEntry()
     funds.deleteEntry(4);
     const FundsRefresh r = funds.refresh();
     QCOMPARE(idsOf(listed(set.db(), fundsListQuery())), (QList<qint64>{7, 6, 5, 3, 2, 1}));
-    QCOMPARE(r.totalsLine, QStringLiteral("收入：13700   支出：1700"));
+    QCOMPARE(r.totalsLine, QStringLiteral("收入：13700.00   支出：1700.00"));
     QVERIFY_THROWS_EXCEPTION(Refused, funds.deleteEntry(4));
 }
 

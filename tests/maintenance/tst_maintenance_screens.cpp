@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "data/backup_file.h"
@@ -178,7 +179,18 @@ void TstMaintenanceScreens::summary()
     QCOMPARE(s.chosenBox()->toPlainText(), f.set().name());
     QCOMPARE(s.tabs()->count(), 11);
     QCOMPARE(s.tabs()->tabText(5), QStringLiteral("资金信息"));
-    QCOMPARE(s.totalsLabel(5)->text(), QStringLiteral("合计收入：1000.5元    合计支出：-200.2元      资金结余：800.3元"));
+    QCOMPARE(s.totalsLabel(5)->text(), QStringLiteral("合计收入：1000.50元    合计支出：-200.20元      资金结余：800.30元"));
+    // The exported list writes the money sums as shown, a negative one unguarded.
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("资金.csv"));
+        QVERIFY(s.resultGrid(5)->exportCsv(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString csv = QString::fromUtf8(file.readAll());
+        QVERIFY2(csv.contains(QStringLiteral("销售,1000.50\r\n")), qPrintable(csv));
+        QVERIFY2(csv.contains(QStringLiteral("其它,-200.20\r\n")), qPrintable(csv));
+    }
     QCOMPARE(s.totalsLabel(0)->text(), QStringLiteral("合计人数：1人"));
     // A tab's list shows its longest text whole once it is in view.
     const QString longType = QStringLiteral("一个很长很长很长很长很长的资金类型");

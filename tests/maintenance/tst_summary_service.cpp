@@ -80,11 +80,15 @@ void TstSummaryService::twoBranches()
     const SummaryTab& land = tab(tabs, QStringLiteral("土地信息"));
     QCOMPARE(land.columns, (QStringList{"土地类型", "面积", "每生产周期租金"}));
     QCOMPARE(land.rows.size(), 2);
-    QCOMPARE(land.rows.at(0), (QVariantList{QStringLiteral("租入地"), QStringLiteral("20"), QStringLiteral("600.6")}));
-    QCOMPARE(land.totals, QStringLiteral("合计土地面积：20.1亩    合计租金支出：600.6元    合计租金收入：0.2元"));
+    QCOMPARE(land.rows.at(0), (QVariantList{QStringLiteral("租入地"), QStringLiteral("20"), QStringLiteral("600.60")}));
+    QCOMPARE(land.totals, QStringLiteral("合计土地面积：20.1亩    合计租金支出：600.60元    合计租金收入：0.20元"));
 
     const SummaryTab& funds = tab(tabs, QStringLiteral("资金信息"));
-    QCOMPARE(funds.totals, QStringLiteral("合计收入：200.4元    合计支出：-200.2元      资金结余：0.2元"));
+    // Money sums with two decimals: 100.1 - 200.2 + 100.1 shows no binary rest.
+    QCOMPARE(funds.columns, (QStringList{"类型", "金额"}));
+    for (const QVariantList& r : funds.rows)
+        QCOMPARE(r.at(1), r.at(0) == QStringLiteral("其它") ? QVariant(QStringLiteral("0.00")) : QVariant(QStringLiteral("0.20")));
+    QCOMPARE(funds.totals, QStringLiteral("合计收入：200.40元    合计支出：-200.20元      资金结余：0.20元"));
     const SummaryTab& staff = tab(tabs, QStringLiteral("人员信息"));
     // The seeded administrator is the same in both sets as well.
     QCOMPARE(staff.totals, QStringLiteral("合计人数：%1人").arg(staff.rows.size()));
@@ -102,7 +106,7 @@ void TstSummaryService::oneSetAndRefusal()
     SummaryService service(one.store());
     const QList<SummaryTab> tabs = service.summarize({one.name()});
     // Only income: an empty expense sum and a balance equal to the income.
-    QCOMPARE(tab(tabs, QStringLiteral("资金信息")).totals, QStringLiteral("合计收入：5元    合计支出：元      资金结余：5元"));
+    QCOMPARE(tab(tabs, QStringLiteral("资金信息")).totals, QStringLiteral("合计收入：5.00元    合计支出：元      资金结余：5.00元"));
     QCOMPARE(tab(tabs, QStringLiteral("单株实际信息")).totals, QStringLiteral("合计实际产量："));
     try {
         service.summarize({});

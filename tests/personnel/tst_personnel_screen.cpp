@@ -197,14 +197,14 @@ void TstPersonnelScreen::viewSwitchCaptionsAndButtons()
     QVERIFY(!f.input(1)->isEnabled());
     for (int i = 2; i <= 6; ++i) QCOMPARE(f.input(i)->toolTip(), QStringLiteral("您只能输入数字和小数点！"));
     QVERIFY(f.get<QLabel>(QStringLiteral("grossLabel"))->isVisible());
-    QCOMPARE(f.get<QLabel>(QStringLiteral("totalsLine"))->text(), QStringLiteral("(合计): 应发:0元 应扣:0元 实发:0元"));
+    QCOMPARE(f.get<QLabel>(QStringLiteral("totalsLine"))->text(), QStringLiteral("(合计): 应发:0.00元 应扣:0.00元 实发:0.00元"));
 
     // A click on a salary row shows its amounts.
     f.clickRow(0);
     QCOMPARE(f.input(1)->text(), QStringLiteral("李梅"));
     QCOMPARE(f.input(2)->text(), QStringLiteral("0"));
-    QCOMPARE(f.get<QLabel>(QStringLiteral("grossLabel"))->text(), QStringLiteral("应发：0元"));
-    QCOMPARE(f.get<QLabel>(QStringLiteral("netLabel"))->text(), QStringLiteral("实发：0元"));
+    QCOMPARE(f.get<QLabel>(QStringLiteral("grossLabel"))->text(), QStringLiteral("应发：0.00元"));
+    QCOMPARE(f.get<QLabel>(QStringLiteral("netLabel"))->text(), QStringLiteral("实发：0.00元"));
     // A click in the salary view disables the personnel change and empties its lists.
     QVERIFY(!f.changeGroup()->isEnabled());
     QCOMPARE(f.list(QStringLiteral("newUnitList"))->count(), 0);
@@ -521,9 +521,9 @@ void TstPersonnelScreen::salaryAfterArrowKeysWritesRowShownAndMovesOn()
     QCOMPARE(f.grid()->currentRowIndex(), 1);
     QCOMPARE(f.input(1)->text(), QStringLiteral("王强"));
     QCOMPARE(f.input(2)->text(), QStringLiteral("3000"));
-    QCOMPARE(f.get<QLabel>(QStringLiteral("grossLabel"))->text(), QStringLiteral("应发：3700元"));
-    QCOMPARE(f.get<QLabel>(QStringLiteral("deductionsLabel"))->text(), QStringLiteral("扣款：250元"));
-    QCOMPARE(f.get<QLabel>(QStringLiteral("netLabel"))->text(), QStringLiteral("实发：3450元"));
+    QCOMPARE(f.get<QLabel>(QStringLiteral("grossLabel"))->text(), QStringLiteral("应发：3700.00元"));
+    QCOMPARE(f.get<QLabel>(QStringLiteral("deductionsLabel"))->text(), QStringLiteral("扣款：250.00元"));
+    QCOMPARE(f.get<QLabel>(QStringLiteral("netLabel"))->text(), QStringLiteral("实发：3450.00元"));
 
     // From the first row the list moves on to the next.
     f.clickRow(0);

@@ -196,9 +196,9 @@ void TstSalaryService::totalsLines()
                      amounts({"2000", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
 
     QCOMPARE(SalaryService::totalsLine(svc.totals()),
-             QStringLiteral("(合计): 应发:6700.5元 应扣:250.25元 实发:6450.25元"));
+             QStringLiteral("(合计): 应发:6700.50元 应扣:250.25元 实发:6450.25元"));
     QCOMPARE(SalaryService::totalsLine(svc.totals(kFinance.type, kFinance.department)),
-             QStringLiteral("(合计): 应发:3000.5元 应扣:0.25元 实发:3000.25元"));
+             QStringLiteral("(合计): 应发:3000.50元 应扣:0.25元 实发:3000.25元"));
     QCOMPARE(SalaryService::totalsLine(svc.totals(QStringLiteral("外聘职工"), kFinance.department)),
              QStringLiteral("(合计): 应发:元 应扣:元 实发:元"));
 }
@@ -353,7 +353,7 @@ void TstSalaryService::paymentAtStoredPrecision()
     SalaryService svc(s);
     svc.modifySalary(adminRow(set.db()), QStringLiteral("系统管理员"),
                      amounts({"100.1", "200.2", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
-    QCOMPARE(SalaryService::totalsLine(svc.totals()), QStringLiteral("(合计): 应发:300.3元 应扣:0元 实发:300.3元"));
+    QCOMPARE(SalaryService::totalsLine(svc.totals()), QStringLiteral("(合计): 应发:300.30元 应扣:0.00元 实发:300.30元"));
     svc.paySalaries();
     QCOMPARE(ledger.totals().balanceFen(), 0);
     QCOMPARE(ledger.totals(), ledger.ledgerTotals());

@@ -204,7 +204,7 @@ void TstTempWageScreens::recordThroughTheInputs()
     QVERIFY(f.child<QLineEdit>("piece.amount")->text().isEmpty());
     // Clicking a row shows the worker's unpaid total.
     grid->clicked(grid->rowModel()->index(0, 1));
-    QCOMPARE(f.child<QLabel>("piece.status")->text(), QStringLiteral("张三未结算计件工资合计：105元"));
+    QCOMPARE(f.child<QLabel>("piece.status")->text(), QStringLiteral("张三未结算计件工资合计：105.00元"));
     keepForPicture(f.screen(), QStringLiteral("temp-wages.png"));
 }
 
@@ -224,11 +224,11 @@ void TstTempWageScreens::settlementClearsFundsEntryAndOpensSlip()
     f.screen().show();
     f.click("piece.settle");
     QCOMPARE(f.prompter().asked, QStringList{QStringLiteral("要结算吗？|你要结算此日计件工资吗？")});
-    QCOMPARE(f.prompter().informed, QStringList{QStringLiteral("已完成结算，并列账！合计：-105元")});
+    QCOMPARE(f.prompter().informed, QStringList{QStringLiteral("已完成结算，并列账！合计：-105.00元")});
     QCOMPARE(slips, QStringList{QStringLiteral("2024年05月20日临工计件工资表")});
     QVERIFY(funds.findChild<QLineEdit*>(QStringLiteral("expenseAmount"))->text().isEmpty());
     QCOMPARE(f.child<ListGrid>("piece.grid")->rowModel()->rowCount(), 0);
-    QCOMPARE(f.child<QLabel>("piece.status")->text(), QStringLiteral("此日未结算计件工资合计：105元"));
+    QCOMPARE(f.child<QLabel>("piece.status")->text(), QStringLiteral("此日未结算计件工资合计：105.00元"));
     // Again: nothing left to settle, no question.
     f.prompter().clear();
     f.click("piece.settle");
@@ -260,7 +260,7 @@ void TstTempWageScreens::refusedSettlementShowsNoSuccess()
     f.prompter().answers << false;
     f.click("time.settle");
     QVERIFY(f.prompter().informed.isEmpty());
-    QCOMPARE(f.child<QLabel>("time.status")->text(), QStringLiteral("未结算计时工资合计：16元"));
+    QCOMPARE(f.child<QLabel>("time.status")->text(), QStringLiteral("未结算计时工资合计：16.00元"));
 }
 
 void TstTempWageScreens::deleteOfEntrySettledElsewhereRefused()
@@ -314,7 +314,7 @@ void TstTempWageScreens::programWiresBothScreensAndTheFundsEntry()
     wages->setReportOpener([](const report::Report&) {});
     QVERIFY(screens.open(screen_id::tempWages));
     wages->findChild<QPushButton*>(QStringLiteral("piece.settle"))->click();
-    QCOMPARE(prompter.informed, QStringList{QStringLiteral("已完成结算，并列账！合计：-16元")});
+    QCOMPARE(prompter.informed, QStringList{QStringLiteral("已完成结算，并列账！合计：-16.00元")});
     // The funds screen's expense entry is emptied, as after 出账.
     QVERIFY(amount->text().isEmpty());
     QVERIFY(remark->text().isEmpty());

@@ -274,19 +274,19 @@ void TstTempWageService::statusLines()
     const qint64 a = addWorker(s, QStringLiteral("张三"));
     const qint64 b = addWorker(s, QStringLiteral("李四"));
     TempWageService svc(s);
-    QCOMPARE(svc.workerUnpaidLine(WageKind::Piece, a, QStringLiteral("张三")), QStringLiteral("未结算计件工资合计：0元"));
+    QCOMPARE(svc.workerUnpaidLine(WageKind::Piece, a, QStringLiteral("张三")), QStringLiteral("未结算计件工资合计：0.00元"));
     recordAt(set, s, WageKind::Piece, piece(a, QStringLiteral("采摘"), QStringLiteral("0.1"), QStringLiteral("1")), kMay20.addDays(-1));
     recordAt(set, s, WageKind::Piece, piece(a, QStringLiteral("采摘"), QStringLiteral("0.2"), QStringLiteral("1")), kMay20);
     recordAt(set, s, WageKind::Piece, piece(b, QStringLiteral("采摘"), QStringLiteral("4"), QStringLiteral("1")), kMay20);
-    QCOMPARE(svc.workerUnpaidLine(WageKind::Piece, a, QStringLiteral("张三 ")), QStringLiteral("张三未结算计件工资合计：0.3元"));
-    QCOMPARE(svc.workerUnpaidLine(WageKind::Time, a, QStringLiteral("张三")), QStringLiteral("未结算计时工资合计：0元"));
+    QCOMPARE(svc.workerUnpaidLine(WageKind::Piece, a, QStringLiteral("张三 ")), QStringLiteral("张三未结算计件工资合计：0.30元"));
+    QCOMPARE(svc.workerUnpaidLine(WageKind::Time, a, QStringLiteral("张三")), QStringLiteral("未结算计时工资合计：0.00元"));
     svc.settle(WageKind::Piece, kMay20.date().addDays(-1), WagePeriod::Day);
-    QCOMPARE(svc.stateLine(WageKind::Piece, true), QStringLiteral("已结算计件工资合计：0.1元"));
-    QCOMPARE(svc.stateLine(WageKind::Piece, false), QStringLiteral("未结算计件工资合计：4.2元"));
-    QCOMPARE(svc.stateLine(WageKind::Time, false), QStringLiteral("未结算计时工资合计：0元"));
-    QCOMPARE(svc.periodTotal(WageKind::Piece, kMay20.date(), WagePeriod::Day).statusLine, QStringLiteral("此日未结算计件工资合计：4.2元"));
-    QCOMPARE(svc.periodTotal(WageKind::Piece, kMay20.date(), WagePeriod::Month).statusLine, QStringLiteral("此月未结算计件工资合计：4.2元"));
-    QCOMPARE(svc.periodTotal(WageKind::Time, kMay20.date(), WagePeriod::Month).statusLine, QStringLiteral("未结算计时工资合计：0元"));
+    QCOMPARE(svc.stateLine(WageKind::Piece, true), QStringLiteral("已结算计件工资合计：0.10元"));
+    QCOMPARE(svc.stateLine(WageKind::Piece, false), QStringLiteral("未结算计件工资合计：4.20元"));
+    QCOMPARE(svc.stateLine(WageKind::Time, false), QStringLiteral("未结算计时工资合计：0.00元"));
+    QCOMPARE(svc.periodTotal(WageKind::Piece, kMay20.date(), WagePeriod::Day).statusLine, QStringLiteral("此日未结算计件工资合计：4.20元"));
+    QCOMPARE(svc.periodTotal(WageKind::Piece, kMay20.date(), WagePeriod::Month).statusLine, QStringLiteral("此月未结算计件工资合计：4.20元"));
+    QCOMPARE(svc.periodTotal(WageKind::Time, kMay20.date(), WagePeriod::Month).statusLine, QStringLiteral("未结算计时工资合计：0.00元"));
     // The lists the lines belong to.
     QCOMPARE(PagedList(set.db(), wageListQuery(WageKind::Piece, WageFilter::paid())).count(), 1);
     QCOMPARE(PagedList(set.db(), wageListQuery(WageKind::Piece, WageFilter::unpaid())).count(), 2);
@@ -382,7 +382,7 @@ void TstTempWageService::daySettlementBooksOneRowAndGroups()
     const WageSettlement st = TempWageService(s).settle(WageKind::Piece, day, WagePeriod::Day);
     QCOMPARE(st.rows, 4);
     QCOMPARE(st.totalFen, Fen(10500 + 2000 + 3100 + 1800));
-    QCOMPARE(st.successText(), QStringLiteral("已完成结算，并列账！合计：-174元"));
+    QCOMPARE(st.successText(), QStringLiteral("已完成结算，并列账！合计：-174.00元"));
     QCOMPARE(st.slipTitle(), QStringLiteral("2024年05月19日临工计件工资表"));
     QCOMPARE(lines(st.groups), (QStringList{QStringLiteral("%1|张三|男|30|采摘|10|5|125").arg(a),
                                             QStringLiteral("%1|张三|男|30|修剪|1|0|31").arg(a),
@@ -460,7 +460,7 @@ void TstTempWageService::inexactAmountsSettleAtStoredPrecision()
     // 0.1 + 0.2 against a balance of 0.3: covered.
     const WageSettlement st = svc.settle(WageKind::Piece, kMay20.date(), WagePeriod::Day);
     QCOMPARE(st.totalFen, Fen(30));
-    QCOMPARE(st.successText(), QStringLiteral("已完成结算，并列账！合计：-0.3元"));
+    QCOMPARE(st.successText(), QStringLiteral("已完成结算，并列账！合计：-0.30元"));
     QCOMPARE(FundsLedger(set.db()).totals().balanceFen(), Fen(0));
 }
 

@@ -246,7 +246,7 @@ void TstLandOverview::summaryOfAPlot()
     const QString summary = LandOverviewService(s).summary(plot + QStringLiteral("   "));
     QCOMPARE(block(summary, QStringLiteral("土地信息")),
              (QStringList{QStringLiteral("土地信息"), overviewRule(), QStringLiteral("编号：东园1"), QStringLiteral("面积：8.5"),
-                          QStringLiteral("说明：黄壤土"), QStringLiteral("类型：租入地"), QStringLiteral("每生产周期租金：1200"),
+                          QStringLiteral("说明：黄壤土"), QStringLiteral("类型：租入地"), QStringLiteral("每生产周期租金：1200.00"),
                           QStringLiteral("负责人：王建国")}));
     QCOMPARE(block(summary, QStringLiteral("原始种植信息")),
              (QStringList{QStringLiteral("原始种植信息"), overviewRule(), QStringLiteral("类型：苗木"),

@@ -114,7 +114,7 @@ void TstProductSaleScreen::sellsTheClickedLine()
     in.buyer = QStringLiteral("王五");
     svc.sell(apples, in);
     f.click("salesQueryButton");
-    QCOMPARE(f.child<QLabel>("summaryLabel")->text(), QStringLiteral("共3条记录  金额合计：2535元"));
+    QCOMPARE(f.child<QLabel>("summaryLabel")->text(), QStringLiteral("共3条记录  金额合计：2535.00元"));
     saveShot(screen, QStringLiteral("product_sale_screen.png"));
     // A refusal keeps everything: nothing chosen.
     f.child<QTabWidget>("listTabs")->setCurrentIndex(0);
@@ -153,8 +153,8 @@ void TstProductSaleScreen::settlementTabPaysAndDrawsTheLabel()
     QVERIFY(f.child<QLabel>("restLabel")->text().isEmpty());
     const int wang = grid->rowModel()->value(0, QStringLiteral("客户名称")).toString() == QStringLiteral("王五") ? 0 : 1;
     clickRow(grid, wang);
-    QCOMPARE(f.child<QLabel>("restLabel")->text(), QStringLiteral("100"));
-    QCOMPARE(f.child<QLabel>("summaryLabel")->text(), QStringLiteral("此交易价值：100元人民币"));
+    QCOMPARE(f.child<QLabel>("restLabel")->text(), QStringLiteral("100.00"));
+    QCOMPARE(f.child<QLabel>("summaryLabel")->text(), QStringLiteral("此交易价值：100.00元人民币"));
     QVERIFY(f.child<QPushButton>("payButton")->isEnabled());
     f.child<QLineEdit>("payAmountEdit")->setText(QStringLiteral("100.01"));
     f.click("payButton");
@@ -175,7 +175,7 @@ void TstProductSaleScreen::settlementTabPaysAndDrawsTheLabel()
     f.click("printLabelButton");
     QCOMPARE(printed, wangsLabel);
     clickRow(grid, wang);
-    QCOMPARE(f.child<QLabel>("restLabel")->text(), QStringLiteral("40"));
+    QCOMPARE(f.child<QLabel>("restLabel")->text(), QStringLiteral("40.00"));
     f.child<QLineEdit>("payAmountEdit")->setText(QStringLiteral("40"));
     f.click("payButton");
     QCOMPARE(db.scalar(QStringLiteral("SELECT 结款情况 FROM xs WHERE 客户名称 = '王五'")).toString(),

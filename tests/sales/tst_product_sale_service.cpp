@@ -396,11 +396,14 @@ void TstProductSaleService::queriesAndTotals()
     QCOMPARE(svc.count(recent), 2);
     // 0.1 + 0.2 sums to exactly 0.3.
     QCOMPARE(ProductSaleService::salesSummary(svc.count(recent), svc.salesTotal(recent)),
-             QStringLiteral("共2条记录  金额合计：0.3元"));
+             QStringLiteral("共2条记录  金额合计：0.30元"));
     QCOMPARE(svc.salesTotal(svc.salesQuery({})), Fen(10030));
     QCOMPARE(svc.count(svc.expiringQuery(s.now())), 2);
     QCOMPARE(ProductSaleService::tradeValueText(QStringLiteral("0.1"), QStringLiteral("3")),
-             QStringLiteral("此交易销售额为：0.3元人民币"));
+             QStringLiteral("此交易销售额为：0.30元人民币"));
+    // An amount that cannot be saved (over two decimals) is not rounded into a valid one.
+    QCOMPARE(ProductSaleService::tradeValueText(QStringLiteral("0.333"), QStringLiteral("3")),
+             QStringLiteral("此交易销售额为：0.999元人民币"));
 }
 
 void TstProductSaleService::twoClientsCannotOversell()

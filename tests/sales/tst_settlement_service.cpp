@@ -150,7 +150,7 @@ void TstSettlementService::stateAndLabelText()
     QCOMPARE(st.restFen, Fen(1000));
     QVERIFY(!st.settled);
     QCOMPARE(st.voucher, QStringLiteral("CPXS202405201"));
-    QCOMPARE(st.valueText, QStringLiteral("此交易价值：10元人民币"));
+    QCOMPARE(st.valueText, QStringLiteral("此交易价值：10.00元人民币"));
     QCOMPARE(st.labelText,
              QStringLiteral("MECARD:N:苹果;ORG:一分场;ADR:河北省沧州市;NOTE:等级:一级,规格:大果,种植时间:2024-03-02;"));
     s.permissions.funds = false;

@@ -247,7 +247,7 @@ void TstMaterialReceiptService::inexactDecimalsSumToWholeFen()
     service.store(receipt(QStringLiteral("1"), QStringLiteral("0.2")));
     service.store(receipt(QStringLiteral("3"), QStringLiteral("0.333")));  // 0.999 yuan: 1.00 in fen
     Db& db = set.db();
-    QCOMPARE(Service::summaryText(service.allLines()), QStringLiteral("共3条库存记录    合计价值：1.3元"));
+    QCOMPARE(Service::summaryText(service.allLines()), QStringLiteral("共3条库存记录    合计价值：1.30元"));
     QCOMPARE(totalsRows(db).value(0, 5).toDouble(), 1.3);
     QCOMPARE(db.scalar(QStringLiteral("SELECT 金额 FROM zj ORDER BY \"ID\" DESC LIMIT 1")).toDouble(), -1.0);
 }
@@ -275,12 +275,12 @@ void TstMaterialReceiptService::queriesAndSummary()
     f.type = Service::allTypes();
     const RowSet week = service.lines(f);
     QCOMPARE(week.size(), 1);
-    QCOMPARE(Service::summaryText(week), QStringLiteral("共1条库存记录    合计价值：6元"));
+    QCOMPARE(Service::summaryText(week), QStringLiteral("共1条库存记录    合计价值：6.00元"));
     // The grid's paged list and summary select the same lines.
-    QCOMPARE(service.lineSummary(f), QStringLiteral("共1条库存记录    合计价值：6元"));
+    QCOMPARE(service.lineSummary(f), QStringLiteral("共1条库存记录    合计价值：6.00元"));
     QCOMPARE(service.lineList(f)->page(nullptr, 200).size(), 1);
-    QCOMPARE(service.lineSummary({}), QStringLiteral("共2条库存记录    合计价值：16元"));
-    QCOMPARE(Service::summaryText(service.allLines()), QStringLiteral("共2条库存记录    合计价值：16元"));
+    QCOMPARE(service.lineSummary({}), QStringLiteral("共2条库存记录    合计价值：16.00元"));
+    QCOMPARE(Service::summaryText(service.allLines()), QStringLiteral("共2条库存记录    合计价值：16.00元"));
     const RowSet report = service.stockReport();
     QCOMPARE(report.size(), 2);
     QCOMPARE(report.columns.first(), QStringLiteral("供应商名称"));

@@ -87,7 +87,7 @@ void TstMaterialScreens::receiptScreenStoresPrintsAndDeletes()
     }
     QCOMPARE(f.screen().lineGrid()->rowModel()->rowCount(), 4);
     QCOMPARE(f.screen().totalsGrid()->rowModel()->rowCount(), 4);
-    QCOMPARE(f.child<QLabel>("summaryLabel")->text(), QStringLiteral("共4条库存记录    合计价值：7262元"));
+    QCOMPARE(f.child<QLabel>("summaryLabel")->text(), QStringLiteral("共4条库存记录    合计价值：7262.00元"));
     QVERIFY(f.child<QLineEdit>("nameEdit")->text().isEmpty());
 
     // A bad date is refused and nothing is stored.
@@ -148,7 +148,7 @@ void TstMaterialScreens::issueScreenIssuesFromTheClickedLine()
     f.screen().setReportOpener([&](const report::Report& r) { opened << r.caption; });
     f.screen().show();
     QCOMPARE(f.screen().stockGrid()->rowModel()->rowCount(), 3);
-    QCOMPARE(f.child<QLabel>("summaryLabel")->text(), QStringLiteral("共3条库存记录    合计价值：7262元"));
+    QCOMPARE(f.child<QLabel>("summaryLabel")->text(), QStringLiteral("共3条库存记录    合计价值：7262.00元"));
 
     QVERIFY(f.click("issueButton"));
     QCOMPARE(f.prompter().informed.last(), QStringLiteral("请选择库存的商品或输入商品的单位或数量！"));

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "data/db.h"
+#include "data/money.h"
 #include "data/paged_list.h"
 #include "data/values.h"
 #include "test_db.h"
@@ -120,7 +121,8 @@ void TstCsvExport::sortedExportHasEveryRowOnce()
         QCOMPARE(rec.size(), 4);
         QCOMPARE(rec.at(0), all.value(r, 0).toString());
         QCOMPARE(rec.at(1), all.value(r, 1).isNull() ? QString() : all.value(r, 1).toString());
-        QCOMPARE(rec.at(2), displayText(all.value(r, 2)));
+        // Amounts as the list shows them, two decimals.
+        QCOMPARE(rec.at(2), isNumberValue(all.value(r, 2)) ? moneyShown(all.value(r, 2).toDouble()) : displayText(all.value(r, 2)));
         QCOMPARE(rec.at(3), all.value(r, 3).toString());
         seen.insert(rec.at(0));
     }

@@ -436,11 +436,11 @@ void TstListGrid::exportWritesEveryRowInShownOrder()
     QCOMPARE(lines.first(), QStringLiteral("资金来源/用途,金额,备注"));
     // The titles and all 26 rows, not only the five fetched.
     QCOMPARE(lines.size(), 27);
-    QCOMPARE(lines.at(1), QStringLiteral("'+1,200,'-5"));
-    QCOMPARE(lines.at(2), QStringLiteral("\"'=HYPERLINK(\"\"x\"\")\",100,\"含,逗号与\"\"引号\"\"\""));
-    QCOMPARE(lines.at(3), QStringLiteral("其它,19,第22行"));
-    QCOMPARE(lines.at(25), QStringLiteral("其它,-3,第0行"));
-    QCOMPARE(lines.at(26), QStringLiteral("'@me,-300,ok"));  // a negative number is no formula
+    QCOMPARE(lines.at(1), QStringLiteral("'+1,200.00,'-5"));
+    QCOMPARE(lines.at(2), QStringLiteral("\"'=HYPERLINK(\"\"x\"\")\",100.00,\"含,逗号与\"\"引号\"\"\""));
+    QCOMPARE(lines.at(3), QStringLiteral("其它,19.00,第22行"));
+    QCOMPARE(lines.at(25), QStringLiteral("其它,-3.00,第0行"));
+    QCOMPARE(lines.at(26), QStringLiteral("'@me,-300.00,ok"));  // a negative amount is no formula
 
     // Hidden columns stay out.
     grid.setColumnHidden(2, true);
@@ -504,6 +504,9 @@ void TstListGrid::csvFields()
     QCOMPARE(csvRecord({-1.5, qlonglong(-7), QStringLiteral("-1.5"), QStringLiteral("=1+2"), QStringLiteral("\tx"),
                         QVariant(), 0.1 + 0.2}),
              QStringLiteral("-1.5,-7,'-1.5,'=1+2,'\tx,,0.3\r\n"));
+    // A money text as shown is a number: never guarded; other cells as before.
+    QCOMPARE(csvRecord({QStringLiteral("-12.50"), QStringLiteral("-12.50"), QStringLiteral("=1+2")}, {true, false, false}),
+             QStringLiteral("-12.50,'-12.50,'=1+2\r\n"));
 }
 
 QTEST_MAIN(TstListGrid)

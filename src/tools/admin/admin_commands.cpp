@@ -57,7 +57,7 @@ int fail(QTextStream& err, const QStringList& args, const QString& text)
 
 QString totalsText(const FundsTotals& t)
 {
-    return QStringLiteral("收入%1元，支出%2元").arg(moneyText(t.incomeFen), moneyText(t.expenseFen));
+    return QStringLiteral("收入%1元，支出%2元").arg(moneyFixedText(t.incomeFen), moneyFixedText(t.expenseFen));
 }
 
 // check NAME: the whole file (embedded sets), then the kept funds totals

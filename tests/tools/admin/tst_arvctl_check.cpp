@@ -58,11 +58,11 @@ void TstArvctlCheck::findsAndRepairsTamperedTotals()
 
     QString out;
     QCOMPARE(check(set.name(), &out), 0);
-    QCOMPARE(out.trimmed(), QStringLiteral("帐套“%1”：资金结余记录与资金明细相符（收入300.3元，支出0.3元）。").arg(set.name()));
+    QCOMPARE(out.trimmed(), QStringLiteral("帐套“%1”：资金结余记录与资金明细相符（收入300.30元，支出0.30元）。").arg(set.name()));
 
     set.db().transaction([&] { StateStore(set.db()).set(QStringLiteral("funds.expense"), 7); });
     QCOMPARE(check(set.name(), &out), 3);
-    QCOMPARE(out.trimmed(), QStringLiteral("帐套“%1”：资金结余记录（收入300.3元，支出0.07元）与资金明细（收入300.3元，支出0.3元）不符，"
+    QCOMPARE(out.trimmed(), QStringLiteral("帐套“%1”：资金结余记录（收入300.30元，支出0.07元）与资金明细（收入300.30元，支出0.30元）不符，"
                                            "已按资金明细修复。")
                                 .arg(set.name()));
     QCOMPARE(ledger.totals().expenseFen, 30);
@@ -76,7 +76,7 @@ void TstArvctlCheck::findsAndRepairsTamperedTotals()
 void TstArvctlCheck::totalsNotKeptYetAreNoMismatch()
 {
     TestAccountSet set;
-    const QString matching = QStringLiteral("帐套“%1”：资金结余记录与资金明细相符（收入0元，支出0元）。").arg(set.name());
+    const QString matching = QStringLiteral("帐套“%1”：资金结余记录与资金明细相符（收入0.00元，支出0.00元）。").arg(set.name());
     QString out;
     QCOMPARE(check(set.name(), &out), 0);
     QCOMPARE(out.trimmed(), matching);
