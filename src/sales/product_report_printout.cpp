@@ -29,6 +29,7 @@ QList<double> addRuledColumns(Report &r, const QList<RuledColumn> &columns, doub
         r.columnHeader.add(Item::label(cell, c.heading).pt(9).bold().center().framed());
         Item value = Item::field(cell, c.field).pt(c.pointSize).center().framed();
         if (c.wrap) value.wrapped();
+        if (c.money) value.as(ValueFormat::Money);
         sec.detail.add(value);
         x += c.width;
     }
@@ -74,7 +75,7 @@ Report productStockReport(std::shared_ptr<const RowSource> rows, const QString &
         {QStringLiteral("单位"), QStringLiteral("单位"), 12},
         {QStringLiteral("等级"), QStringLiteral("等级"), 16},
         {QStringLiteral("规格"), QStringLiteral("规格"), 24},
-        {QStringLiteral("成本价"), QStringLiteral("成本价"), 18},
+        {QStringLiteral("成本价"), QStringLiteral("成本价"), 18, false, false, 9, true},
         {QStringLiteral("到期时间"), QStringLiteral("保质期至"), 26},
     };
     addRuledColumns(r, columns, kRowHeight);

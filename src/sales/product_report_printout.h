@@ -16,7 +16,7 @@ struct RuledColumn {
     bool sum = false;     // summed in the summary band
     bool wrap = false;    // the value wraps over several lines
     double pointSize = 9;
-    bool money = false;   // its sum adds whole fen and prints two decimals
+    bool money = false;   // shown with two decimals; its sum adds whole fen
 };
 
 // Adds the headings (bold) to the column header and the value cells to the

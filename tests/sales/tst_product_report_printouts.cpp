@@ -82,6 +82,7 @@ private slots:
     void stockReportLinesAndSum();
     void stockReportWithoutCostHasEmptyCostColumn();
     void stockReportManyPagesSumsOnce();
+    void stockReportCostWithoutBinaryNoise();
     void salesReportEmptyPrintsHeadingsAndSums();
     void salesReportSums();
     void longSalesReportTotalsAreExact();
@@ -100,8 +101,8 @@ void TstProductReportPrintouts::stockReportLinesAndSum()
     QCOMPARE(p.texts(BandKind::ColumnHeader),
              (QStringList{"产品类型", "名称", "加工后名称", "数量", "单位", "等级", "规格", "成本价", "到期时间"}));
     QCOMPARE(p.texts(BandKind::Detail),
-             (QStringList{"深加工产品", "西红柿0", "番茄酱", "10.2", "吨", "一级", "大果", "1000.5", "2024-06-30",
-                          "初级产品", "西红柿1", "0.2", "吨", "一级", "大果", "1000.5", "2024-06-29"}));
+             (QStringList{"深加工产品", "西红柿0", "番茄酱", "10.2", "吨", "一级", "大果", "1000.50", "2024-06-30",
+                          "初级产品", "西红柿1", "0.2", "吨", "一级", "大果", "1000.50", "2024-06-29"}));
     // 10.2 + 0.2 in the general format, not 10.399999999999999.
     QCOMPARE(p.texts(BandKind::Summary), (QStringList{"10.4", "合计数量（件）：", "制表：", "系统管理员"}));
     QCOMPARE(p.texts(BandKind::PageFooter), (QStringList{"共1页", "第1页"}));
@@ -131,6 +132,16 @@ void TstProductReportPrintouts::stockReportManyPagesSumsOnce()
         QCOMPARE(m.pages[i].texts(BandKind::ColumnHeader).first(), QStringLiteral("产品类型"));
     }
     QCOMPARE(m.pages.last().texts(BandKind::Summary).first(), QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10));
+}
+
+// A cost spread by a damage (1.51020407676697 stored) prints as money.
+void TstProductReportPrintouts::stockReportCostWithoutBinaryNoise()
+{
+    RowSet rows = stockRows(1, true);
+    rows.rows.setCell(0, 8, 1.51020407676697);
+    const Page p = layoutReport(stock(rows)).pages.value(0);
+    QVERIFY(p.texts(BandKind::Detail).contains(QStringLiteral("1.51")));
+    QVERIFY(!p.texts(BandKind::Detail).join(QString()).contains(QStringLiteral("1.5102")));
 }
 
 void TstProductReportPrintouts::salesReportEmptyPrintsHeadingsAndSums()
