@@ -443,8 +443,7 @@ void PersonnelScreen::clearLoaded() { m_loadedKey = -1; }
 void PersonnelScreen::showList(View view, const std::optional<StaffPlace>& place)
 {
     // Paged: the first rows now, the rest as the list is scrolled.
-    auto list = std::make_shared<PagedList>(*session().db, view == View::Records ? m_staff.employeeList(place)
-                                                                                 : m_pay.salaryList(place));
+    auto list = view == View::Records ? m_staff.employeePages(place) : m_pay.salaryPages(place);
 
     const qint64 keep = view == m_listView ? m_loadedKey : -1;
     if (view != m_listView)

@@ -292,4 +292,9 @@ void PersonnelService::deleteEmployee(qint64 id)
     });
 }
 
+std::shared_ptr<PagedList> PersonnelService::employeePages(const std::optional<StaffPlace>& place) const
+{
+    return std::make_shared<PagedList>(*m_session.db, employeeList(place));  // employeeList checks the right
+}
+
 }  // namespace arv

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include "data/rights.h"
 #include <QString>
 #include <QStringList>
@@ -75,6 +76,8 @@ public:
     // The employees the list shows, paged (all, or exactly this place),
     // in ID order until a title is clicked.
     ListQuery employeeList(const std::optional<StaffPlace>& place) const;
+    // The same list, read from the account set.
+    std::shared_ptr<PagedList> employeePages(const std::optional<StaffPlace>& place) const;
     // One employee by key (no row when it is gone).
     RowSet employee(qint64 id) const;
 

@@ -183,4 +183,9 @@ QString SalaryService::paySalaries()
     return key + QStringLiteral("发放成功，并已入账！");
 }
 
+std::shared_ptr<PagedList> SalaryService::salaryPages(const std::optional<StaffPlace>& place) const
+{
+    return std::make_shared<PagedList>(*m_session.db, salaryList(place));  // salaryList checks the right
+}
+
 }  // namespace arv

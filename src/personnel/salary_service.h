@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include "data/rights.h"
 #include <QList>
 #include <QString>
@@ -55,6 +56,8 @@ public:
     // The salary rows the list shows, paged (all, or exactly this place), in
     // table order until a title is clicked; the row key is `rid`.
     ListQuery salaryList(const std::optional<StaffPlace>& place) const;
+    // The same list, read from the account set.
+    std::shared_ptr<PagedList> salaryPages(const std::optional<StaffPlace>& place) const;
     // One row by key (no row when it is gone).
     RowSet salary(qint64 rid) const;
 

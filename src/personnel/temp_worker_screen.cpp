@@ -109,14 +109,11 @@ TempWorkerScreen::TempWorkerScreen(ScreenContext& context, QWidget* parent) : Sc
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void TempWorkerScreen::showList(const ListQuery& query)
-{
-    m_grid->setList(std::make_shared<PagedList>(*session().db, query));
-}
+void TempWorkerScreen::showList(std::shared_ptr<PagedList> list) { m_grid->setList(std::move(list)); }
 
 void TempWorkerScreen::refresh()
 {
-    run([this] { showList(TempWorkerService(session()).all()); });
+    run([this] { showList(TempWorkerService(session()).allPages()); });
 }
 
 void TempWorkerScreen::add()
@@ -130,14 +127,14 @@ void TempWorkerScreen::add()
         return;
     case AddWorkerResult::Duplicate:
         prompter().inform(this, TempWorkerService::duplicateMessage());
-        run([&] { showList(svc.search(in.name, {})); });
+        run([&] { showList(svc.searchPages(in.name, {})); });
         return;
     case AddWorkerResult::Added:
         m_name->clear();
         m_sex->clear();
         m_age->clear();
         m_idCard->clear();
-        run([&] { showList(svc.all()); });
+        run([&] { showList(svc.allPages()); });
         return;
     }
 }
@@ -152,7 +149,7 @@ void TempWorkerScreen::removeCurrent()
     run([&] {
         TempWorkerService svc(session());
         svc.remove(number);
-        showList(svc.all());
+        showList(svc.allPages());
     });
 }
 
@@ -163,7 +160,7 @@ void TempWorkerScreen::search()
     m_searchName->clear();
     m_searchNumber->clear();
     // A refused search leaves the list empty.
-    if (!run([&] { showList(TempWorkerService(session()).search(name, number)); })) m_grid->clearRows();
+    if (!run([&] { showList(TempWorkerService(session()).searchPages(name, number)); })) m_grid->clearRows();
 }
 
 }  // namespace arv

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "widgets/screen.h"
 
 class QLineEdit;
@@ -7,7 +9,7 @@ namespace arv {
 
 class KeyFilteredEdit;
 class ListGrid;
-struct ListQuery;
+class PagedList;
 
 // 临工信息: the temporary worker register with add, delete and search.
 class TempWorkerScreen : public Screen {
@@ -19,7 +21,7 @@ protected:
     void refresh() override;
 
 private:
-    void showList(const ListQuery& query);
+    void showList(std::shared_ptr<PagedList> list);
     void add();
     void removeCurrent();
     void search();

@@ -115,4 +115,14 @@ void TempWorkerService::remove(qint64 number)
     db.transaction([&] { db.deleteRow(QStringLiteral("lg"), number); });
 }
 
+std::shared_ptr<PagedList> TempWorkerService::allPages() const
+{
+    return std::make_shared<PagedList>(*m_session.db, all());
+}
+
+std::shared_ptr<PagedList> TempWorkerService::searchPages(const QString& name, const QString& numberText) const
+{
+    return std::make_shared<PagedList>(*m_session.db, search(name, numberText));
+}
+
 }  // namespace arv

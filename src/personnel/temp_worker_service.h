@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <QString>
 #include <optional>
 
@@ -58,6 +59,9 @@ public:
     // 查询: by name, number, both or neither (all). A number that is not a
     // whole number is refused.
     ListQuery search(const QString& name, const QString& numberText) const;
+    // The same lists, read from the account set.
+    std::shared_ptr<PagedList> allPages() const;
+    std::shared_ptr<PagedList> searchPages(const QString& name, const QString& numberText) const;
 
     // 新增. The name is compared trimmed (" 张三" is 张三); an empty age is 0.
     AddWorkerResult add(const TempWorkerInput& input);
