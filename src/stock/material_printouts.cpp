@@ -46,6 +46,8 @@ QList<double> ruledTable(Report &r, const RowSet &rows, const QList<Column> &col
         r.columnHeader.add(Item::label(cell, QString::fromUtf16(c.heading)).bold().center().framed());
         Item value = Item::field(cell, field).center().framed();
         if (field == smallColumn) value.pt(7).wrapped().left();
+        // A line's amount is remainder × unit price after an issue: printed as money, not 15 digits.
+        if (field == u"金额") value.as(ValueFormat::Money);
         sec.detail.add(value);
         if (summed.contains(field))
             r.summary.add(Item::sum(cell, field).as(field == u"金额" ? ValueFormat::Money : ValueFormat::General).bold().center().framed());

@@ -132,6 +132,9 @@ void TstMaterialPrintouts::stockReportAndEmptyPrintouts()
     rs.columns = QStringList{"供应商名称", "商品类型", "商品名称", "商品规格", "商品数量", "商品单位", "商品单价", "金额", "保质期至"};
     rs.rows << QVariantList{"丰收农资", "肥料", "复合肥", "50kg", 12.0, "袋", 85.5, 1026.0, "2025-05-20 00:00:00"};
     rs.rows << QVariantList{QVariant(), "种子", "玉米种子", QVariant(), 8.0, "斤", 2.0, 16.0, QVariant()};
+    // A line's amount after an issue (remainder × unit price) prints as money.
+    rs.rows << QVariantList{QVariant(), "农药", "多菌灵", QVariant(), 3.0, "瓶", 11.1111111111111, 33.3333333333333,
+                            QVariant()};
     const PageModel m = layoutReport(materialStockReport(rs, QStringLiteral("系统管理员"), kPrintedAt));
     QCOMPARE(m.caption, QStringLiteral("商品库存报表"));
     const Page& p = m.pages.first();
@@ -139,7 +142,9 @@ void TstMaterialPrintouts::stockReportAndEmptyPrintouts()
     QCOMPARE(p.texts(BandKind::ColumnHeader),
              (QStringList{"供应商", "类型", "名称", "规格", "数量", "单位", "单价", "金额（元）", "到期时间"}));
     const QStringList summary = p.texts(BandKind::Summary);
-    for (const char* t : {"合计金额（元）：", "1042.00", "制表：", "系统管理员"}) QVERIFY2(summary.contains(QString::fromUtf8(t)), t);
+    for (const char* t : {"合计金额（元）：", "1075.33", "制表：", "系统管理员"}) QVERIFY2(summary.contains(QString::fromUtf8(t)), t);
+    QVERIFY(p.texts(BandKind::Detail).contains(QStringLiteral("1026.00")));
+    QVERIFY(p.texts(BandKind::Detail).contains(QStringLiteral("33.33")));
     QCOMPARE(p.texts(BandKind::PageFooter), (QStringList{"共1页", "第1页"}));
     QVERIFY(pdfText(m).contains(QStringLiteral("生产资料库存报表")));
     // Without rows each print-out still has its title and sums.
@@ -169,7 +174,7 @@ void TstMaterialPrintouts::longestValuesPrintWhole()
                             0.01, "2024-05-20 00:00:00", handler, "2025-05-20 00:00:00", QString()};
     const PageModel receipt = layoutReport(materialReceiptVoucher(rs, filled(QStringLiteral("管理员"), 10), kPrintedAt));
     checkWhole(receipt, {supplier, name, type, spec, unit, remark, QStringLiteral("丰收农资有限公司"),
-                         QStringLiteral("15-15-15 50kg"), QStringLiteral("999999999.5"), QStringLiteral("999999999500"),
+                         QStringLiteral("15-15-15 50kg"), QStringLiteral("999999999.5"), QStringLiteral("999999999500.00"),
                          QStringLiteral("999999999.6"), QStringLiteral("999999999500.01"), QStringLiteral("2025-05-20"),
                          QString(QStringLiteral("经办人：") + handler), QStringLiteral("入库单号：SPRK2024052012345678")});
 
