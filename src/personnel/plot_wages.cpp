@@ -23,15 +23,10 @@ QList<CostRow> plotWageRows(Db& db, const QString& plot, const std::optional<QVa
 
 QList<CostLine> wageTotalsOnLand(Db& db, const QString& notLand)
 {
-    const RowSet rs = db.select(
-        QStringLiteral("SELECT COALESCE(n, ''), CAST(SUM(%1) AS bigint) FROM ("
-                       "SELECT 工作 AS n, 工资 AS a FROM jjgz WHERE COALESCE(土地, '') <> ? "
-                       "UNION ALL SELECT 工作, 工资 FROM jsgz WHERE COALESCE(土地, '') <> ?) u GROUP BY COALESCE(n, '')")
-            .arg(fenSql(QStringLiteral("COALESCE(a, 0)"))),
-        {notLand, notLand});
-    QList<CostLine> out;
-    for (int r = 0; r < rs.size(); ++r) out.append({rs.value(r, 0).toString(), rs.value(r, 1).toLongLong()});
-    return out;
+    return costLinesPerName(db,
+                            QStringLiteral("SELECT 工作 AS n, 工资 AS a FROM jjgz WHERE COALESCE(土地, '') <> ? "
+                                           "UNION ALL SELECT 工作, 工资 FROM jsgz WHERE COALESCE(土地, '') <> ?"),
+                            {notLand, notLand});
 }
 
 }  // namespace arv::staff

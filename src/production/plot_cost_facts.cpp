@@ -177,16 +177,11 @@ Fen rentedInRentOfPlantedPlots(Db& db)
 
 QList<CostLine> materialTotalsOnLand(Db& db, const QString& notLand)
 {
-    const RowSet rs =
-        db.select(QStringLiteral("SELECT COALESCE(n, ''), CAST(SUM(%1) AS bigint) FROM ("
-                                 "SELECT 名称 AS n, 金额 AS a FROM cpzz "
-                                 "UNION ALL SELECT 生产资料, 金额 FROM gzjd WHERE COALESCE(土地, '') <> ? AND %2"
-                                 ") u GROUP BY COALESCE(n, '')")
-                      .arg(fenSql(QStringLiteral("COALESCE(a, 0)")), kNamesMaterial),
-                  {notLand});
-    QList<CostLine> out;
-    for (int r = 0; r < rs.size(); ++r) out.append({rs.value(r, 0).toString(), rs.value(r, 1).toLongLong()});
-    return out;
+    return costLinesPerName(db,
+                            QStringLiteral("SELECT 名称 AS n, 金额 AS a FROM cpzz "
+                                           "UNION ALL SELECT 生产资料, 金额 FROM gzjd WHERE COALESCE(土地, '') <> ? AND %1")
+                                .arg(kNamesMaterial),
+                            {notLand});
 }
 
 }  // namespace arv::production
