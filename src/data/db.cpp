@@ -469,7 +469,23 @@ void Db::transaction(const std::function<void()>& fn)
     }
 }
 
-void Db::lock(Lock which, const QString& detail)
+LockOn::LockOn(Job job)
+{
+    switch (job) {
+    case Whole: break;
+    case Personnel: m_key = QStringLiteral("personnel"); break;
+    case SchemaUpgrade: m_key = QStringLiteral("schema upgrade"); break;
+    }
+}
+
+LockOn LockOn::table(const QString& table)
+{
+    const TableDef* def = findTable(table);
+    if (!def) throw DbError(QStringLiteral("no lock on an unknown table: ") + table);
+    return LockOn(def->name);
+}
+
+void Db::lock(Lock which, const LockOn& on)
 {
     if (m_depth == 0) throw DbError(QStringLiteral("lock() needs a transaction"));
     // A real error in every build: two actions taking kinds in opposite orders
@@ -481,7 +497,7 @@ void Db::lock(Lock which, const QString& detail)
     if (m_engine != Engine::Postgres) return;  // BEGIN IMMEDIATE already holds the write lock
     static const char* const kinds[] = {"base data", "voucher", "stock", "salary payment", "funds"};
     QString name = QLatin1String(kinds[int(which)]);
-    if (!detail.isEmpty()) name += QLatin1Char(':') + detail;
+    if (!on.key().isEmpty()) name += QLatin1Char(':') + on.key();
     // A constant in the text: one statement per lock, nothing to bind.
     run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(qint64(lockKey(name))), {}, nullptr, 0, Use::Read);
 }

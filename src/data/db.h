@@ -22,8 +22,30 @@ using ColumnValues = QList<QPair<QString, QVariant>>;
 // Critical sections across clients, in the one order a transaction may take
 // them: base data (uniqueness checks) → voucher numbers → stock → salary
 // payment → funds. Taking an earlier kind after a later one in the same
-// transaction is a programming error (asserted in debug builds).
+// transaction is an error (DbError in every build).
 enum class Lock { BaseData, Voucher, Stock, SalaryPayment, Funds };
+
+// What a lock narrows its kind to: the whole kind, a job spanning tables, or
+// the rows of one table of the account set (its uniqueness checks, its
+// voucher numbers). Keys are fixed texts: every client of one server must
+// take the same key for the same thing, whatever its version.
+class LockOn {
+public:
+    enum Job {
+        Whole,
+        Personnel,      // departments and employees together (bm, zgxx)
+        SchemaUpgrade,  // one client upgrades an account set at a time
+    };
+    LockOn(Job job = Whole);  // NOLINT: a job reads as a lock's detail
+    // The rows of `table`, which must be a table of the account set
+    // (refused with a DbError otherwise, before anything is locked).
+    static LockOn table(const QString& table);
+    QString key() const { return m_key; }
+
+private:
+    explicit LockOn(QString key) : m_key(std::move(key)) {}
+    QString m_key;
+};
 
 // The one way to run SQL. Positional '?' parameters only. Text parameters are
 // trimmed (a null text binds as ''; an invalid QVariant binds as NULL), dates
@@ -84,8 +106,8 @@ public:
     void transaction(const std::function<void()>& fn);
     bool inTransaction() const { return m_depth > 0; }
     // Serialises a critical section across clients until the transaction ends.
-    // `detail` narrows it (a table's voucher numbers); the kind fixes the order.
-    void lock(Lock which, const QString& detail = {});
+    // `on` narrows it (a table's voucher numbers); the kind fixes the order.
+    void lock(Lock which, const LockOn& on = {});
     // Whether `next` may be taken while `held` is held.
     static bool lockOrderAllows(Lock held, Lock next) { return int(next) >= int(held); }
 

@@ -26,7 +26,7 @@ qint64 NameListService::add(const QString& name)
     Db& db = *m_session.db;
     qint64 key = -1;
     db.transaction([&] {
-        db.lock(Lock::BaseData, m_list.table);
+        db.lock(Lock::BaseData, LockOn::table(m_list.table));
         const QString count = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(m_list.table, m_list.column);
         if (db.scalar(count, {entry}).toLongLong() > 0) throw Refused(m_list.existsMessage);
         if (entry.isEmpty()) throw Refused(m_list.emptyMessage);

@@ -8,6 +8,8 @@
 namespace arv {
 
 namespace {
+PasswordHashCost g_cost = PasswordHashCost::Interactive;
+
 void ensureSodium()
 {
     static const int rc = sodium_init();
@@ -15,13 +17,17 @@ void ensureSodium()
 }
 }  // namespace
 
+void setPasswordHashCost(PasswordHashCost cost) { g_cost = cost; }
+
 QString hashPassword(const QString& password)
 {
     ensureSodium();
     const QByteArray pw = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, pw.constData(), quint64(pw.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    const bool minimum = g_cost == PasswordHashCost::TestsOnlyMinimum;
+    const unsigned long long ops = minimum ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const size_t mem = minimum ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    if (crypto_pwhash_str(out, pw.constData(), quint64(pw.size()), ops, mem) != 0)
         throw DbError(QStringLiteral("密码加密失败（内存不足）"));
     return QString::fromLatin1(out);
 }

@@ -114,7 +114,7 @@ void upgradeSchema(Db& db)
         return;
     }
     db.transaction([&] {
-        db.lock(Lock::BaseData, QStringLiteral("schema upgrade"));
+        db.lock(Lock::BaseData, LockOn::SchemaUpgrade);
         widenPostgresColumns(db);
         addMissingIndexes(db);
     });

@@ -51,7 +51,7 @@ QString nextVoucherNumber(Db& db, const QString& table, const QString& column, c
                           const QDate& today)
 {
     if (!db.inTransaction()) throw DbError(QStringLiteral("voucher numbers need a transaction"));
-    db.lock(Lock::Voucher, table);
+    db.lock(Lock::Voucher, LockOn::table(table));
     // The last number handed out is kept per prefix and taken as the
     // greatest stored one, so a voucher whose lines were all used up or
     // deleted never gives its number again, and drawing a number does not

@@ -83,7 +83,7 @@ void CostService::saveBudget(const QString& plot, const QString& labour, const Q
                               {QStringLiteral("物资预算"), toYuan(materialFen)}};
     Db& db = *m_session.db;
     db.transaction([&] {
-        db.lock(Lock::BaseData, kBudgetLock);
+        db.lock(Lock::BaseData, LockOn::table(kBudgetLock));
         const RowSet rows = db.select(QStringLiteral("SELECT rid FROM ys WHERE 土地编号 = ? ORDER BY rid"), {plot});
         if (rows.isEmpty()) {
             ColumnValues row{{QStringLiteral("土地编号"), plot}};

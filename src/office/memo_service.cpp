@@ -40,7 +40,7 @@ qint64 MemoService::record(const QDate& day, const QString& title, const QString
     qint64 key = -1;
     db.transaction([&] {
         // Two clients of one user recording the same entry at once: one wins.
-        db.lock(Lock::BaseData, kTable);
+        db.lock(Lock::BaseData, LockOn::table(kTable));
         const ColumnValues values{{QStringLiteral("标题"), title},
                                   {QStringLiteral("内容"), content},
                                   {QStringLiteral("日期"), day},

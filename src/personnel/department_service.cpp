@@ -83,7 +83,7 @@ qint64 DepartmentService::add(const NewDepartment& input)
     qint64 key = -1;
     db.transaction([&] {
         // Two clients adding the same pair must not both pass the check.
-        db.lock(Lock::BaseData, QStringLiteral("bm"));
+        db.lock(Lock::BaseData, LockOn::table(QStringLiteral("bm")));
         const QVariant found = db.scalar(QStringLiteral("SELECT count(*) FROM bm WHERE 部门名称 = ? AND 单位名称 = ?"),
                                          {department, unit});
         if (found.toLongLong() > 0) throw Refused(existsMessage());
@@ -106,7 +106,7 @@ void DepartmentService::saveFlags(qint64 key, const Permissions& flags)
     Db& db = *m_session.db;
     db.transaction([&] {
         // The last employees with the personnel permission keep it.
-        db.lock(Lock::BaseData, QStringLiteral("personnel"));
+        db.lock(Lock::BaseData, LockOn::Personnel);
         if (!flags.personnel && PersonnelService::personnelHolders(db) > 0
             && PersonnelService::personnelHolders(db, -1, key) == 0)
             throw Refused(lastPersonnelRightsMessage());

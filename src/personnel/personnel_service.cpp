@@ -212,7 +212,7 @@ qint64 PersonnelService::addEmployee(const StaffPlace& place, const EmployeeInpu
     // Hashing takes a moment: do it before the write lock is taken.
     const QString password = hashPassword(m_session.deploy.initialPassword);
     db.transaction([&] {
-        db.lock(Lock::BaseData, QStringLiteral("personnel"));
+        db.lock(Lock::BaseData, LockOn::Personnel);
         checkPlace(place);
         ColumnValues record = typedFields(input) + placeFields(place);
         record << qMakePair(QStringLiteral("密码"), QVariant(password));
@@ -255,7 +255,7 @@ void PersonnelService::transferEmployee(qint64 id, const StaffPlace& to)
     Db& db = *m_session.db;
     db.transaction([&] {
         // Serialised with other transfers and deletes: the holder count holds.
-        db.lock(Lock::BaseData, QStringLiteral("personnel"));
+        db.lock(Lock::BaseData, LockOn::Personnel);
         checkPlace(to);
         const RowSet current = employee(id);
         if (current.isEmpty()) throw Refused(rowGoneMessage());
@@ -277,7 +277,7 @@ void PersonnelService::deleteEmployee(qint64 id)
     Db& db = *m_session.db;
     db.transaction([&] {
         // Two clients deleting at once must not both pass the last-employee check.
-        db.lock(Lock::BaseData, QStringLiteral("zgxx"));
+        db.lock(Lock::BaseData, LockOn::table(QStringLiteral("zgxx")));
         const qint64 employees = db.scalar(QStringLiteral("SELECT count(*) FROM zgxx")).toLongLong();
         const qint64 salaries = db.scalar(QStringLiteral("SELECT count(*) FROM gzxx")).toLongLong();
         if (salaries == 1 || employees <= 1) throw Refused(lastEmployeeMessage());

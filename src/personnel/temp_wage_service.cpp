@@ -169,7 +169,7 @@ qint64 TempWageService::record(WageKind kind, const WageInput& in)
     qint64 key = -1;
     const QString table = wageTable(kind);
     db.transaction([&] {
-        db.lock(Lock::SalaryPayment, table);
+        db.lock(Lock::SalaryPayment, LockOn::table(table));
         key = db.insert(table, row);
     });
     return key;
@@ -192,7 +192,7 @@ void TempWageService::remove(WageKind kind, qint64 rid)
     db.transaction([&] {
         // Under the settlement's lock, and the paid state is read by the
         // deletion itself, not taken from the grid.
-        db.lock(Lock::SalaryPayment, table);
+        db.lock(Lock::SalaryPayment, LockOn::table(table));
         const int n = db.exec(
             QStringLiteral("DELETE FROM %1 WHERE rid = ? AND COALESCE(已发否, '') <> '已发'").arg(table), {rid});
         if (n == 1) return;
@@ -295,7 +295,7 @@ WageSettlement TempWageService::settle(WageKind kind, const QDate& day, WagePeri
     db.transaction([&] {
         // Entries and deletions of this table wait here, so the rows summed
         // are the rows marked and booked.
-        db.lock(Lock::SalaryPayment, table);
+        db.lock(Lock::SalaryPayment, LockOn::table(table));
         const RowSet head = db.select(QStringLiteral("SELECT count(*), ") + fenSum(QStringLiteral("工资")) +
                                           QStringLiteral(", COALESCE(MAX(LENGTH(RTRIM(备注))), 0) FROM ") + table +
                                           QStringLiteral(" WHERE ") + w.sql,

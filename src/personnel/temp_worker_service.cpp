@@ -95,7 +95,7 @@ AddWorkerResult TempWorkerService::add(const TempWorkerInput& in)
     AddWorkerResult result = AddWorkerResult::Added;
     db.transaction([&] {
         // The name check and the insert are one step for all clients.
-        db.lock(Lock::BaseData, QStringLiteral("lg"));
+        db.lock(Lock::BaseData, LockOn::table(QStringLiteral("lg")));
         if (db.scalar(QStringLiteral("SELECT count(*) FROM lg WHERE 姓名 = ?"), {name}).toLongLong() > 0) {
             result = AddWorkerResult::Duplicate;
             return;

@@ -54,7 +54,7 @@ qint64 AllocationService::assign(qint64 landKey, qint64 employeeId)
     Db& db = *m_session.db;
     qint64 out = -1;
     db.transaction([&] {
-        db.lock(Lock::BaseData, kLockDetail);
+        db.lock(Lock::BaseData, LockOn::table(kLockDetail));
         const RowSet land =
             db.select(QStringLiteral("SELECT 所属单位, 土地编号, 面积 FROM td WHERE rid = ?"), {landKey});
         if (land.isEmpty()) throw Refused(rowGoneMessage());

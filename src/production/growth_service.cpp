@@ -117,7 +117,7 @@ SurveyOutcome GrowthService::record(const SurveyInput& in)
     const QString now = dateTimeText(m_session.now());
     db.transaction([&] {
         // Planting and surveys of all clients change a number's rows one at a time.
-        db.lock(Lock::BaseData, planting::lockDetail());
+        db.lock(Lock::BaseData, LockOn::table(planting::lockDetail()));
         const RowSet src = db.select(
             QStringLiteral("SELECT 种植时间, 采收时间, 类型, 土地面积, 所属单位 FROM cpzz "
                            "WHERE 土地编号 = ? AND 名称 = ? ORDER BY rid LIMIT 1"),
@@ -169,7 +169,7 @@ void GrowthService::remove(qint64 key)
     if (key < 0) throw Refused(noRowMessage());
     Db& db = *m_session.db;
     db.transaction([&] {
-        db.lock(Lock::BaseData, planting::lockDetail());
+        db.lock(Lock::BaseData, LockOn::table(planting::lockDetail()));
         // Only actual rows are listed here; a planting record is never deleted by this screen.
         if (db.exec(QStringLiteral("DELETE FROM cpzz WHERE rid = ? AND 备注 = ?"), {key, actualMarker()}) != 1)
             throw Refused(rowGoneMessage());

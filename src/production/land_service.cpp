@@ -125,7 +125,7 @@ LandAddOutcome LandService::add(const LandInput& in, bool bookRent)
     LandAddOutcome out;
     db.transaction([&] {
         // Two clients adding the same unit and number must not both pass the check.
-        db.lock(Lock::BaseData, kLockDetail);
+        db.lock(Lock::BaseData, LockOn::table(kLockDetail));
         const Checked c = checkNew(in);
         const QString type = in.singlePlant ? ownLand() : in.landType.trimmed();
         out.key = db.insert(kTable, {{QStringLiteral("土地编号"), in.number},
@@ -160,7 +160,7 @@ LandModifyOutcome LandService::modify(qint64 key, const LandInput& in)
     if (in.area.trimmed().isEmpty()) return out;  // an empty area does nothing
     Db& db = *m_session.db;
     db.transaction([&] {
-        db.lock(Lock::BaseData, kLockDetail);
+        db.lock(Lock::BaseData, LockOn::table(kLockDetail));
         const RowSet row = db.select(
             QStringLiteral("SELECT 所属单位, 土地编号, 每生产周期租金 FROM td WHERE rid = ?"), {key});
         if (row.isEmpty()) throw Refused(rowGoneMessage());
@@ -208,7 +208,7 @@ int LandService::remove(qint64 key)
     Db& db = *m_session.db;
     int removed = 0;
     db.transaction([&] {
-        db.lock(Lock::BaseData, kLockDetail);
+        db.lock(Lock::BaseData, LockOn::table(kLockDetail));
         const RowSet row = db.select(
             QStringLiteral("SELECT 所属单位, 土地编号, 土地类型, 每生产周期租金 FROM td WHERE rid = ?"), {key});
         if (row.isEmpty()) throw Refused(rowGoneMessage());

@@ -92,7 +92,7 @@ PlantingOutcome PlantingService::add(const PlantingInput& in)
     PlantingOutcome out;
     db.transaction([&] {
         // Two clients planting the same number must not both pass the check.
-        db.lock(Lock::BaseData, planting::lockDetail());
+        db.lock(Lock::BaseData, LockOn::table(planting::lockDetail()));
         const RowSet land = db.select(
             QStringLiteral("SELECT 土地编号, 所属单位, 面积, 备注, 土地类型 FROM td WHERE rid = ?"), {in.landKey});
         if (land.isEmpty()) throw Refused(rowGoneMessage());
@@ -206,7 +206,7 @@ qint64 PlantingService::removeAndReceive(qint64 plantingKey)
     Db& db = *m_session.db;
     qint64 line = -1;
     db.transaction([&] {
-        db.lock(Lock::BaseData, planting::lockDetail());
+        db.lock(Lock::BaseData, LockOn::table(planting::lockDetail()));
         const Planting p = checkedForDelete(plantingKey, hasActualMessage());
         if (p.quantity == 0) throw Refused(zeroQuantityMessage());
         MaterialReceiptLine receipt;
@@ -232,7 +232,7 @@ void PlantingService::removeAndMerge(qint64 plantingKey, qint64 lineKey)
     requireRight(m_session, Right::ProductionManagement);
     Db& db = *m_session.db;
     db.transaction([&] {
-        db.lock(Lock::BaseData, planting::lockDetail());
+        db.lock(Lock::BaseData, LockOn::table(planting::lockDetail()));
         const Planting p = checkedForDelete(plantingKey, hasActualMessage());
         // Without a lot the material would vanish: refuse before anything goes.
         if (lineKey < 0) throw Refused(noLotMessage());
@@ -247,7 +247,7 @@ void PlantingService::removeCompletely(qint64 plantingKey)
     requireRight(m_session, Right::ProductionManagement);
     Db& db = *m_session.db;
     db.transaction([&] {
-        db.lock(Lock::BaseData, planting::lockDetail());
+        db.lock(Lock::BaseData, LockOn::table(planting::lockDetail()));
         const Planting p = checkedForDelete(plantingKey, hasActualMessage());
         unlinkIssue(db, kTable, p.key);  // its material stays issued
         db.deleteRow(kTable, p.key);
@@ -259,7 +259,7 @@ void PlantingService::restartCycle(qint64 plantingKey)
     requireRight(m_session, Right::ProductionManagement);
     Db& db = *m_session.db;
     db.transaction([&] {
-        db.lock(Lock::BaseData, planting::lockDetail());
+        db.lock(Lock::BaseData, LockOn::table(planting::lockDetail()));
         const Planting p = checkedForDelete(plantingKey, hasActualRestartMessage());
         db.updateRow(kTable, p.key, {{QStringLiteral("种植时间"), dateTimeText(m_session.now())}});
     });
@@ -279,7 +279,7 @@ void PlantingService::editPlanting(qint64 plantingKey, const QString& plantedAt,
     const QVariant harvest = checked(harvestAt, QStringLiteral("采收时间"));
     Db& db = *m_session.db;
     db.transaction([&] {
-        db.lock(Lock::BaseData, planting::lockDetail());
+        db.lock(Lock::BaseData, LockOn::table(planting::lockDetail()));
         // Only planting records are edited here; the remark is free text.
         if (db.update(kTable,
                       {{QStringLiteral("种植时间"), planted}, {QStringLiteral("采收时间"), harvest},

@@ -166,7 +166,7 @@ WorkOutcome WorkRecordService::record(const WorkInput& in)
     };
     WorkOutcome out;
     db.transaction([&] {
-        db.lock(Lock::BaseData, kLockDetail);
+        db.lock(Lock::BaseData, LockOn::table(kLockDetail));
         if (!quantity) {
             if (duplicate()) throw Refused(duplicateMessage());
             out.key = db.insert(kTable, row);
@@ -215,7 +215,7 @@ WorkRemoval WorkRecordService::remove(qint64 key)
     Db& db = *m_session.db;
     WorkRemoval out;
     db.transaction([&] {
-        db.lock(Lock::BaseData, kLockDetail);
+        db.lock(Lock::BaseData, LockOn::table(kLockDetail));
         const RowSet rs = db.select(
             QStringLiteral("SELECT 土地, 责任人, 生产资料, 数量, 单位, 金额 FROM gzjd WHERE rid = ?"), {key});
         if (rs.isEmpty()) throw Refused(rowGoneMessage());

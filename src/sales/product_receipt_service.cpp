@@ -273,7 +273,7 @@ QString ProductReceiptService::receiveHarvest(qint64 cropKey, const ProductRecei
     QString number;
     db.transaction([&] {
         number = voucherFor(in);
-        db.lock(Lock::Stock, stockLockDetail());
+        db.lock(Lock::Stock, LockOn::table(stockLockDetail()));
         // The crop as it stands now: another client may have received it.
         const auto crop = production::standingCrop(db, cropKey);
         if (!crop) throw Refused(rowGoneMessage());
@@ -325,7 +325,7 @@ QString ProductReceiptService::receiveProcessed(qint64 sourceLineKey, const Prod
     QString number;
     db.transaction([&] {
         number = voucherFor(in);
-        db.lock(Lock::Stock, stockLockDetail());
+        db.lock(Lock::Stock, LockOn::table(stockLockDetail()));
         // The source line as it stands now: a sale may have lowered or removed it.
         const RowSet rs = db.select(QStringLiteral("SELECT 产品类型, 名称, 数量, 成本价, 种植单位, 产地, 土地, 种植时间 "
                                                    "FROM cprk WHERE rid = ?"),
@@ -373,7 +373,7 @@ void ProductReceiptService::remove(qint64 lineKey)
     if (lineKey < 0) throw Refused(noRowMessage());
     Db& db = *m_session.db;
     db.transaction([&] {
-        db.lock(Lock::Stock, stockLockDetail());
+        db.lock(Lock::Stock, LockOn::table(stockLockDetail()));
         const RowSet rs = db.select(
             QStringLiteral("SELECT 产品类型, 名称, 加工后名称, 规格, 数量 FROM cprk WHERE rid = ?"), {lineKey});
         if (rs.isEmpty()) throw Refused(rowGoneMessage());

@@ -22,7 +22,7 @@ const QString kDamage = QStringLiteral("psdj");
 const QString kPrefix = QStringLiteral("CPXS");
 
 // Every writer of product stock lines takes this lock before re-reading a line.
-void lockStock(Db& db) { db.lock(Lock::Stock, kStock); }
+void lockStock(Db& db) { db.lock(Lock::Stock, LockOn::table(kStock)); }
 
 const char* const kStockColumns =
     "SELECT rid, 入库单号, 产品类型, 名称, 加工后名称, 数量, 单位, 等级, 规格, 成本价, 种植单位, 产地, 土地, "

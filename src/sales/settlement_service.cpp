@@ -14,7 +14,7 @@ namespace {
 const QString kSales = QStringLiteral("xs");
 
 // Payments on sale rows are serialised across clients.
-void lockSales(Db& db) { db.lock(Lock::Stock, kSales); }
+void lockSales(Db& db) { db.lock(Lock::Stock, LockOn::table(kSales)); }
 
 RowSet readSale(const Db& db, qint64 key)
 {

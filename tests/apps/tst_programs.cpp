@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/error_log.h"
 #include "data/version.h"
@@ -166,5 +166,5 @@ void TstPrograms::windowIconFromPng()
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("arvimo"));
 }
 
-QTEST_MAIN(TstPrograms)
+ARV_TEST_MAIN(TstPrograms)
 #include "tst_programs.moc"

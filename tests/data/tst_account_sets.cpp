@@ -1,7 +1,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <QtTest>
+#include "test_main.h"
 
 #include <sys/stat.h>
 
@@ -562,5 +562,5 @@ void TstAccountSets::unmarkedAccountSetMarkedWhenOpened()
     QVERIFY(!store->exists(name));
 }
 
-QTEST_GUILESS_MAIN(TstAccountSets)
+ARV_TEST_GUILESS_MAIN(TstAccountSets)
 #include "tst_account_sets.moc"

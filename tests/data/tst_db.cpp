@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "clients.h"
 #include "data/db.h"
@@ -425,9 +425,10 @@ void TstDb::locksInOrder()
     Db& db = m_shared.get().db();
     // Every kind in the written order, twice in one action: no deadlock with itself.
     db.transaction([&] {
-        db.lock(Lock::BaseData, QStringLiteral("rylx"));
-        db.lock(Lock::Voucher, QStringLiteral("sprk"));
-        db.lock(Lock::Voucher, QStringLiteral("spck"));
+        db.lock(Lock::BaseData, LockOn::table(QStringLiteral("rylx")));
+        db.lock(Lock::BaseData, LockOn::Personnel);
+        db.lock(Lock::Voucher, LockOn::table(QStringLiteral("sprk")));
+        db.lock(Lock::Voucher, LockOn::table(QStringLiteral("spck")));
         db.lock(Lock::Stock);
         db.lock(Lock::SalaryPayment);
         db.lock(Lock::Funds);
@@ -440,6 +441,13 @@ void TstDb::locksInOrder()
         db.insert(QStringLiteral("rylx"), {{QStringLiteral("人员类型"), QStringLiteral("锁次序")}});
         db.lock(Lock::Funds);
         db.lock(Lock::Stock);
+    }));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM rylx")).toLongLong(), before);
+    // A lock narrows only to a table of the account set: a mistyped name is an
+    // error, not a lock of its own that no other client takes.
+    QVERIFY_THROWS_EXCEPTION(DbError, db.transaction([&] {
+        db.insert(QStringLiteral("rylx"), {{QStringLiteral("人员类型"), QStringLiteral("锁次序")}});
+        db.lock(Lock::Voucher, LockOn::table(QStringLiteral("sprk ")));
     }));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM rylx")).toLongLong(), before);
     // The next action starts with no lock held.
@@ -484,5 +492,5 @@ void TstDb::lostConnectionReported()
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM zj WHERE 金额 > ?"), {0.0}).toInt(), 0);
 }
 
-QTEST_GUILESS_MAIN(TstDb)
+ARV_TEST_GUILESS_MAIN(TstDb)
 #include "tst_db.moc"

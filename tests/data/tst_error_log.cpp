@@ -1,7 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/error_log.h"
 
@@ -115,5 +115,5 @@ void TstErrorLog::noOlderLogNoFile()
     QVERIFY(!QFile::exists(errorLogPath()));
 }
 
-QTEST_GUILESS_MAIN(TstErrorLog)
+ARV_TEST_GUILESS_MAIN(TstErrorLog)
 #include "tst_error_log.moc"

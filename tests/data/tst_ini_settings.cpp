@@ -1,6 +1,6 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 #include <grp.h>
 #include <sys/wait.h>
@@ -299,5 +299,5 @@ void TstIniSettings::deployOutsideTheGroupSaysWhom()
                       .arg(file));
 }
 
-QTEST_GUILESS_MAIN(TstIniSettings)
+ARV_TEST_GUILESS_MAIN(TstIniSettings)
 #include "tst_ini_settings.moc"

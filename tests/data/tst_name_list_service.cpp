@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/errors.h"
@@ -253,5 +253,5 @@ void TstNameListService::withoutTheRightEverythingRefused()
     QCOMPARE(count(set.db(), *c.list), c.seeds.size());
 }
 
-QTEST_GUILESS_MAIN(TstNameListService)
+ARV_TEST_GUILESS_MAIN(TstNameListService)
 #include "tst_name_list_service.moc"

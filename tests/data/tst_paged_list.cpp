@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 #include <algorithm>
 
 #include "data/collation.h"
@@ -163,7 +163,7 @@ void TstPagedList::filterAndRowByKey()
     QVERIFY_THROWS_EXCEPTION(DbError, list.sortBy(QStringLiteral("no such field"), true));
 }
 
-QTEST_GUILESS_MAIN(TstPagedList)
+ARV_TEST_GUILESS_MAIN(TstPagedList)
 // A print-out's rows read page by page, forwards, backwards and far ahead,
 // are the rows of the whole list in its order.
 void TstPagedList::printedRowsInAnyOrder()

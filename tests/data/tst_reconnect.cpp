@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/account_set_store.h"
 #include "data/db.h"
@@ -110,5 +110,5 @@ void TstReconnect::restartWhileIdle()
     QCOMPARE(notices(QStringLiteral("重启后")), 1);
 }
 
-QTEST_GUILESS_MAIN(TstReconnect)
+ARV_TEST_GUILESS_MAIN(TstReconnect)
 #include "tst_reconnect.moc"

@@ -2,7 +2,7 @@
 // tests/data/schema_tables.tsv, independently of the code.
 #include <QFile>
 #include <QRegularExpression>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/schema.h"
 #include "test_env.h"
@@ -75,5 +75,5 @@ void TstSchemaTable::descriptorMatchesTheWrittenTable()
     }
 }
 
-QTEST_GUILESS_MAIN(TstSchemaTable)
+ARV_TEST_GUILESS_MAIN(TstSchemaTable)
 #include "tst_schema_table.moc"

@@ -1,5 +1,5 @@
 #include <QSqlDriver>
-#include <QtTest>
+#include "test_main.h"
 #include <sqlite3.h>
 #include <thread>
 
@@ -195,5 +195,5 @@ void TstSchemaUpgrade::indexOfAnotherCollatorIsRebuiltAtOpen()
     QCOMPARE(numbers, expected);
 }
 
-QTEST_GUILESS_MAIN(TstSchemaUpgrade)
+ARV_TEST_GUILESS_MAIN(TstSchemaUpgrade)
 #include "tst_schema_upgrade.moc"

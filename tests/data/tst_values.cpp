@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/ident.h"
 #include "data/money.h"
@@ -197,6 +197,13 @@ void TstValues::quoting()
 
 void TstValues::passwords()
 {
+    // Programs hash at the interactive cost (test programs run at the minimum).
+    setPasswordHashCost(PasswordHashCost::Interactive);
+    const QString strong = hashPassword(QStringLiteral("口令1"));
+    setPasswordHashCost(PasswordHashCost::TestsOnlyMinimum);
+    QVERIFY2(strong.startsWith(QLatin1String("$argon2id$v=19$m=65536,t=2,p=1$")), qPrintable(strong));
+    QVERIFY(verifyPassword(QStringLiteral("口令1"), strong));
+    QVERIFY(!verifyPassword(QStringLiteral("口令2"), strong));
     const QString h = hashPassword(QStringLiteral("口令1"));
     QVERIFY(h.startsWith(QLatin1String("$argon2id$")));
     QVERIFY(verifyPassword(QStringLiteral("口令1"), h));
@@ -271,5 +278,5 @@ void TstValues::moneyAsShown()
     QVERIFY(isNumberValue(QVariant(1.5)) && !isNumberValue(QVariant(QStringLiteral("1.5"))) && !isNumberValue(QVariant()));
 }
 
-QTEST_GUILESS_MAIN(TstValues)
+ARV_TEST_GUILESS_MAIN(TstValues)
 #include "tst_values.moc"

@@ -1,7 +1,7 @@
 // The cost report: page model and a PDF read back.
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 #include "finance/cost_report_printout.h"
 #include "page_renderer.h"
@@ -125,5 +125,5 @@ void TstCostPrintout::pdfReadBack()
         QVERIFY2(text.contains(s), qPrintable(s));
 }
 
-QTEST_MAIN(TstCostPrintout)
+ARV_TEST_MAIN(TstCostPrintout)
 #include "tst_cost_printout.moc"

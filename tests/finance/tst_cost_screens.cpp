@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "finance/cost_budget_screen.h"
@@ -212,5 +212,5 @@ void TstCostScreens::plantingCostOfPlotAndAll()
     QVERIFY(!screen.isVisible());
 }
 
-QTEST_MAIN(TstCostScreens)
+ARV_TEST_MAIN(TstCostScreens)
 #include "tst_cost_screens.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 #include <QMutex>
 
 #include "clients.h"
@@ -324,5 +324,5 @@ void TstCostService::harvestUnitCostAgreesWithTheCostScreen()
     QCOMPARE(db.scalar(QStringLiteral("SELECT 成本价 FROM cb WHERE 土地编号 = ?"), {p}).toDouble(), 95.0);
 }
 
-QTEST_GUILESS_MAIN(TstCostService)
+ARV_TEST_GUILESS_MAIN(TstCostService)
 #include "tst_cost_service.moc"

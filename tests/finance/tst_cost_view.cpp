@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "finance/cost_view.h"
 
@@ -217,5 +217,5 @@ void TstCostView::allPlots()
     QCOMPARE(v.labourBalance.text, labourBudget < 0 ? QStringLiteral("超支1200.00元") : QStringLiteral("还余800.00元"));
 }
 
-QTEST_GUILESS_MAIN(TstCostView)
+ARV_TEST_GUILESS_MAIN(TstCostView)
 #include "tst_cost_view.moc"

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "finance/fixed_asset_query.h"
@@ -216,5 +216,5 @@ void TstFixedAssetScreen::querySwitchesOperatorAndLists()
     screenshot(q, QStringLiteral("p-fixed-asset-query.png"));
 }
 
-QTEST_MAIN(TstFixedAssetScreen)
+ARV_TEST_MAIN(TstFixedAssetScreen)
 #include "tst_fixed_asset_screen.moc"

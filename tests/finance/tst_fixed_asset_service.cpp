@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/errors.h"
@@ -354,5 +354,5 @@ void TstFixedAssetService::readsTwoDigitYearsAroundToday()
     QVERIFY(!Service::readDate(QStringLiteral("2000-1-1 8:00"), today));
 }
 
-QTEST_GUILESS_MAIN(TstFixedAssetService)
+ARV_TEST_GUILESS_MAIN(TstFixedAssetService)
 #include "tst_fixed_asset_service.moc"

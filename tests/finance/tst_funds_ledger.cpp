@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 #include <atomic>
 
 #include "data/db.h"
@@ -367,5 +367,5 @@ void TstFundsLedger::raceManyBookingsNoLostUpdate()
     }
 }
 
-QTEST_GUILESS_MAIN(TstFundsLedger)
+ARV_TEST_GUILESS_MAIN(TstFundsLedger)
 #include "tst_funds_ledger.moc"

@@ -1,7 +1,7 @@
 // The two funds print-outs: page models and a PDF read back.
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 #include "finance/funds_detail_printout.h"
 #include "finance/funds_summary_printout.h"
@@ -214,5 +214,5 @@ void TstFundsReports::pdfsReadBack()
     QVERIFY(s.contains(QStringLiteral("第1页")));
 }
 
-QTEST_MAIN(TstFundsReports)
+ARV_TEST_MAIN(TstFundsReports)
 #include "tst_funds_printouts.moc"

@@ -5,7 +5,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "finance/funds_ledger.h"
@@ -533,5 +533,5 @@ void TstFundsScreen::fitsTheScreen()
     QVERIFY(pie->radius() >= 110);
 }
 
-QTEST_MAIN(TstFundsScreen)
+ARV_TEST_MAIN(TstFundsScreen)
 #include "tst_funds_screen.moc"

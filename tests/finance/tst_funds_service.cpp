@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/errors.h"
@@ -601,5 +601,5 @@ void TstFundsService::summaryListsIncomeWithoutExpenses()
     QCOMPARE(sum.total(), 120.0);
 }
 
-QTEST_GUILESS_MAIN(TstFundsService)
+ARV_TEST_GUILESS_MAIN(TstFundsService)
 #include "tst_funds_service.moc"

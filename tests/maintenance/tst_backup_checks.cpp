@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QtTest>
+#include "test_main.h"
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -316,5 +316,5 @@ void TstBackupChecks::hostileRowsRefused()
     QCOMPARE(contentsOfEveryTable(set.db()), before);
 }
 
-QTEST_GUILESS_MAIN(TstBackupChecks)
+ARV_TEST_GUILESS_MAIN(TstBackupChecks)
 #include "tst_backup_checks.moc"

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QtTest>
+#include "test_main.h"
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -358,5 +358,5 @@ void TstBackupRestore::serviceRefusesDroppingTheCurrentSet()
     QVERIFY(service.list().contains(set.name()));
 }
 
-QTEST_GUILESS_MAIN(TstBackupRestore)
+ARV_TEST_GUILESS_MAIN(TstBackupRestore)
 #include "tst_backup_restore.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/errors.h"
@@ -174,5 +174,5 @@ void TstBaseDataImport::refusedWhileTargetInUse()
     QCOMPARE(contentsOf(target.reconnect(), importTables()), contentsOf(source.db(), importTables()));
 }
 
-QTEST_GUILESS_MAIN(TstBaseDataImport)
+ARV_TEST_GUILESS_MAIN(TstBaseDataImport)
 #include "tst_base_data_import.moc"

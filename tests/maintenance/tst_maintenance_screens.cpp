@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/backup_file.h"
 #include "maintenance/account_set_screen.h"
@@ -275,5 +275,5 @@ void TstMaintenanceScreens::restoreOfAnotherSetsBackupAsksFirst()
     QCOMPARE(f.set().reconnect().scalar(QStringLiteral("SELECT count(*) FROM bm")).toInt(), 1);
 }
 
-QTEST_MAIN(TstMaintenanceScreens)
+ARV_TEST_MAIN(TstMaintenanceScreens)
 #include "tst_maintenance_screens.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/errors.h"
@@ -116,5 +116,5 @@ void TstSummaryService::oneSetAndRefusal()
     }
 }
 
-QTEST_GUILESS_MAIN(TstSummaryService)
+ARV_TEST_GUILESS_MAIN(TstSummaryService)
 #include "tst_summary_service.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "office/memo_service.h"
@@ -185,5 +185,5 @@ void TstMemoService::deleteWithoutRowRefused()
     QCOMPARE(count(), 1);
 }
 
-QTEST_GUILESS_MAIN(TstMemoService)
+ARV_TEST_GUILESS_MAIN(TstMemoService)
 #include "tst_memo_service.moc"

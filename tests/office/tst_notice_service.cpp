@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/rights.h"
@@ -151,5 +151,5 @@ void TstNoticeService::viewingListsTheLastSevenDaysAndToday()
     QCOMPARE(titles(r.rows), (QStringList{QStringLiteral("七天前"), QStringLiteral("今天晚上"), QStringLiteral("今天")}));
 }
 
-QTEST_GUILESS_MAIN(TstNoticeService)
+ARV_TEST_GUILESS_MAIN(TstNoticeService)
 #include "tst_notice_service.moc"

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/password.h"
@@ -258,5 +258,5 @@ void TstOfficeScreens::aboutBoxShowsProductAndVersion()
     QVERIFY(!f.screen().isVisible());
 }
 
-QTEST_MAIN(TstOfficeScreens)
+ARV_TEST_MAIN(TstOfficeScreens)
 #include "tst_office_screens.moc"

@@ -1,5 +1,5 @@
 #include <QMutex>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/password.h"
@@ -195,5 +195,5 @@ void TstPasswordService::twoClientsChangingAtOnceOneWins()
     QVERIFY(!verifyPassword(chosen[1 - winner], stored()));
 }
 
-QTEST_GUILESS_MAIN(TstPasswordService)
+ARV_TEST_GUILESS_MAIN(TstPasswordService)
 #include "tst_password_service.moc"

@@ -1,6 +1,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 #include "page_renderer.h"
 #include "paged_list_source.h"
@@ -175,5 +175,5 @@ void TstCustomerPrintout::pdfReadBack()
     if (!dir.isEmpty()) QVERIFY(writePdf(laidOut(customers(5)), dir + QStringLiteral("/customer_list.pdf")));
 }
 
-QTEST_MAIN(TstCustomerPrintout)
+ARV_TEST_MAIN(TstCustomerPrintout)
 #include "tst_customer_printout.moc"

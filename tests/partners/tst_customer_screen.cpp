@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/errors.h"
@@ -285,5 +285,5 @@ void TstCustomerScreen::printsTheListedCustomersWithTheRange()
     QVERIFY(!page(3).hasBand(report::BandKind::Detail));
 }
 
-QTEST_MAIN(TstCustomerScreen)
+ARV_TEST_MAIN(TstCustomerScreen)
 #include "tst_customer_screen.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/errors.h"
@@ -383,5 +383,5 @@ void TstCustomerService::withoutTheRightEverythingRefused()
     QCOMPARE(set.db().scalar(QStringLiteral("SELECT 姓名 FROM kh WHERE rid = ?"), {key}).toString(), QStringLiteral("郑十"));
 }
 
-QTEST_GUILESS_MAIN(TstCustomerService)
+ARV_TEST_GUILESS_MAIN(TstCustomerService)
 #include "tst_customer_service.moc"

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "partners/supplier_screen.h"
@@ -157,5 +157,5 @@ void TstSupplierScreen::overLongNameGetsTheLengthMessage()
     QCOMPARE(edit->text(), name);
 }
 
-QTEST_MAIN(TstSupplierScreen)
+ARV_TEST_MAIN(TstSupplierScreen)
 #include "tst_supplier_screen.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/errors.h"
@@ -192,5 +192,5 @@ void TstSupplierService::withoutCustomerRightEverythingRefused()
     ARV_COMPARE_REFUSED(service.remove(1), no);
 }
 
-QTEST_GUILESS_MAIN(TstSupplierService)
+ARV_TEST_GUILESS_MAIN(TstSupplierService)
 #include "tst_supplier_service.moc"

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "personnel/department_screen.h"
@@ -241,5 +241,5 @@ void TstDepartmentScreen::deleteActsOnTheCurrentRow()
     QCOMPARE(grid->rowModel()->rowCount(), 3);
 }
 
-QTEST_MAIN(TstDepartmentScreen)
+ARV_TEST_MAIN(TstDepartmentScreen)
 #include "tst_department_screen.moc"

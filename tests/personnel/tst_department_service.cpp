@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/errors.h"
@@ -262,5 +262,5 @@ void TstDepartmentService::withoutPersonnelPermissionEverythingRefused()
                                                       QStringLiteral("是"), QStringLiteral("是"), QStringLiteral("否")}));
 }
 
-QTEST_GUILESS_MAIN(TstDepartmentService)
+ARV_TEST_GUILESS_MAIN(TstDepartmentService)
 #include "tst_department_service.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 #include <atomic>
 
 #include "data/errors.h"
@@ -96,5 +96,5 @@ void TstPayrollRace::togetherOverBalanceBooksAtMostOne()
     }
 }
 
-QTEST_GUILESS_MAIN(TstPayrollRace)
+ARV_TEST_GUILESS_MAIN(TstPayrollRace)
 #include "tst_payroll_race.moc"

@@ -1,6 +1,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 #include "page_renderer.h"
 #include "personnel/payroll_printout.h"
@@ -228,5 +228,5 @@ void TstPersonnelReport::samplesToLookAt()
                      dir + QStringLiteral("/payroll_sheet.pdf")));
 }
 
-QTEST_MAIN(TstPersonnelReport)
+ARV_TEST_MAIN(TstPersonnelReport)
 #include "tst_personnel_printouts.moc"

@@ -2,7 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include "test_main.h"
 
 #include "finance/funds_ledger.h"
 #include "personnel/personnel_screen.h"
@@ -674,5 +674,5 @@ void TstPersonnelScreen::screenshots()
     QVERIFY(f.screen.grab().save(dir + QStringLiteral("/personnel_salaries.png")));
 }
 
-QTEST_MAIN(TstPersonnelScreen)
+ARV_TEST_MAIN(TstPersonnelScreen)
 #include "tst_personnel_screen.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/collation.h"
 #include "data/db.h"
@@ -601,5 +601,5 @@ void TstPersonnelService::pagedListsPutEmptyValuesFirst()
     }
 }
 
-QTEST_GUILESS_MAIN(TstPersonnelService)
+ARV_TEST_GUILESS_MAIN(TstPersonnelService)
 #include "tst_personnel_service.moc"

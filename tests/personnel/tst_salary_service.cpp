@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/errors.h"
 #include "data/money.h"
@@ -408,5 +408,5 @@ void TstSalaryService::negativeNetPayRefused()
     QCOMPARE(ledger.totals().balance(), 10000.0);
 }
 
-QTEST_GUILESS_MAIN(TstSalaryService)
+ARV_TEST_GUILESS_MAIN(TstSalaryService)
 #include "tst_salary_service.moc"

@@ -1,6 +1,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 #include "page_renderer.h"
 #include "personnel/temp_wage_printout.h"
@@ -135,5 +135,5 @@ void TstTempWagePrintouts::pdfReadBack()
     }
 }
 
-QTEST_MAIN(TstTempWagePrintouts)
+ARV_TEST_MAIN(TstTempWagePrintouts)
 #include "tst_temp_wage_printouts.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 #include <QMutex>
 
 #include "clients.h"
@@ -154,5 +154,5 @@ void TstTempWageRace::entriesDuringSettlementAreBookedOrLeftOpen()
     }
 }
 
-QTEST_GUILESS_MAIN(TstTempWageRace)
+ARV_TEST_GUILESS_MAIN(TstTempWageRace)
 #include "tst_temp_wage_race.moc"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "finance/funds_ledger.h"
@@ -320,5 +320,5 @@ void TstTempWageScreens::programWiresBothScreensAndTheFundsEntry()
     QVERIFY(remark->text().isEmpty());
 }
 
-QTEST_MAIN(TstTempWageScreens)
+ARV_TEST_MAIN(TstTempWageScreens)
 #include "tst_temp_wage_screens.moc"

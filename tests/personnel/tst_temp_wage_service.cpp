@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/errors.h"
 #include "data/money.h"
@@ -492,5 +492,5 @@ void TstTempWageService::withoutFundsRightRefused()
     ARV_COMPARE_REFUSED(TempWageService(s).lands(), msg);
 }
 
-QTEST_GUILESS_MAIN(TstTempWageService)
+ARV_TEST_GUILESS_MAIN(TstTempWageService)
 #include "tst_temp_wage_service.moc"

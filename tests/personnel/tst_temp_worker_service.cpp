@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/errors.h"
 #include "data/paged_list.h"
@@ -192,5 +192,5 @@ void TstTempWorkerService::eitherRightAdmits()
     QCOMPARE(listed(set.db(), TempWorkerService(s).search(QStringLiteral("甲"), {})), 0);
 }
 
-QTEST_GUILESS_MAIN(TstTempWorkerService)
+ARV_TEST_GUILESS_MAIN(TstTempWorkerService)
 #include "tst_temp_worker_service.moc"

@@ -1,6 +1,6 @@
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "production/allocation_screen.h"
@@ -107,5 +107,5 @@ void TstAllocationScreen::captionsListsAndAssign()
     QVERIFY(f.db().scalar(QStringLiteral("SELECT count(*) FROM tdfp WHERE 姓名 = '李秀英'")).toInt() == 0);
 }
 
-QTEST_MAIN(TstAllocationScreen)
+ARV_TEST_MAIN(TstAllocationScreen)
 #include "tst_allocation_screen.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "clients.h"
 #include "data/db.h"
@@ -228,5 +228,5 @@ void TstAllocationService::withoutProductionDataRightRefused()
     QCOMPARE(count(set.db(), QStringLiteral("tdfp")), 1);
 }
 
-QTEST_GUILESS_MAIN(TstAllocationService)
+ARV_TEST_GUILESS_MAIN(TstAllocationService)
 #include "tst_allocation_service.moc"

@@ -2,7 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "production/growth_screen.h"
@@ -148,5 +148,5 @@ void TstGrowthScreen::typedDecimalsAndLongTextsStayAsTyped()
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT 数量 FROM cpzz WHERE 备注 = '实际信息'")).toDouble(), 2.5);
 }
 
-QTEST_MAIN(TstGrowthScreen)
+ARV_TEST_MAIN(TstGrowthScreen)
 #include "tst_growth_screen.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/errors.h"
@@ -276,5 +276,5 @@ void TstGrowthService::withoutRightRefused()
     QCOMPARE(count(set.db()), 1);
 }
 
-QTEST_GUILESS_MAIN(TstGrowthService)
+ARV_TEST_GUILESS_MAIN(TstGrowthService)
 #include "tst_growth_service.moc"

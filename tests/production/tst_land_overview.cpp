@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/values.h"
@@ -290,5 +290,5 @@ void TstLandOverview::hostileNumbers()
     QCOMPARE(overview.board(kBoardButtons).size(), 1);
 }
 
-QTEST_GUILESS_MAIN(TstLandOverview)
+ARV_TEST_GUILESS_MAIN(TstLandOverview)
 #include "tst_land_overview.moc"

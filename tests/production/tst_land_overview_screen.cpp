@@ -1,7 +1,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "production/land_overview_board.h"
@@ -86,5 +86,5 @@ void TstLandOverviewScreen::boardPagesAndSummary()
     QCOMPARE(screen.button(71)->text(), QStringLiteral("西园01"));
 }
 
-QTEST_MAIN(TstLandOverviewScreen)
+ARV_TEST_MAIN(TstLandOverviewScreen)
 #include "tst_land_overview_screen.moc"

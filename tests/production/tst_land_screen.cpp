@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "finance/funds_ledger.h"
@@ -273,5 +273,5 @@ void TstLandScreen::bookedRentEmptiesTheFundsEntry()
     QCOMPARE(in(funds, "expenseAmount")->text(), QStringLiteral("12"));
 }
 
-QTEST_MAIN(TstLandScreen)
+ARV_TEST_MAIN(TstLandScreen)
 #include "tst_land_screen.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "clients.h"
 #include "data/db.h"
@@ -530,5 +530,5 @@ void TstLandService::withoutProductionDataRightEverythingRefused()
     ARV_COMPARE_REFUSED(land.remove(1), no);
 }
 
-QTEST_GUILESS_MAIN(TstLandService)
+ARV_TEST_GUILESS_MAIN(TstLandService)
 #include "tst_land_service.moc"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "production/planting_screen.h"
@@ -347,5 +347,5 @@ void TstPlantingScreens::wageScreenOnlyWithTheFundsRight()
     works->close();
 }
 
-QTEST_MAIN(TstPlantingScreens)
+ARV_TEST_MAIN(TstPlantingScreens)
 #include "tst_planting_screens.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 #include <QMutex>
 
 #include "clients.h"
@@ -416,5 +416,5 @@ void TstPlantingService::twoPlantingsExceedingTheStock()
     }
 }
 
-QTEST_GUILESS_MAIN(TstPlantingService)
+ARV_TEST_GUILESS_MAIN(TstPlantingService)
 #include "tst_planting_service.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "production/reminder_rule.h"
 
@@ -172,5 +172,5 @@ void TstReminderRule::warnings()
     QCOMPARE(reminderWarnings({inputs[0], inputs[1], inputs[2], inputs[3], inputs[4]}, overSave), expected);
 }
 
-QTEST_GUILESS_MAIN(TstReminderRule)
+ARV_TEST_GUILESS_MAIN(TstReminderRule)
 #include "tst_reminder_rule.moc"

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "production/reminder_screen.h"
@@ -217,5 +217,5 @@ void TstReminderScreen::latestRemindersFromTheCatalog()
     saveShot(*window, QStringLiteral("latest_reminders.png"));
 }
 
-QTEST_MAIN(TstReminderScreen)
+ARV_TEST_MAIN(TstReminderScreen)
 #include "tst_reminder_screen.moc"

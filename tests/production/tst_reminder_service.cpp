@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/errors.h"
@@ -242,5 +242,5 @@ void TstReminderService::customerOnlyDepartmentRefused()
     QCOMPARE(count(set.db()), 0);
 }
 
-QTEST_GUILESS_MAIN(TstReminderService)
+ARV_TEST_GUILESS_MAIN(TstReminderService)
 #include "tst_reminder_service.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 #include <QMutex>
 
 #include "clients.h"
@@ -298,5 +298,5 @@ void TstWorkRecordService::twoRecordsExceedingTheStock()
     }
 }
 
-QTEST_GUILESS_MAIN(TstWorkRecordService)
+ARV_TEST_GUILESS_MAIN(TstWorkRecordService)
 #include "tst_work_record_service.moc"

@@ -6,7 +6,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QSignalSpy>
-#include <QtTest>
+#include "test_main.h"
 
 using namespace arv::qr;
 
@@ -679,5 +679,5 @@ void TestQrCode::everyEncodingSettingTakesEffect()
     QCOMPARE(qr.symbols().size(), std::size_t{2});
 }
 
-QTEST_MAIN(TestQrCode)
+ARV_TEST_MAIN(TestQrCode)
 #include "tst_qr_code.moc"

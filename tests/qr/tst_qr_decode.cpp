@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 using namespace arv::qr;
 using arv::test::zbarDecode;
@@ -290,5 +290,5 @@ void TestQrDecode::pdfPageDecodes()
     QCOMPARE(*decoded, kLabel.toUtf8());
 }
 
-QTEST_MAIN(TestQrDecode)
+ARV_TEST_MAIN(TestQrDecode)
 #include "tst_qr_decode.moc"

@@ -5,7 +5,7 @@
 #include "qr/reed_solomon.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include "test_main.h"
 #include <qrencode.h>
 
 using namespace arv::qr;
@@ -524,5 +524,5 @@ void TestQrEncoder::splitKeepsCharactersWhole()
     QCOMPARE(parts[1], QByteArray::fromHex("8abf"));
 }
 
-QTEST_APPLESS_MAIN(TestQrEncoder)
+ARV_TEST_APPLESS_MAIN(TestQrEncoder)
 #include "tst_qr_encoder.moc"

@@ -13,7 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QtTest>
+#include "test_main.h"
 
 using namespace arv::report;
 
@@ -239,5 +239,5 @@ void PreviewWindowTest::cancelledLayoutOpensNoPreview()
     QVERIFY(parent.findChildren<PreviewWindow *>().isEmpty());
 }
 
-QTEST_MAIN(PreviewWindowTest)
+ARV_TEST_MAIN(PreviewWindowTest)
 #include "tst_preview_window.moc"

@@ -10,7 +10,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
-#include <QtTest>
+#include "test_main.h"
 
 using namespace arv::report;
 
@@ -770,5 +770,5 @@ void ReportEngineTest::formats()
     QCOMPARE(formatValue(value, ValueFormat(format)), text);
 }
 
-QTEST_MAIN(ReportEngineTest)
+ARV_TEST_MAIN(ReportEngineTest)
 #include "tst_report_engine.moc"

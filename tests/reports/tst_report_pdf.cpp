@@ -8,7 +8,7 @@
 
 #include <QPrinter>
 #include <QProcess>
-#include <QtTest>
+#include "test_main.h"
 
 using namespace arv::report;
 
@@ -176,5 +176,5 @@ void ReportPdfTest::pagePicture()
     QVERIFY(dark > 500);
 }
 
-QTEST_MAIN(ReportPdfTest)
+ARV_TEST_MAIN(ReportPdfTest)
 #include "tst_report_pdf.moc"

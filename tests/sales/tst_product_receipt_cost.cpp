@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/errors.h"
 #include "refusal.h"
@@ -69,5 +69,5 @@ void TstProductReceiptCost::cost()
     QCOMPARE(refused.isEmpty() ? outcome : refused, expected);
 }
 
-QTEST_GUILESS_MAIN(TstProductReceiptCost)
+ARV_TEST_GUILESS_MAIN(TstProductReceiptCost)
 #include "tst_product_receipt_cost.moc"

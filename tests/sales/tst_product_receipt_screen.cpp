@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "reports/report_layout.h"
@@ -309,5 +309,5 @@ void TstProductReceiptScreen::printAndReportOpenTheirPrintouts()
     QCOMPARE(opened, (QStringList{QStringLiteral("产品入库单"), QStringLiteral("产品库存报表")}));
 }
 
-QTEST_MAIN(TstProductReceiptScreen)
+ARV_TEST_MAIN(TstProductReceiptScreen)
 #include "tst_product_receipt_screen.moc"

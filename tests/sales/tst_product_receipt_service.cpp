@@ -1,5 +1,5 @@
 #include <QMutex>
-#include <QtTest>
+#include "test_main.h"
 
 #include "clients.h"
 #include "data/db.h"
@@ -500,5 +500,5 @@ void TstProductReceiptService::twoClientsProcessOneLineOnce()
     QCOMPARE(count(set.db(), QStringLiteral("cpzrk"), QStringLiteral("产品类型 = '深加工产品'")), 1);
 }
 
-QTEST_GUILESS_MAIN(TstProductReceiptService)
+ARV_TEST_GUILESS_MAIN(TstProductReceiptService)
 #include "tst_product_receipt_service.moc"

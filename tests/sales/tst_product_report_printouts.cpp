@@ -2,7 +2,7 @@
 // and PDFs read back.
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 #include "page_renderer.h"
 #include "report_engine.h"
@@ -233,5 +233,5 @@ void TstProductReportPrintouts::pdfsReadBack()
     QVERIFY(voucherText.contains(QStringLiteral("制单人：")));
 }
 
-QTEST_MAIN(TstProductReportPrintouts)
+ARV_TEST_MAIN(TstProductReportPrintouts)
 #include "tst_product_report_printouts.moc"

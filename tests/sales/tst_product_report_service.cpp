@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/errors.h"
@@ -102,5 +102,5 @@ void TstProductReportService::rights()
     ARV_COMPARE_REFUSED(ProductReportService(funds).stockRows(true), rightRefusal(Right::ProductionManagement));
 }
 
-QTEST_GUILESS_MAIN(TstProductReportService)
+ARV_TEST_GUILESS_MAIN(TstProductReportService)
 #include "tst_product_report_service.moc"

@@ -1,6 +1,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 #include "page_renderer.h"
 #include "report_engine.h"
@@ -68,5 +68,5 @@ void TstProductSalePrintout::voucherAndPdf()
     if (!keep.isEmpty()) QFile::copy(pdf, keep + QStringLiteral("/sales-voucher.pdf"));
 }
 
-QTEST_MAIN(TstProductSalePrintout)
+ARV_TEST_MAIN(TstProductSalePrintout)
 #include "tst_product_sale_printout.moc"

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/rights.h"
@@ -346,5 +346,5 @@ void TstProductSaleScreen::damageRefusesAFractionAndShowsTheCostInFen()
     QCOMPARE(model->index(0, costColumn).data().toString(), QStringLiteral("1.51"));
 }
 
-QTEST_MAIN(TstProductSaleScreen)
+ARV_TEST_MAIN(TstProductSaleScreen)
 #include "tst_product_sale_screen.moc"

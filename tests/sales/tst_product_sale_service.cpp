@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 #include <atomic>
 
 #include "clients.h"
@@ -437,5 +437,5 @@ void TstProductSaleService::twoClientsCannotOversell()
     }
 }
 
-QTEST_GUILESS_MAIN(TstProductSaleService)
+ARV_TEST_GUILESS_MAIN(TstProductSaleService)
 #include "tst_product_sale_service.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "sales/product_stock.h"
@@ -92,5 +92,5 @@ void TstProductStock::totalsCountInSinglePrecision()
     QCOMPARE(stored(db, QStringLiteral("SELECT count(*) FROM cpzrk")).toInt(), 1);
 }
 
-QTEST_GUILESS_MAIN(TstProductStock)
+ARV_TEST_GUILESS_MAIN(TstProductStock)
 #include "tst_product_stock.moc"

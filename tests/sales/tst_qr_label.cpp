@@ -1,7 +1,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 #include "../qr/zbar_decode.h"
 #include "sales/qr_label.h"
@@ -103,5 +103,5 @@ void TstQrLabel::printedPageDecodes()
     QCOMPARE(*bytes, text.toUtf8());
 }
 
-QTEST_MAIN(TstQrLabel)
+ARV_TEST_MAIN(TstQrLabel)
 #include "tst_qr_label.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 #include <atomic>
 
 #include "clients.h"
@@ -198,5 +198,5 @@ void TstSettlementService::twoClientsPayTheSameRestOnce()
     }
 }
 
-QTEST_GUILESS_MAIN(TstSettlementService)
+ARV_TEST_GUILESS_MAIN(TstSettlementService)
 #include "tst_settlement_service.moc"

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/account_set_store.h"
 #include "recording_prompter.h"
@@ -164,5 +164,5 @@ void TstAppShell::endAfterRestoreStartsTheProgramAgain()
                                       : QStringList{QStringLiteral("无法重新启动本系统，请手动启动：") + launched.first()});
 }
 
-QTEST_MAIN(TstAppShell)
+ARV_TEST_MAIN(TstAppShell)
 #include "tst_app_shell.moc"

@@ -3,7 +3,7 @@
 #include <QAbstractItemModel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QtTest>
+#include "test_main.h"
 #include <functional>
 #include <memory>
 
@@ -232,5 +232,5 @@ void TstDeleteNeedsChoice::deleteWithoutChosenRowChangesNothing()
     QCOMPARE(contentsOfEveryTable(db), before);
 }
 
-QTEST_MAIN(TstDeleteNeedsChoice)
+ARV_TEST_MAIN(TstDeleteNeedsChoice)
 #include "tst_delete_needs_choice.moc"

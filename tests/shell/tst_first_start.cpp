@@ -1,6 +1,6 @@
 #include <QComboBox>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/account_set_store.h"
 #include "recording_prompter.h"
@@ -81,5 +81,5 @@ void TstFirstStart::userGuideOfTheInstalledPackage()
     QCOMPARE(userGuidePath(bin), bin + QStringLiteral("/docs/user-guide.md"));
 }
 
-QTEST_MAIN(TstFirstStart)
+ARV_TEST_MAIN(TstFirstStart)
 #include "tst_first_start.moc"

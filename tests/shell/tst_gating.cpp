@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "gating_expectations.h"
 #include "shell/gating.h"
@@ -101,5 +101,5 @@ void TstGating::presets()
     QCOMPARE(Gating::purchaseApprovalEnabled(flags(pzjksm)), approval);
 }
 
-QTEST_GUILESS_MAIN(TstGating)
+ARV_TEST_GUILESS_MAIN(TstGating)
 #include "tst_gating.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 #include <functional>
 
 #include "data/errors.h"
@@ -104,5 +104,5 @@ void TstListRights::reminderListClosedToCustomerRelationsOnly()
     QVERIFY(ReminderService(s).reminderList() != nullptr);
 }
 
-QTEST_GUILESS_MAIN(TstListRights)
+ARV_TEST_GUILESS_MAIN(TstListRights)
 #include "tst_list_rights.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/errors.h"
 #include "data/password.h"
@@ -219,5 +219,5 @@ void TstLoginService::flagCountsOnlyWhenExactlyYes()
     QVERIFY(p.customers);
 }
 
-QTEST_GUILESS_MAIN(TstLoginService)
+ARV_TEST_GUILESS_MAIN(TstLoginService)
 #include "tst_login_service.moc"

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/account_set_store.h"
 #include "data/db.h"
@@ -359,5 +359,5 @@ void TstLoginWindow::quitButtonAndCloseAskToQuit()
     QCOMPARE(spy.count(), 2);
 }
 
-QTEST_MAIN(TstLoginWindow)
+ARV_TEST_MAIN(TstLoginWindow)
 #include "tst_login_window.moc"

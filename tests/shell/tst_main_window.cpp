@@ -3,7 +3,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolBar>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "gating_expectations.h"
@@ -400,5 +400,5 @@ void TstMainWindow::screenshot()
     qInfo("main window picture: %s", qPrintable(out));
 }
 
-QTEST_MAIN(TstMainWindow)
+ARV_TEST_MAIN(TstMainWindow)
 #include "tst_main_window.moc"

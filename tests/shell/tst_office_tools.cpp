@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextCharFormat>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/clock.h"
 #include "recording_prompter.h"
@@ -155,5 +155,5 @@ void TstOfficeTools::noCalculatorSaysSo()
     QVERIFY(m_prompter.informed.first().startsWith(QStringLiteral("没有找到计算器程序")));
 }
 
-QTEST_MAIN(TstOfficeTools)
+ARV_TEST_MAIN(TstOfficeTools)
 #include "tst_office_tools.moc"

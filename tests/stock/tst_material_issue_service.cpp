@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "clients.h"
 #include "data/db.h"
@@ -321,5 +321,5 @@ void TstMaterialIssueService::twoClientsIssuingMoreThanTheStock()
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sprk WHERE 商品数量 < 0")).toInt(), 0);
 }
 
-QTEST_GUILESS_MAIN(TstMaterialIssueService)
+ARV_TEST_GUILESS_MAIN(TstMaterialIssueService)
 #include "tst_material_issue_service.moc"

@@ -1,7 +1,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 #include "page_renderer.h"
 #include "report_engine.h"
@@ -213,5 +213,5 @@ void TstMaterialPrintouts::longestValuesPrintWhole()
                 QStringLiteral("999999999000.01")});
 }
 
-QTEST_MAIN(TstMaterialPrintouts)
+ARV_TEST_MAIN(TstMaterialPrintouts)
 #include "tst_material_printouts.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "clients.h"
 #include "data/db.h"
@@ -335,5 +335,5 @@ void TstMaterialReceiptService::twoClientsStoringTheSameNewMaterialShareOneTotal
     QCOMPARE(count(db, "zj"), 2 * rounds);
 }
 
-QTEST_GUILESS_MAIN(TstMaterialReceiptService)
+ARV_TEST_GUILESS_MAIN(TstMaterialReceiptService)
 #include "tst_material_receipt_service.moc"

@@ -2,7 +2,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "screen_fixture.h"
@@ -199,5 +199,5 @@ void TstMaterialScreens::issueScreenIssuesFromTheClickedLine()
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT 商品数量 FROM sprk WHERE 商品名称 = '复合肥'")).toDouble(), 15.0);
 }
 
-QTEST_MAIN(TstMaterialScreens)
+ARV_TEST_MAIN(TstMaterialScreens)
 #include "tst_material_screens.moc"

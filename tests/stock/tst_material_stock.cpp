@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 #include <cmath>
 #include <limits>
 
@@ -375,5 +375,5 @@ void TstMaterialStock::twoClientsNeverTakeMoreThanTheStock()
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sprk WHERE 商品数量 < 0")).toInt(), 0);
 }
 
-QTEST_GUILESS_MAIN(TstMaterialStock)
+ARV_TEST_GUILESS_MAIN(TstMaterialStock)
 #include "tst_material_stock.moc"

@@ -2,7 +2,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/errors.h"
@@ -176,5 +176,5 @@ void TstPurchaseRequestScreen::rowRemovedByAnotherClientIsRefusedAndDropsOut()
     QCOMPARE(stateOfRow(grid, 0), QStringLiteral("申请中"));
 }
 
-QTEST_MAIN(TstPurchaseRequestScreen)
+ARV_TEST_MAIN(TstPurchaseRequestScreen)
 #include "tst_purchase_request_screen.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/errors.h"
@@ -274,5 +274,5 @@ void TstPurchaseRequestService::pickListsOfDepartmentsAndRequesters()
     QVERIFY(service.requesters(QString()).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TstPurchaseRequestService)
+ARV_TEST_GUILESS_MAIN(TstPurchaseRequestService)
 #include "tst_purchase_request_service.moc"

@@ -1,6 +1,6 @@
 #include <QFile>
 #include <QMainWindow>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/error_log.h"
@@ -192,5 +192,5 @@ void TstActionRunner::screenOpensCentredOnMainWindow()
     QVERIFY((screen.frameGeometry().center() - main.frameGeometry().center()).manhattanLength() <= 2);
 }
 
-QTEST_MAIN(TstActionRunner)
+ARV_TEST_MAIN(TstActionRunner)
 #include "tst_action_runner.moc"

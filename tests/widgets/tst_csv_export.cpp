@@ -1,5 +1,5 @@
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/money.h"
@@ -134,5 +134,5 @@ void TstCsvExport::sortedExportHasEveryRowOnce()
     QVERIFY(bytes.contains("\"说\"\"你好\"\"\""));
 }
 
-QTEST_MAIN(TstCsvExport)
+ARV_TEST_MAIN(TstCsvExport)
 #include "tst_csv_export.moc"

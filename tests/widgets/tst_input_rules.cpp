@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <QtTest>
+#include "test_main.h"
 
 #include "widgets/input_rules.h"
 
@@ -329,5 +329,5 @@ void TstInputRules::pickListReportsOnlyUserFocus()
     QCOMPARE(left.count(), 1);
 }
 
-QTEST_MAIN(TstInputRules)
+ARV_TEST_MAIN(TstInputRules)
 #include "tst_input_rules.moc"

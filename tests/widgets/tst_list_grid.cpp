@@ -1,7 +1,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/paged_list.h"
 #include "recording_prompter.h"
@@ -509,5 +509,5 @@ void TstListGrid::csvFields()
              QStringLiteral("-12.50,'-12.50,'=1+2\r\n"));
 }
 
-QTEST_MAIN(TstListGrid)
+ARV_TEST_MAIN(TstListGrid)
 #include "tst_list_grid.moc"

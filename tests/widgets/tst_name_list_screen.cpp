@@ -2,7 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "partners/customer_types.h"
@@ -284,5 +284,5 @@ void TstNameListScreen::twoListsSideBySide()
     QVERIFY(!f.screen.isVisible());
 }
 
-QTEST_MAIN(TstNameListScreen)
+ARV_TEST_MAIN(TstNameListScreen)
 #include "tst_name_list_screen.moc"

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
-#include <QtTest>
+#include "test_main.h"
 
 #include "widgets/prompter.h"
 
@@ -100,5 +100,5 @@ void TstPrompter::boxesBelongToTheAskingWindowAndComeToTheFront()
     QVERIFY(seen.active);
 }
 
-QTEST_MAIN(TstPrompter)
+ARV_TEST_MAIN(TstPrompter)
 #include "tst_prompter.moc"

@@ -5,7 +5,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QtTest>
+#include "test_main.h"
 
 #include "widgets/qt_translations.h"
 
@@ -87,5 +87,5 @@ void TstQtTranslations::calendar()
     shoot(calendar, QStringLiteral("qt-zh-calendar.png"));
 }
 
-QTEST_MAIN(TstQtTranslations)
+ARV_TEST_MAIN(TstQtTranslations)
 #include "tst_qt_translations.moc"

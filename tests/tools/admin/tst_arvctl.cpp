@@ -4,7 +4,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtTest>
+#include "test_main.h"
 
 #include "test_db.h"
 #include "test_env.h"
@@ -317,5 +317,5 @@ void TstArvctl::readOnlyDataFolder()
     QVERIFY(QDir(data).entryList(QDir::Files).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TstArvctl)
+ARV_TEST_GUILESS_MAIN(TstArvctl)
 #include "tst_arvctl.moc"

@@ -1,6 +1,6 @@
 #include <QDir>
 #include <QFile>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/state_store.h"
@@ -117,5 +117,5 @@ void TstArvctlCheck::damagedPageFoundByCheckNotAtOpen()
     QVERIFY2(out.contains(QStringLiteral("帐套“%1”的文件已损坏：").arg(set.name())), qPrintable(out));
 }
 
-QTEST_GUILESS_MAIN(TstArvctlCheck)
+ARV_TEST_GUILESS_MAIN(TstArvctlCheck)
 #include "tst_arvctl_check.moc"

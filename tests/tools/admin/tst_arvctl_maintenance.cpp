@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/db.h"
 #include "data/schema.h"
@@ -378,5 +378,5 @@ void TstArvctlMaintenance::killedCopyLeavesNothingListed()
     otherStore->drop(name);
 }
 
-QTEST_GUILESS_MAIN(TstArvctlMaintenance)
+ARV_TEST_GUILESS_MAIN(TstArvctlMaintenance)
 #include "tst_arvctl_maintenance.moc"

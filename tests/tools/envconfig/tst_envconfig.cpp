@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/settings.h"
 #include "recording_prompter.h"
@@ -298,5 +298,5 @@ void TstEnvConfig::readOnlySharedFileLeadsToUserFile()
     if (inEffect.engine() == Engine::Sqlite) QCOMPARE(now.resolvedDataDir(), inEffect.resolvedDataDir());
 }
 
-QTEST_MAIN(TstEnvConfig)
+ARV_TEST_MAIN(TstEnvConfig)
 #include "tst_envconfig.moc"

@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QLabel>
-#include <QtTest>
+#include "test_main.h"
 
 #include "data/errors.h"
 #include "recording_prompter.h"
@@ -636,5 +636,5 @@ void TstInstaller::defaultFolders()
     QCOMPARE(chosen.installerDir, m_dir->filePath(QStringLiteral("usb")));
 }
 
-QTEST_MAIN(TstInstaller)
+ARV_TEST_MAIN(TstInstaller)
 #include "tst_installer.moc"
