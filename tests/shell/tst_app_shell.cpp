@@ -98,11 +98,14 @@ void TstAppShell::loginHandsOverToMainWindow()
     QVERIFY(!main->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(login));
     QCOMPARE(login->accountSetBox()->currentText(), QStringLiteral("种植业_测试账套"));
-    // Every screen exists before the login.
+    // Every screen is registered before the login, none is built yet (the
+    // login window does not wait for them).
     QVERIFY(shell.screens().contains(screen_id::calendar));
     QVERIFY(shell.screens().contains(screen_id::userGuide));
     QVERIFY(shell.screens().contains(screen_id::costBudget));
     QVERIFY(shell.screens().contains(screen_id::plantingCost));
+    for (const QString& id : shell.screens().ids())
+        QVERIFY2(!shell.screens().built<QWidget>(id), qPrintable(id));
 
     QSignalSpy shown(&shell, &AppShell::mainWindowShown);
     QTest::keyClick(login->accountSetBox(), Qt::Key_Tab);
@@ -121,6 +124,15 @@ void TstAppShell::loginHandsOverToMainWindow()
     QCOMPARE(shell.session().accountSet, QStringLiteral("种植业_测试账套"));
     QVERIFY(shell.session().db);
     QVERIFY(main->action(screen_id::calendar)->isEnabled());
+    // A screen first opened after the login has the login's presets: the
+    // purchase request is made in the user's name.
+    main->action(screen_id::purchaseRequests)->trigger();
+    auto* requests = shell.screens().built<QWidget>(screen_id::purchaseRequests);
+    QVERIFY(requests && requests->isVisible());
+    auto* requester = requests->findChild<QComboBox*>(QStringLiteral("requesterList"));
+    QVERIFY(requester);
+    QCOMPARE(requester->currentText(), QStringLiteral("系统管理员"));
+    requests->close();
 
     QSignalSpy quit(&shell, &AppShell::quitRequested);
     prompter.answers = {true};
