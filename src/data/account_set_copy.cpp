@@ -1,6 +1,7 @@
 #include "data/account_set_copy.h"
 
 #include "data/db.h"
+#include "data/ddl.h"
 #include "data/errors.h"
 #include "data/schema.h"
 
@@ -86,6 +87,14 @@ void continueNumbering(Db& db, const TableDef& table)
     db.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH %3").arg(table.name, sqlName(key)).arg(next));
 }
 
+void refillWithoutIndexes(Db& to, const std::function<void()>& fill)
+{
+    if (!to.inTransaction()) throw DbError(QStringLiteral("refilling tables needs a transaction"));
+    for (const QString& sql : dropIndexSql(to.engine())) to.exec(sql);
+    fill();
+    for (const QString& sql : createIndexSql(to.engine())) to.exec(sql);
+}
+
 void replaceAllTables(const Db& from, Db& to, const CopyProgress& progress, const CopyFinish& finish)
 {
     const QList<const TableDef*> tables = accountSetTables();
@@ -102,13 +111,15 @@ void replaceAllTables(const Db& from, Db& to, const CopyProgress& progress, cons
         } else {
             for (const TableDef* t : tables) to.exec(QStringLiteral("DELETE FROM ") + t->name);
         }
-        for (const TableDef* t : tables) {
-            copyTableRows(from, to, *t, [&](qint64 n) {
-                done += n;
-                if (progress) progress(done, total);
-            });
-            continueNumbering(to, *t);
-        }
+        refillWithoutIndexes(to, [&] {
+            for (const TableDef* t : tables) {
+                copyTableRows(from, to, *t, [&](qint64 n) {
+                    done += n;
+                    if (progress) progress(done, total);
+                });
+                continueNumbering(to, *t);
+            }
+        });
         if (finish) finish(to);
     });
 }

@@ -16,6 +16,11 @@ using CopyFinish = std::function<void(Db& target)>;
 // Every table an account set holds: the 33 and the internal ones.
 QList<const TableDef*> accountSetTables();
 
+// Runs `fill` (which replaces the rows of every table) with the indexes
+// dropped, then builds them again: one sorted build each instead of keeping
+// them up to date row by row. Inside the caller's transaction.
+void refillWithoutIndexes(Db& to, const std::function<void()>& fill);
+
 // Rows of the tables in `from`, for the progress total.
 qint64 countRows(const Db& from, const QList<const TableDef*>& tables);
 

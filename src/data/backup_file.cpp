@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -364,7 +365,39 @@ int removeStaleBackupParts(const QString& folder)
     return removed;
 }
 
-QString backupFileProblem(const QString& path)
+namespace {
+// The file found good last: a restore checks the file its preview checked,
+// and reading a large backup twice doubles the wait. Device, inode, size and
+// the change time (which any write moves and no user can set back) tell
+// whether it is still that file. Only a file unchanged for a while before it
+// was read is remembered: the clock behind file times is coarse, and a change
+// soon after must not keep the time it had.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    struct timespec changed {};
+    struct timespec modified {};
+    bool operator==(const FileIdentity& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+bool identify(const QString& path, FileIdentity* out)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    *out = {st.st_dev, st.st_ino, st.st_size, st.st_ctim, st.st_mtim};
+    return true;
+}
+
+QMutex g_checkedMutex;
+FileIdentity g_checked;  // size -1: none
+
+QString checkBackupFile(const QString& path)
 {
     QFile f(path);
     if (!QFileInfo(path).isFile()) return QStringLiteral("备份文件“%1”不存在！").arg(path);
@@ -378,6 +411,27 @@ QString backupFileProblem(const QString& path)
         // The engine's own text names no table a user knows of.
         return damaged(path);
     }
+}
+}  // namespace
+
+QString backupFileProblem(const QString& path)
+{
+    const qint64 started = QDateTime::currentSecsSinceEpoch();
+    FileIdentity before;
+    const bool known = identify(path, &before);
+    if (known) {
+        const QMutexLocker lock(&g_checkedMutex);
+        if (g_checked.size >= 0 && g_checked == before) return {};
+    }
+    const QString why = checkBackupFile(path);
+    FileIdentity after;
+    // Remembered only when the file did not change while it was read.
+    if (why.isEmpty() && known && identify(path, &after) && after == before &&
+        qint64(after.changed.tv_sec) < started - 2 && qint64(after.modified.tv_sec) < started - 2) {
+        const QMutexLocker lock(&g_checkedMutex);
+        g_checked = after;
+    }
+    return why;
 }
 
 BackupInfo readBackupInfo(const QString& path)
@@ -446,7 +500,8 @@ void copyInto(Db& from, const QString& tempPath, const CopyProgress& progress)
     {
         auto file = openSqliteFile(tempPath, false);
         file->transaction([&] {
-            for (const QString& sql : createSchemaSql(Engine::Sqlite)) file->exec(sql);
+            // No index: nothing looks rows up in a backup, and a restore builds them.
+            for (const QString& sql : createTablesSql(Engine::Sqlite)) file->exec(sql);
         });
         const QList<const TableDef*> tables = accountSetTables();
         // One snapshot of every table, however long the copy takes.

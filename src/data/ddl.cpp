@@ -91,13 +91,22 @@ QStringList createIndexSql(Engine engine)
     return out;
 }
 
-QStringList createSchemaSql(Engine engine)
+QStringList dropIndexSql(Engine engine)
+{
+    QStringList out;
+    for (const QString& create : createIndexSql(engine))
+        out << QStringLiteral("DROP INDEX IF EXISTS ") + create.section(QLatin1Char(' '), 2, 2);
+    return out;
+}
+
+QStringList createTablesSql(Engine engine)
 {
     QStringList out;
     for (const TableDef& t : schemaTables()) out << createTableSql(t, engine);
     for (const TableDef& t : internalTables()) out << createTableSql(t, engine);
-    out << createIndexSql(engine);
     return out;
 }
+
+QStringList createSchemaSql(Engine engine) { return createTablesSql(engine) + createIndexSql(engine); }
 
 }  // namespace arv

@@ -294,12 +294,14 @@ protected:
             if (progress) progress(0, tables.size());
             db.transaction([&] {
                 for (const TableDef* t : tables) db.exec(QStringLiteral("DELETE FROM main.") + t->name);
-                for (const TableDef* t : tables) {
-                    const QString cols = t->columnList(true);
-                    db.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1").arg(t->name, cols));
-                    continueNumbering(db, *t);
-                    if (progress) progress(++done, tables.size());
-                }
+                refillWithoutIndexes(db, [&] {
+                    for (const TableDef* t : tables) {
+                        const QString cols = t->columnList(true);
+                        db.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1").arg(t->name, cols));
+                        continueNumbering(db, *t);
+                        if (progress) progress(++done, tables.size());
+                    }
+                });
                 if (finish) finish(db);
             });
         } catch (...) {

@@ -48,6 +48,7 @@ private slots:
     void backupFileIsOwnerAndGroupOnly();
     void fullDiskSaysSoAndLeavesNothing();
     void flippedBytesAreRefused();
+    void fileChangedAfterItsCheckIsCheckedAgain();
     void hostileRowsRefused_data();
     void hostileRowsRefused();
 };
@@ -266,6 +267,35 @@ void TstBackupChecks::flippedBytesAreRefused()
         }
         QFile::remove(file);
     }
+}
+
+// A file found good is not read again for the restore that follows, unless
+// it changed meanwhile, even in place, keeping its size.
+void TstBackupChecks::fileChangedAfterItsCheckIsCheckedAgain()
+{
+    if (engineUnderTest() != Engine::Sqlite) QSKIP("the file check is the same for both engines");
+    TestAccountSet set;
+    set.db().insert(QStringLiteral("kh"), {{QStringLiteral("姓名"), QStringLiteral("MARKERXYZ")}});
+    const QString file = backupPath(QStringLiteral("settled"));
+    set.store().backup(set.name(), file);
+    // Only a file that has not changed for a while counts as the same file.
+    QTest::qSleep(3500);
+    QCOMPARE(backupFileProblem(file), QString());
+    QCOMPARE(backupFileProblem(file), QString());
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        const qsizetype at = bytes.indexOf("MARKERXYZ");
+        QVERIFY(at > 0);
+        QVERIFY(f.seek(at + 3));
+        QCOMPARE(f.write(QByteArray(1, char(bytes.at(at + 3) ^ 0x01))), qint64(1));
+    }
+    QCOMPARE(backupFileProblem(file),
+             QStringLiteral("备份文件“%1”的内容与它的校验值不符（文件已被改动或损坏），无法恢复！").arg(file));
+    set.closeConnection();
+    QCOMPARE(refusal([&] { set.store().restore(set.name(), file); }),
+             QStringLiteral("备份文件“%1”的内容与它的校验值不符（文件已被改动或损坏），无法恢复！").arg(file));
 }
 
 void TstBackupChecks::hostileRowsRefused_data()
