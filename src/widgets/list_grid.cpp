@@ -13,7 +13,7 @@
 #include "data/errors.h"
 #include "data/money.h"
 #include "data/values.h"
-#include "widgets/csv_writer.h"
+#include "sheet/csv_writer.h"
 #include "widgets/prompter.h"
 
 namespace arv {

@@ -6,7 +6,7 @@
 #include "data/paged_list.h"
 #include "recording_prompter.h"
 #include "test_db.h"
-#include "widgets/csv_writer.h"
+#include "sheet/csv_writer.h"
 #include "widgets/list_grid.h"
 
 using namespace arv;
