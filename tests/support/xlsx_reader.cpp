@@ -1,12 +1,27 @@
 #include "xlsx_reader.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <zip.h>
 
 namespace arv::test {
 
 namespace {
+
+// Characters XML cannot hold are written as _xHHHH_ (a carriage return as _x000D_).
+QString unescaped(const QString& text)
+{
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out += text.mid(at, m.capturedStart() - at) + QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        at = m.capturedEnd();
+    }
+    return out + text.mid(at);
+}
 
 // The text of the element the reader stands on, every <t> inside included
 // (rich text runs), without the phonetic runs.
@@ -28,7 +43,7 @@ QString elementText(QXmlStreamReader& xml)
             text += xml.text();
         }
     }
-    return text;
+    return unescaped(text);
 }
 
 // Targets of the workbook's relationships by id.
@@ -152,7 +167,7 @@ bool XlsxFile::open(const QString& path, QString* error)
                         xml.skipCurrentElement();
                     } else if (xml.name() == QLatin1String("v")) {
                         const QString v = xml.readElementText();
-                        cell.value = cell.type == QLatin1String("s") ? m_shared.value(v.toInt()) : v;
+                        cell.value = cell.type == QLatin1String("s") ? m_shared.value(v.toInt()) : unescaped(v);
                     } else if (xml.name() == QLatin1String("is")) {
                         cell.value = elementText(xml);
                     } else {

@@ -7,6 +7,7 @@
 #include "data/values.h"
 #include "test_db.h"
 #include "widgets/list_grid.h"
+#include "xlsx_reader.h"
 
 using namespace arv;
 using namespace arv::test;
@@ -69,14 +70,23 @@ class TstCsvExport : public QObject {
     Q_OBJECT
 private slots:
     void init() { ARV_REQUIRE_ENGINE(); }
+    void sortedExportHasEveryRowOnce_data();
     void sortedExportHasEveryRowOnce();
 };
+
+void TstCsvExport::sortedExportHasEveryRowOnce_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("CSV") << QStringLiteral("资金.csv");
+    QTest::newRow("Excel") << QStringLiteral("资金.xlsx");
+}
 
 // An export of a list sorted by a title click, larger than one chunk of the
 // streamed read: every row once, in the shown order, each value as stored
 // (commas, quotes, line breaks, Chinese text, empty values).
 void TstCsvExport::sortedExportHasEveryRowOnce()
 {
+    QFETCH(QString, file);
     TestAccountSet set;
     Db& db = set.db();
     const QList<QVariant> types{QStringLiteral("张三"), QStringLiteral("阿"), QStringLiteral("含,逗号"),
@@ -100,13 +110,33 @@ void TstCsvExport::sortedExportHasEveryRowOnce()
     grid.rowModel()->clickTitle(1);  // 类型 ascending
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("资金.csv"));
-    QVERIFY(grid.exportCsv(path));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
-    const QList<QStringList> records = parseCsv(QString::fromUtf8(bytes.mid(3)));
+    const QString path = dir.filePath(file);
+    QVERIFY(grid.exportTo(path));
+    QByteArray bytes;
+    QList<QStringList> records;
+    if (file.endsWith(QLatin1String(".csv"))) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        records = parseCsv(QString::fromUtf8(bytes.mid(3)));
+    } else {
+        // The cells as texts; amounts are numbers and read back as shown.
+        XlsxFile book;
+        QVERIFY(book.open(path));
+        QCOMPARE(book.sheets().size(), 1);
+        const XlsxSheet& sheet = book.sheets().first();
+        for (int r = 1; r <= sheet.lastRow; ++r) {
+            QStringList record;
+            for (int c = 0; c < 4; ++c) {
+                const XlsxCell cell = sheet.cells.value(xlsxRef(c, r));
+                const bool amount = r > 1 && c == 2 && !cell.value.isEmpty();
+                if (amount) QCOMPARE(cell.type, QStringLiteral("n"));
+                record << (amount ? moneyShown(cell.value.toDouble()) : cell.value);
+            }
+            records << record;
+        }
+    }
     QCOMPARE(records.size(), kRows + 1);
     QCOMPARE(records.first(), (QStringList{"编号", "资金来源/用途", "金额", "备注"}));
 
@@ -130,8 +160,10 @@ void TstCsvExport::sortedExportHasEveryRowOnce()
     // Empty values first, then Chinese order: 阿 (ā) before 白菜 (bái).
     QCOMPARE(records.at(1).at(1), QString());
     QCOMPARE(records.at(kRows / 8 + 2).at(1), QStringLiteral("阿"));
-    QVERIFY(bytes.contains("\"两\n行\""));
-    QVERIFY(bytes.contains("\"说\"\"你好\"\"\""));
+    if (file.endsWith(QLatin1String(".csv"))) {
+        QVERIFY(bytes.contains("\"两\n行\""));
+        QVERIFY(bytes.contains("\"说\"\"你好\"\"\""));
+    }
 }
 
 QTEST_MAIN(TstCsvExport)
