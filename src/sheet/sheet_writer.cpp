@@ -108,6 +108,9 @@ SheetWriter::SheetWriter(const QString& path, const QString& title, const QList<
     if (columns.isEmpty()) throw Refused(QStringLiteral("没有可以导出的列！"));
     const QFileInfo target(path);
     if (target.isDir()) throw Refused(cannotWriteText(path, fileErrorReason(EISDIR)));
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.exists()) throw Refused(cannotWriteText(path, QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(folder.filePath()))));
+    if (!folder.isDir()) throw Refused(cannotWriteText(path, QStringLiteral("“%1”不是文件夹").arg(QDir::toNativeSeparators(folder.filePath()))));
     // A new name beside the target (same file system, so the rename at the end is atomic).
     for (int attempt = 0; attempt < 20 && m_temporary.isEmpty(); ++attempt) {
         const QString candidate = target.absolutePath() + QStringLiteral("/.") + target.fileName() +
