@@ -62,7 +62,12 @@ int shownWidth(const QString& text)
 {
     int width = 0;
     int line = 0;
-    for (const char32_t u : QStringView(text).toUcs4()) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t u = text.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            u = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
         if (u == U'\n') {
             width = std::max(width, line);
             line = 0;

@@ -82,7 +82,8 @@ SheetCell sheetCell(const QVariant& value, SheetKind kind)
     // A stored time stamp is a date in every column; a date text only in a date column.
     static const QRegularExpression stamp(QStringLiteral(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$)"));
     static const QRegularExpression day(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}$)"));
-    if (stamp.match(text).hasMatch() || (kind == SheetKind::Date && day.match(text).hasMatch())) {
+    const bool dateShaped = (text.size() == 19 || text.size() == 10) && text.at(4) == u'-';  // spares the patterns
+    if (dateShaped && (stamp.match(text).hasMatch() || (kind == SheetKind::Date && day.match(text).hasMatch()))) {
         if (const auto when = parseDateTime(text)) return dateCell(*when);
     }
     c.shown = cellText(text);
