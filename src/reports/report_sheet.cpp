@@ -55,12 +55,12 @@ SheetKind kindOf(const Item &field)
     case ValueFormat::DateTime:
         return SheetKind::Date;
     case ValueFormat::General:
-        return SheetKind::Number;
     case ValueFormat::Auto:
         break;
     }
     // Money columns are money in every export, as the lists show them.
-    return isMoneyField(field.name) ? SheetKind::Money : SheetKind::Text;
+    if (isMoneyField(field.name)) return SheetKind::Money;
+    return field.format == ValueFormat::General ? SheetKind::Number : SheetKind::Text;
 }
 
 // A sum of one column: whole fen for money, otherwise plain addition.
@@ -149,7 +149,9 @@ bool writeReportSheet(const Report &report, const QString &path, const LayoutPro
                     own = own || !t.isEmpty();
                     cells << t;
                 }
-                if (own) writer.addRow(cells);
+                QVariantList titles;
+                for (const SheetColumn &c : columns) titles << c.title;
+                if (own && cells != titles.mid(0, cells.size())) writer.addRow(cells);
             }
             const RowSource &rows = section.source();
             QList<int> at;

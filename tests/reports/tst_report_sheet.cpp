@@ -20,6 +20,7 @@ class ReportSheetTest : public QObject {
     Q_OBJECT
 private slots:
     void tableWithTitlesRowsAndSums();
+    void sectionsFollowEachOther();
     void cancelledLeavesNoFile();
     void previewButtonWritesTheTable();
     void reportWithoutTableIsRefused();
@@ -56,6 +57,37 @@ void ReportSheetTest::tableWithTitlesRowsAndSums()
     QCOMPARE(storedFen(sum.value.toDouble()), total);
     QCOMPARE(file.numberFormat(sum.style), QStringLiteral("0.00"));
     QVERIFY(!s.cells.contains(QStringLiteral("D") + last));
+}
+
+// A print-out of two tables (income, then expenses): the second one's own
+// titles in a row of their own, then its rows, each section's sum under it.
+void ReportSheetTest::sectionsFollowEachOther()
+{
+    Report r;
+    r.caption = QStringLiteral("资金汇总报表");
+    for (const QString &kind : {QStringLiteral("收入"), QStringLiteral("支出")}) {
+        Section s;
+        s.data = DataTable({QStringLiteral("类型"), QStringLiteral("金额")});
+        s.data.addRow({QString(kind + QStringLiteral("一")), 0.1});
+        s.data.addRow({QString(kind + QStringLiteral("二")), 0.2});
+        s.header.add(Item::label({0, 0, 70, 7}, QStringLiteral("[%1类型]").arg(kind)));
+        s.header.add(Item::label({80, 0, 50, 7}, QStringLiteral("[%1金额]").arg(kind)));
+        s.detail.add(Item::field({0, 0, 70, 6}, QStringLiteral("类型")));
+        s.detail.add(Item::field({80, 0, 50, 6}, QStringLiteral("金额")).as(ValueFormat::General));
+        s.footer.add(Item::sum({80, 0, 50, 6}, QStringLiteral("金额"), Scope::Section));
+        r.sections << s;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("汇总.xlsx"));
+    QVERIFY(writeReportSheet(r, path));
+    XlsxFile file;
+    QVERIFY(file.open(path));
+    const XlsxSheet& s = file.sheets().first();
+    QStringList rows;
+    for (int row = 1; row <= s.lastRow; ++row) rows << s.text(xlsxRef(0, row)) + u'|' + s.text(xlsxRef(1, row));
+    QCOMPARE(rows, (QStringList{"[收入类型]|[收入金额]", "收入一|0.1", "收入二|0.2", "合计|0.3",
+                                "[支出类型]|[支出金额]", "支出一|0.1", "支出二|0.2", "合计|0.3"}));
+    QCOMPARE(file.numberFormat(s.cells.value("B4").style), QStringLiteral("0.00"));
 }
 
 void ReportSheetTest::cancelledLeavesNoFile()
