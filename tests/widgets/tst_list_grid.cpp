@@ -588,6 +588,18 @@ void TstListGrid::exportFromContextMenu()
     grid.setFileChooser([] { return QString(); });
     act->trigger();
     QVERIFY(prompter.informed.isEmpty() && prompter.errors.isEmpty());
+
+    // The Excel export is also a key press on the grid.
+    if (suffix == QLatin1String(".xlsx")) {
+        const QString byKey = dir.filePath(QStringLiteral("按键.xlsx"));
+        grid.setFileChooser([&] { return byKey; });
+        grid.show();
+        grid.activateWindow();
+        grid.setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        QTest::keyClick(&grid, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(prompter.informed, QStringList{QStringLiteral("已导出到文件：") + QDir::toNativeSeparators(byKey)});
+    }
 }
 
 void TstListGrid::alignmentPerColumn()
