@@ -72,6 +72,7 @@ private slots:
     void init() { ARV_REQUIRE_ENGINE(); }
     void sortedExportHasEveryRowOnce_data();
     void sortedExportHasEveryRowOnce();
+    void cancelledSortedExportLeavesNoFile();
 };
 
 void TstCsvExport::sortedExportHasEveryRowOnce_data()
@@ -164,6 +165,31 @@ void TstCsvExport::sortedExportHasEveryRowOnce()
         QVERIFY(bytes.contains("\"两\n行\""));
         QVERIFY(bytes.contains("\"说\"\"你好\"\"\""));
     }
+}
+
+// 取消 while a sorted list streams from the engine: no file, and the
+// connection serves the next export.
+void TstCsvExport::cancelledSortedExportLeavesNoFile()
+{
+    TestAccountSet set;
+    Db& db = set.db();
+    db.transaction([&] {
+        for (int i = 0; i < 5000; ++i)
+            db.exec(QStringLiteral("INSERT INTO zj (类型, 金额) VALUES (?, ?)"), {QStringLiteral("类型%1").arg(i % 97), i});
+    });
+    ListGrid grid;
+    grid.setSortable(true);
+    grid.setColumns({{QStringLiteral("类型"), QStringLiteral("类型")}, {QStringLiteral("金额"), QStringLiteral("金额")}});
+    grid.setList(zjList(db), 50);
+    grid.rowModel()->clickTitle(0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("资金.xlsx"));
+    QVERIFY(!grid.exportTo(path, [](qint64 done, qint64) { return done < 1000; }));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(grid.exportTo(path));
+    XlsxFile book;
+    QVERIFY(book.open(path));
+    QCOMPARE(book.sheets().first().lastRow, 5001);
 }
 
 QTEST_MAIN(TstCsvExport)
