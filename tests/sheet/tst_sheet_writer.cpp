@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "data/errors.h"
+#include "sheet/csv_writer.h"
 #include "sheet/sheet_writer.h"
 #include "xlsx_reader.h"
 
@@ -42,6 +43,7 @@ private slots:
     void cellsByKind_data();
     void cellsByKind();
     void csvThroughTheSameWriter();
+    void csvFields();
     void sheetNames_data();
     void sheetNames();
     void rowsContinueOnNextSheet();
@@ -284,6 +286,19 @@ void TstSheetWriter::unwritableTargetIsRefused()
     }
     QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("文件")});
     QVERIFY(QDir(path).exists() || !QFileInfo::exists(path));
+}
+
+void TstSheetWriter::csvFields()
+{
+    // Line breaks, commas and quotes are quoted; only texts are guarded.
+    QCOMPARE(csvRecord({QStringLiteral("a\nb"), QStringLiteral("x,y"), QStringLiteral("say \"hi\""), QString()}),
+             QStringLiteral("\"a\nb\",\"x,y\",\"say \"\"hi\"\"\",\r\n"));
+    QCOMPARE(csvRecord({-1.5, qlonglong(-7), QStringLiteral("-1.5"), QStringLiteral("=1+2"), QStringLiteral("\tx"),
+                        QVariant(), 0.1 + 0.2}),
+             QStringLiteral("-1.5,-7,'-1.5,'=1+2,'\tx,,0.3\r\n"));
+    // A money text as shown is a number: never guarded; other cells as before.
+    QCOMPARE(csvRecord({QStringLiteral("-12.50"), QStringLiteral("-12.50"), QStringLiteral("=1+2")}, {true, false, false}),
+             QStringLiteral("-12.50,'-12.50,'=1+2\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TstSheetWriter)

@@ -1,3 +1,4 @@
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -64,6 +65,21 @@ std::shared_ptr<PagedList> zjList(Db& db)
     return std::make_shared<PagedList>(db, q);
 }
 
+qint64 addRow(Db& db, const QString& type, double amount, const QString& remark)
+{
+    return db.insert(QStringLiteral("zj"), {{QStringLiteral("类型"), type},
+                                            {QStringLiteral("金额"), amount},
+                                            {QStringLiteral("时间"), QDate(2024, 5, 1)},
+                                            {QStringLiteral("备注"), remark}});
+}
+
+QList<GridColumn> zjColumns()
+{
+    return {{QStringLiteral("类型"), QStringLiteral("资金来源/用途")},
+            {QStringLiteral("金额"), QStringLiteral("金额"), Qt::AlignRight | Qt::AlignVCenter},
+            {QStringLiteral("备注"), QStringLiteral("备注")}};
+}
+
 }  // namespace
 
 class TstCsvExport : public QObject {
@@ -73,6 +89,8 @@ private slots:
     void sortedExportHasEveryRowOnce_data();
     void sortedExportHasEveryRowOnce();
     void cancelledSortedExportLeavesNoFile();
+    void exportExcelAsShown();
+    void cancelledExportLeavesNoFile();
 };
 
 void TstCsvExport::sortedExportHasEveryRowOnce_data()
@@ -190,6 +208,82 @@ void TstCsvExport::cancelledSortedExportLeavesNoFile()
     XlsxFile book;
     QVERIFY(book.open(path));
     QCOMPARE(book.sheets().first().lastRow, 5001);
+}
+
+// The whole list as filtered and sorted, the shown columns in their shown
+// order with their titles: money as numbers with two decimals, dates as
+// dates, texts (formulas too) as texts.
+void TstCsvExport::exportExcelAsShown()
+{
+    TestAccountSet set;
+    for (int i = 0; i < 23; ++i) addRow(set.db(), QStringLiteral("其它"), i - 3, QStringLiteral("第%1行").arg(i));
+    addRow(set.db(), QStringLiteral("=HYPERLINK(\"x\")"), 0.1 + 0.2, QStringLiteral("含,逗号"));
+    addRow(set.db(), QStringLiteral("@me"), -300, QStringLiteral("-5"));
+    ListQuery q = zjList(set.db())->query();
+    q.fields << ListField{QStringLiteral("时间"), QStringLiteral("zj.时间"), {}, ListFieldKind::Date, true};
+    q.where = QStringLiteral("zj.金额 < 15");
+    ListGrid grid;
+    grid.setWindowTitle(QStringLiteral("资金明细"));
+    grid.setSortable(true);
+    grid.setColumns(zjColumns() << GridColumn{QStringLiteral("时间"), QStringLiteral("日期")});
+    grid.setList(std::make_shared<PagedList>(set.db(), q), 5);
+    grid.rowModel()->clickTitle(1);
+    grid.rowModel()->clickTitle(1);  // 金额 descending
+    grid.horizontalHeader()->moveSection(2, 0);  // 备注 shown first
+    grid.setColumnHidden(0, true);               // 类型 hidden
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("资金.xlsx"));
+    QVERIFY(grid.exportTo(path));
+    XlsxFile file;
+    QVERIFY(file.open(path));
+    QCOMPARE(file.sheets().size(), 1);
+    const XlsxSheet& s = file.sheets().first();
+    QCOMPARE(s.name, QStringLiteral("资金明细"));
+    QCOMPARE(s.frozenRows, 1);
+    QCOMPARE(s.text("A1"), QStringLiteral("备注"));
+    QCOMPARE(s.text("B1"), QStringLiteral("金额"));
+    QCOMPARE(s.text("C1"), QStringLiteral("日期"));
+    QVERIFY(!s.cells.contains("D1"));
+    // 金额 < 15: 0 … 14 and -3 … -1, 0.30 and -300, the largest first.
+    QCOMPARE(s.lastRow, 1 + 20);
+    QCOMPARE(s.text("A2"), QStringLiteral("第17行"));
+    QCOMPARE(s.text("B2"), QStringLiteral("14"));
+    const XlsxCell money = s.cells.value("B16");  // after 14 … 1: 0.30
+    QCOMPARE(money.type, QStringLiteral("n"));
+    QCOMPARE(money.value, QStringLiteral("0.3"));
+    QCOMPARE(file.numberFormat(money.style), QStringLiteral("0.00"));
+    QCOMPARE(s.text("A16"), QStringLiteral("含,逗号"));
+    const XlsxCell date = s.cells.value("C2");
+    QCOMPARE(date.type, QStringLiteral("n"));
+    QCOMPARE(date.value, QString::number(QDate(1899, 12, 30).daysTo(QDate(2024, 5, 1))));
+    QCOMPARE(file.numberFormat(date.style), QStringLiteral("yyyy-mm-dd"));
+    const XlsxCell text = s.cells.value("A21");  // -300: its remark "-5" stays text
+    QCOMPARE(text.type, QStringLiteral("inlineStr"));
+    QCOMPARE(text.value, QStringLiteral("-5"));
+    QCOMPARE(s.text("B21"), QStringLiteral("-300"));
+    QVERIFY(!file.entry(QStringLiteral("xl/worksheets/sheet1.xml")).contains("<f>"));
+}
+
+// 取消 in the progress leaves no file (an older one stays as it was).
+void TstCsvExport::cancelledExportLeavesNoFile()
+{
+    TestAccountSet set;
+    for (int i = 0; i < 1200; ++i) addRow(set.db(), QStringLiteral("其它"), i, QStringLiteral("第%1行").arg(i));
+    ListGrid grid;
+    grid.setColumns(zjColumns());
+    grid.setList(zjList(set.db()), 50);
+    QTemporaryDir dir;
+    for (const QString& name : {QStringLiteral("资金.xlsx"), QStringLiteral("资金.csv")}) {
+        qint64 seenTotal = 0;
+        const bool written = grid.exportTo(dir.filePath(name), [&](qint64 done, qint64 total) {
+            seenTotal = total;
+            return done < 500;
+        });
+        QVERIFY(!written);
+        QCOMPARE(seenTotal, 1200);
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
 
 QTEST_MAIN(TstCsvExport)
