@@ -29,6 +29,7 @@ BENCHES=(
   "ONCE=1 bench_reports $ROWS"
   "ONCE=1 bench_startup 5"
   "ONCE=1 bench_account_sets"
+  "ONCE=1 bench_sheet $ROWS"
   "bench_db $ROWS 300"
   "bench_funds_screen $ROWS 3"
   "bench_temp_wages $((ROWS / 2))"

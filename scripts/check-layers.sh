@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Layering rules the compiler cannot see: screens and widgets hold no SQL,
-# services and the data layer include no widget header.
+# services, the data layer and the sheet writer include no widget header.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
@@ -16,9 +16,9 @@ if hits=$(grep -nE "$sql" $screens 2>/dev/null); then
 fi
 
 widgets='#include[[:space:]]*[<"](QtWidgets|QtPrintSupport|QtCharts|Q(Widget|Dialog|MessageBox|LineEdit|ComboBox|TableView|Application|MainWindow|PushButton|Label|FileDialog|PrintDialog))\b'
-services=$(find src -type f \( -name '*_service*.cpp' -o -name '*_service*.h' \) ; find src/data -type f \( -name '*.cpp' -o -name '*.h' \))
+services=$(find src -type f \( -name '*_service*.cpp' -o -name '*_service*.h' \) ; find src/data src/sheet -type f \( -name '*.cpp' -o -name '*.h' \))
 if hits=$(grep -nE "$widgets" $services 2>/dev/null); then
-  echo "Widget include in a service or the data layer:" >&2
+  echo "Widget include in a service, the data layer or the sheet writer:" >&2
   echo "$hits" >&2
   status=1
 fi

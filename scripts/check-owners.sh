@@ -57,7 +57,7 @@ if ! grep -rnoE '^#include "[a-z_]+/[^"]+"' src --include='*.cpp' --include='*.h
   function level(path,   dir, file) {
     dir = path; sub(/\/.*/, "", dir); file = path; sub(/^[^\/]*\//, "", file)
     if (dir == "data") return 0
-    if (dir == "widgets" || dir == "reports" || dir == "qr") return 1
+    if (dir == "widgets" || dir == "reports" || dir == "qr" || dir == "sheet") return 1
     if (dir == "finance") return (file ~ /cost_/) ? 8 : 2
     if (dir == "partners") return 3
     if (dir == "personnel") return (file ~ /^temp_wage/) ? 8 : 4

@@ -8,6 +8,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 ARV_PACKAGES=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev qt6-translations-l10n
   libqt6sql6-sqlite libqt6sql6-psql libsodium-dev libqrencode-dev libsqlite3-dev libpq-dev
+  libxlsxwriter-dev libzip-dev
   fonts-wqy-microhei poppler-utils zbar-tools
   postgresql postgresql-common)
 

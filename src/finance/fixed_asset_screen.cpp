@@ -37,6 +37,8 @@ FixedAssetScreen::FixedAssetScreen(ScreenContext& context, QWidget* parent) : Sc
     for (const QString& c : FixedAssetService::columns()) columns.append({c, c});
     m_grid->setColumns(columns);
     m_grid->setMinimumSize(900, 380);
+    // 导出Excel beside the other actions, before 退出.
+    bar->insertAction(bar->actions().constLast(), m_grid->exportExcelAction());
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bar);

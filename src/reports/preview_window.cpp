@@ -3,8 +3,12 @@
 #include "page_renderer.h"
 #include "page_view.h"
 #include "report_progress.h"
+#include "report_sheet.h"
+
+#include "data/errors.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -46,6 +50,9 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const PageSource> pages, QWidget *p
             &PreviewWindow::printWithDialog);
     connect(addButton(QStringLiteral("保存"), "save", QKeySequence::Save), &QAction::triggered, this,
             &PreviewWindow::saveWithDialog);
+    QAction *sheet = addButton(QStringLiteral("导出Excel"), "exportExcel", QKeySequence());
+    sheet->setEnabled(canSaveSheet());
+    connect(sheet, &QAction::triggered, this, &PreviewWindow::saveSheetWithDialog);
     toolBar_->addSeparator();
     first_ = addButton(QStringLiteral("首页"), "firstPage", QKeySequence(Qt::CTRL | Qt::Key_Home));
     previous_ = addButton(QStringLiteral("上一页"), "previousPage", QKeySequence(Qt::Key_PageUp));
@@ -286,6 +293,43 @@ void PreviewWindow::saveWithDialog()
     const bool png = dialog->selectedNameFilter() == pngFilter();
     if (!(png ? savePngs(path) : savePdf(path)))
         QMessageBox::warning(this, QStringLiteral("保存"), QStringLiteral("文件没有保存：") + path);
+}
+
+bool PreviewWindow::saveSheet(const QString &path)
+{
+    if (!pages_->report()) throw Refused(QStringLiteral("这个预览没有表格，不能导出为Excel！"));
+    ProgressSession session(this, QStringLiteral("正在导出…"), pages_->report()->rowCount());
+    return writeReportSheet(*pages_->report(), path, [&session](int done, int total) { return session.step(done, total); });
+}
+
+void PreviewWindow::saveSheetWithDialog()
+{
+    QString path = chooseSheet_ ? chooseSheet_()
+                                : QFileDialog::getSaveFileName(this, QStringLiteral("导出Excel"), pages_->caption(),
+                                                               QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    const auto tell = [this](bool error, const QString &text) {
+        if (message_)
+            message_(error, text);
+        else if (error)
+            QMessageBox::warning(this, QStringLiteral("导出Excel"), text);
+        else
+            QMessageBox::information(this, QStringLiteral("导出Excel"), text);
+    };
+    try {
+        if (!saveSheet(path))
+            return;  // cancelled: no file
+    } catch (const Refused &r) {
+        tell(true, r.message());
+        return;
+    } catch (const DbError &e) {
+        tell(true, e.message());
+        return;
+    }
+    tell(false, QStringLiteral("已导出到文件：") + QDir::toNativeSeparators(path));
 }
 
 void PreviewWindow::printWithDialog()

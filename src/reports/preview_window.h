@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 
@@ -44,6 +46,15 @@ public:
     bool savePdf(const QString &path);
     bool savePngs(const QString &path);
     bool print(QPrinter *printer);
+    // The print-out's table as a spreadsheet (report_sheet.h), under a
+    // progress dialog; false when cancelled. Throws Refused when the file
+    // cannot be written. Only where the pages come from a print-out.
+    bool saveSheet(const QString &path);
+    bool canSaveSheet() const { return pages_->report() != nullptr; }
+    // Who picks the file for 导出Excel (default: the file dialog) and where its
+    // messages go (default: message boxes); for tests.
+    void setSheetFileChooser(std::function<QString()> chooser) { chooseSheet_ = std::move(chooser); }
+    void setMessageSink(std::function<void(bool error, const QString &text)> sink) { message_ = std::move(sink); }
     // The save dialog, PDF preselected; the caller owns it.
     QFileDialog *createSaveDialog();
 
@@ -63,6 +74,7 @@ public slots:
     void fitWholePage();
     void printWithDialog();
     void saveWithDialog();
+    void saveSheetWithDialog();
 
 signals:
     void currentPageChanged(int index);
@@ -96,6 +108,8 @@ private:
     QAction *next_ = nullptr;
     QAction *last_ = nullptr;
     QToolBar *toolBar_ = nullptr;
+    std::function<QString()> chooseSheet_;
+    std::function<void(bool, const QString &)> message_;
 };
 
 }  // namespace arv::report

@@ -28,6 +28,8 @@ public:
     virtual bool forEachPage(int from, int to, const PageSink &sink, const LayoutProgress &progress = {}) const = 0;
     // One page; an empty page outside the range.
     Page page(int index) const;
+    // The print-out laid out, where the pages come from one (for its table).
+    virtual const Report *report() const { return nullptr; }
 };
 
 // A report laid out on demand.
@@ -42,6 +44,7 @@ public:
     int pageCount() const override;
     bool forEachPage(int from, int to, const PageSink &sink, const LayoutProgress &progress = {}) const override;
     int rowCount() const;
+    const Report *report() const override { return report_.get(); }
 
     struct Totals;
 

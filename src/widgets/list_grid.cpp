@@ -1,20 +1,12 @@
 #include "widgets/list_grid.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-#include "data/errors.h"
-#include "data/money.h"
-#include "data/values.h"
-#include "widgets/csv_writer.h"
-#include "widgets/prompter.h"
 
 namespace arv {
 
@@ -73,10 +65,17 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent), m_model(new RowSetMode
         if (kept >= 0) emit currentRowChanged(currentRowIndex());
     });
 
-    auto* exportAction = new QAction(QStringLiteral("导出为CSV…"), this);
-    exportAction->setObjectName(QStringLiteral("exportCsv"));
-    connect(exportAction, &QAction::triggered, this, &ListGrid::exportWithDialog);
-    addAction(exportAction);
+    m_exportExcel = new QAction(QStringLiteral("导出Excel…"), this);
+    m_exportExcel->setObjectName(QStringLiteral("exportExcel"));
+    // Reachable from the keyboard too (the context menu key opens the menu as well).
+    m_exportExcel->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    m_exportExcel->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_exportExcel, &QAction::triggered, this, [this] { exportWithDialog(SheetFormat::Xlsx); });
+    addAction(m_exportExcel);
+    auto* exportCsvAction = new QAction(QStringLiteral("导出为CSV…"), this);
+    exportCsvAction->setObjectName(QStringLiteral("exportCsv"));
+    connect(exportCsvAction, &QAction::triggered, this, [this] { exportWithDialog(SheetFormat::Csv); });
+    addAction(exportCsvAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
@@ -186,70 +185,6 @@ bool ListGrid::selectKey(qint64 key)
     setCurrentIndex(m_model->index(row, 0));
     scrollTo(m_model->index(row, 0));
     return true;
-}
-
-bool ListGrid::exportCsv(const QString& path, QString* errorText) const
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (errorText) *errorText = file.errorString();
-        return false;
-    }
-    file.write(kUtf8Bom);
-    QList<int> shown;
-    QList<QVariant> cells;
-    for (int c = 0; c < m_model->columnCount(); ++c) {
-        if (isColumnHidden(c)) continue;
-        shown << c;
-        cells << m_model->columns()[c].title;
-    }
-    file.write(csvRecord(cells).toUtf8());
-    QList<int> fields;
-    QList<bool> money;  // money columns are written as the list shows them
-    for (int c : shown) {
-        fields << m_model->fieldIndex(m_model->columns()[c].field);
-        money << isMoneyField(m_model->columns()[c].field);
-    }
-    QList<bool> numbers;
-    m_model->forEachRow([&](const QVariantList& row) {
-        cells.clear();
-        numbers.clear();
-        for (qsizetype i = 0; i < fields.size(); ++i) {
-            const QVariant v = fields[i] < 0 ? QVariant() : row.at(fields[i]);
-            // A money text already shown by a service ("-200.20") is a number too.
-            const bool number = money[i] && (isNumberValue(v) || parseNumber(v.toString()).has_value());
-            cells << (money[i] && isNumberValue(v) ? QVariant(moneyValueText(v)) : v);
-            numbers << number;
-        }
-        file.write(csvRecord(cells, numbers).toUtf8());
-    });
-    if (!file.commit()) {
-        if (errorText) *errorText = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-void ListGrid::exportWithDialog()
-{
-    static DialogPrompter dialogs;
-    Prompter& prompter = m_prompter ? *m_prompter : dialogs;
-    QString path = m_chooseFile ? m_chooseFile()
-                                : QFileDialog::getSaveFileName(this, QStringLiteral("导出为CSV"), QString(),
-                                                               QStringLiteral("CSV 文件 (*.csv)"));
-    if (path.isEmpty()) return;
-    if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) path += QStringLiteral(".csv");
-    QString why;
-    try {
-        if (!exportCsv(path, &why)) {
-            prompter.error(this, QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path) + QLatin1Char('\n') + why);
-            return;
-        }
-    } catch (const std::exception& e) {
-        prompter.error(this, QString::fromUtf8(e.what()));
-        return;
-    }
-    prompter.inform(this, QStringLiteral("已导出到文件：") + QDir::toNativeSeparators(path));
 }
 
 void ListGrid::focusInEvent(QFocusEvent* event)

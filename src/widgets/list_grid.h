@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "data/paged_list.h"
+#include "sheet/sheet_writer.h"
 #include "widgets/row_set_model.h"
 
 namespace arv {
@@ -13,7 +14,7 @@ class Prompter;
 // The read-only list grid of every screen: alternating row colours by record
 // number, title-click sorting (where the screen allows it, keeping the current
 // row), column widths fitted to the titles and the widest text painted so
-// far, and "导出为CSV…" in its context menu.
+// far, and "导出Excel…" and "导出为CSV…" in its context menu.
 class ListGrid : public QTableView {
     Q_OBJECT
 public:
@@ -52,12 +53,24 @@ public:
     // false when it is not listed.
     bool selectKey(qint64 key);
 
-    // Writes the shown columns and every row of the list, in the shown order,
-    // as CSV in UTF-8 with a byte-order mark. Throws DbError on a read error;
-    // false with errorText when the file cannot be written.
+    // Exports (grid_export.cpp). The shown columns in their order with their
+    // titles and every row of the list as filtered and sorted, read in chunks,
+    // through the sheet writer: .xlsx, or CSV (UTF-8 with a byte-order mark)
+    // for a path ending in .csv. Money columns are numbers with two decimals,
+    // numbers stay numbers, dates are dates. `progress` (rows done, total)
+    // returning false cancels: false is returned and no file is left. Throws
+    // Refused when the file cannot be written, DbError on a read error.
+    using ExportProgress = std::function<bool(qint64 done, qint64 total)>;
+    bool exportTo(const QString& path, const ExportProgress& progress = {}) const;
+    // The same as CSV, false with errorText when the file cannot be written.
     bool exportCsv(const QString& path, QString* errorText = nullptr) const;
-    // "导出为CSV…": asks for a file, writes it and names it in a message.
-    void exportWithDialog();
+    // "导出Excel…" / "导出为CSV…": asks for a file, writes it under a progress
+    // dialog with 取消 and names it in a message.
+    void exportWithDialog(SheetFormat format = SheetFormat::Csv);
+    // The context-menu actions, for a screen's toolbar.
+    QAction* exportExcelAction() const { return m_exportExcel; }
+    // The sheet's name (default: the window's title).
+    void setSheetTitle(const QString& title) { m_sheetTitle = title; }
     // Where the export's messages go (default: real message boxes) and who
     // picks the file (default: the file dialog); for tests.
     void setPrompter(Prompter* prompter) { m_prompter = prompter; }
@@ -84,6 +97,8 @@ private:
     bool m_fitAfterPaint = false;
     Prompter* m_prompter = nullptr;
     std::function<QString()> m_chooseFile;
+    QAction* m_exportExcel = nullptr;
+    QString m_sheetTitle;
 };
 
 }  // namespace arv

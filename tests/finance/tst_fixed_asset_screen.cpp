@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolBar>
 #include "test_main.h"
 
 #include "data/db.h"
@@ -83,6 +85,17 @@ void TstFixedAssetScreen::listShowsAllAssetsAndToolbar()
         if (!a->objectName().isEmpty()) captions << a->text();
     for (const char* c : {"资产管理(&A)", "登记(&B)", "浏览(&C)", "查询(&D)", "退出(&X)"})
         QVERIFY2(captions.contains(QString::fromUtf8(c)), c);
+    // 导出Excel on the toolbar, before 退出: the list's own export.
+    auto* bar = f.screen().findChild<QToolBar*>();
+    QVERIFY(bar);
+    const QList<QAction*> tools = bar->actions();
+    QCOMPARE(tools.at(tools.size() - 2), f.screen().grid()->exportExcelAction());
+    QCOMPARE(tools.at(tools.size() - 2)->text(), QStringLiteral("导出Excel…"));
+    QTemporaryDir dir;
+    f.screen().grid()->setPrompter(&f.prompter());
+    f.screen().grid()->setFileChooser([&] { return dir.filePath(QStringLiteral("资产")); });
+    tools.at(tools.size() - 2)->trigger();
+    QCOMPARE(f.prompter().informed.last(), QStringLiteral("已导出到文件：") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("资产.xlsx"))));
     screenshot(f.screen(), QStringLiteral("p-fixed-assets.png"));
 }
 

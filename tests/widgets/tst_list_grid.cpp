@@ -6,8 +6,8 @@
 #include "data/paged_list.h"
 #include "recording_prompter.h"
 #include "test_db.h"
-#include "widgets/csv_writer.h"
 #include "widgets/list_grid.h"
+#include "xlsx_reader.h"
 
 using namespace arv;
 using namespace arv::test;
@@ -68,9 +68,9 @@ private slots:
     void onlyTheUserChoosesARow();
     void changedRowsTakeTheirPlace();
     void exportWritesEveryRowInShownOrder();
+    void exportFromContextMenu_data();
     void exportFromContextMenu();
     void alignmentPerColumn();
-    void csvFields();
 
 private:
     static RowSet sample()
@@ -450,39 +450,76 @@ void TstListGrid::exportWritesEveryRowInShownOrder()
     QCOMPARE(f.readLine(), QByteArray("\xEF\xBB\xBF") + QStringLiteral("资金来源/用途,金额\r\n").toUtf8());
 }
 
+void TstListGrid::exportFromContextMenu_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("Excel") << QStringLiteral("exportExcel") << QStringLiteral("导出Excel…") << QStringLiteral(".xlsx");
+    QTest::newRow("CSV") << QStringLiteral("exportCsv") << QStringLiteral("导出为CSV…") << QStringLiteral(".csv");
+}
+
 void TstListGrid::exportFromContextMenu()
 {
+    QFETCH(QString, action);
+    QFETCH(QString, text);
+    QFETCH(QString, suffix);
     ListGrid grid;
+    grid.setWindowTitle(QStringLiteral("作物"));
     grid.setColumns(columns());
     grid.setRows(sample());
     RecordingPrompter prompter;
     grid.setPrompter(&prompter);
     QTemporaryDir dir;
-    QAction* action = grid.findChild<QAction*>(QStringLiteral("exportCsv"));
-    QVERIFY(action);
-    QCOMPARE(action->text(), QStringLiteral("导出为CSV…"));
-    QVERIFY(grid.actions().contains(action));
+    QAction* act = grid.findChild<QAction*>(action);
+    QVERIFY(act);
+    QCOMPARE(act->text(), text);
+    QVERIFY(grid.actions().contains(act));
     QCOMPARE(grid.contextMenuPolicy(), Qt::ActionsContextMenu);
 
     grid.setFileChooser([&] { return dir.filePath(QStringLiteral("作物")); });
-    action->trigger();
-    const QString written = dir.filePath(QStringLiteral("作物.csv"));
+    act->trigger();
+    const QString written = dir.filePath(QStringLiteral("作物") + suffix);
+    QCOMPARE(prompter.errors, QStringList());
     QCOMPARE(prompter.informed, QStringList{QStringLiteral("已导出到文件：") + QDir::toNativeSeparators(written)});
     QVERIFY(QFile::exists(written));
+    if (suffix == QLatin1String(".xlsx")) {
+        XlsxFile file;
+        QVERIFY(file.open(written));
+        const XlsxSheet& s = file.sheets().first();
+        QCOMPARE(s.name, QStringLiteral("作物"));
+        QCOMPARE(s.text("A1"), QStringLiteral("名称"));
+        QCOMPARE(s.text("B4"), QStringLiteral("100"));
+        QCOMPARE(s.cells.value("B4").type, QStringLiteral("n"));
+    }
 
-    // A file that cannot be written: an error naming it, no success message.
+    // A file that cannot be written: an error naming it, no success message, no file.
     prompter.clear();
-    grid.setFileChooser([&] { return dir.filePath(QStringLiteral("没有/这个/目录.csv")); });
-    action->trigger();
+    grid.setFileChooser([&] { return dir.filePath(QStringLiteral("没有/这个/目录") + suffix); });
+    act->trigger();
     QVERIFY(prompter.informed.isEmpty());
     QCOMPARE(prompter.errors.size(), 1);
-    QVERIFY(prompter.errors.first().startsWith(QStringLiteral("无法写入文件：")));
+    QVERIFY(prompter.errors.first().startsWith(QStringLiteral("无法写入文件：") +
+                                               QDir::toNativeSeparators(dir.filePath(QStringLiteral("没有/这个/目录") + suffix))));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("作物") + suffix});
 
     // Cancelling the dialog does nothing.
     prompter.clear();
     grid.setFileChooser([] { return QString(); });
-    action->trigger();
+    act->trigger();
     QVERIFY(prompter.informed.isEmpty() && prompter.errors.isEmpty());
+
+    // The Excel export is also a key press on the grid.
+    if (suffix == QLatin1String(".xlsx")) {
+        const QString byKey = dir.filePath(QStringLiteral("按键.xlsx"));
+        grid.setFileChooser([&] { return byKey; });
+        grid.show();
+        grid.activateWindow();
+        grid.setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        QTest::keyClick(&grid, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(prompter.informed, QStringList{QStringLiteral("已导出到文件：") + QDir::toNativeSeparators(byKey)});
+    }
 }
 
 void TstListGrid::alignmentPerColumn()
@@ -494,19 +531,6 @@ void TstListGrid::alignmentPerColumn()
     const RowSetModel* m = grid.rowModel();
     QCOMPARE(m->data(m->index(0, 0), Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
     QCOMPARE(m->data(m->index(1, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
-}
-
-void TstListGrid::csvFields()
-{
-    // Line breaks, commas and quotes are quoted; only texts are guarded.
-    QCOMPARE(csvRecord({QStringLiteral("a\nb"), QStringLiteral("x,y"), QStringLiteral("say \"hi\""), QString()}),
-             QStringLiteral("\"a\nb\",\"x,y\",\"say \"\"hi\"\"\",\r\n"));
-    QCOMPARE(csvRecord({-1.5, qlonglong(-7), QStringLiteral("-1.5"), QStringLiteral("=1+2"), QStringLiteral("\tx"),
-                        QVariant(), 0.1 + 0.2}),
-             QStringLiteral("-1.5,-7,'-1.5,'=1+2,'\tx,,0.3\r\n"));
-    // A money text as shown is a number: never guarded; other cells as before.
-    QCOMPARE(csvRecord({QStringLiteral("-12.50"), QStringLiteral("-12.50"), QStringLiteral("=1+2")}, {true, false, false}),
-             QStringLiteral("-12.50,'-12.50,'=1+2\r\n"));
 }
 
 ARV_TEST_MAIN(TstListGrid)

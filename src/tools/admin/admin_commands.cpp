@@ -14,6 +14,7 @@
 #include "data/settings.h"
 #include "finance/funds_ledger.h"
 #include "maintenance/import_service.h"
+#include "tools/admin/table_export.h"
 
 namespace arv {
 
@@ -36,6 +37,9 @@ const char* kCommands =
     "               不写时导入全部九项\n"
     "  copy 名称 --to-config 设置文件\n"
     "               把帐套复制到另一个设置文件所指的数据库（那里还没有同名帐套）\n"
+    "  export 名称 表名 文件\n"
+    "               把帐套中一个表的全部行导出为 Excel 文件（.xlsx；文件名以 .csv 结尾时为 CSV），\n"
+    "               表名例如 zgxx、zj；密码不导出\n"
     "\n"
     "设置文件 arvcfgpz.ini 依次在 ~/.config/arvimo/、程序所在的文件夹和 /etc/arvimo/ 中查找；\n"
     "部署设置文件 deploy.ini 在程序所在的文件夹，否则在 /etc/arvimo/。";
@@ -162,9 +166,10 @@ int runAdminCommand(const QStringList& argsIn, const QString& programDir, QTextS
     const bool withFile = command == QLatin1String("backup") || command == QLatin1String("restore");
     const bool isImport = command == QLatin1String("import");
     const bool isCopy = command == QLatin1String("copy");
+    const bool isExport = command == QLatin1String("export");
     // restore … --other-name: the backup of another account set, on purpose.
     const bool otherName = command == QLatin1String("restore") && args.removeAll(QStringLiteral("--other-name")) > 0;
-    if (command != QLatin1String("list") && !needsName && !withFile && !isImport && !isCopy) {
+    if (command != QLatin1String("list") && !needsName && !withFile && !isImport && !isCopy && !isExport) {
         err << "arvctl: " << QStringLiteral("未知的命令：") << command << '\n' << kShortUsage;
         return kUsageExitCode;
     }
@@ -183,6 +188,7 @@ int runAdminCommand(const QStringList& argsIn, const QString& programDir, QTextS
     if (isCopy && args.size() == 4 && args.at(2) == QLatin1String("--to-config")) otherConfig = args.at(3);
     const bool wellFormed = isImport ? !from.isEmpty() && !to.isEmpty()
                             : isCopy  ? !otherConfig.isEmpty()
+                            : isExport ? args.size() == 4
                             : withFile ? args.size() == 3
                             : needsName ? args.size() == 2
                                         : args.size() == 1;
@@ -210,6 +216,13 @@ int runAdminCommand(const QStringList& argsIn, const QString& programDir, QTextS
         }
         const QString name = args.at(1);
         if (isCopy) return copyAccountSet(*store, name, otherConfig, *deploy, out, err);
+        if (isExport) {
+            const std::unique_ptr<Db> db = store->open(name);
+            const qint64 rows = exportTable(*db, args.at(2), args.at(3), progressTo(err));
+            out << QStringLiteral("已把帐套“%1”的表 %2 导出到“%3”（%4 行）。").arg(name, args.at(2), args.at(3)).arg(rows)
+                << Qt::endl;
+            return 0;
+        }
         if (command == QLatin1String("backup")) {
             store->backup(name, args.at(2), progressTo(err));
             out << QStringLiteral("已把帐套“%1”备份到“%2”。").arg(name, args.at(2)) << Qt::endl;

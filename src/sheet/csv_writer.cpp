@@ -1,4 +1,4 @@
-#include "widgets/csv_writer.h"
+#include "sheet/csv_writer.h"
 
 #include "data/values.h"
 
