@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -72,6 +73,9 @@ int main(int argc, char* argv[])
         }
     }
 
+    // A restore starts from a backup made earlier: one settled for a few
+    // seconds, so the restore after the preview's check need not read it again.
+    QThread::sleep(3);
     t.restart();
     const QString problem = backupFileProblem(file);
     out << "file check (integrity, tables, version): " << seconds(t) << " s " << problem << "\n";
@@ -83,9 +87,9 @@ int main(int argc, char* argv[])
         const QString target = name + QStringLiteral("_r");
         store->create(target);
         t.restart();
-        store->restore(target, file);
+        store->restore(target, file, {}, {}, AccountSetStore::OtherName::Allow);
         const double restore = seconds(t);
-        out << "restore: " << restore << " s\n";
+        out << "restore (after the file check above): " << restore << " s\n";
         if (engine == Engine::Postgres && own > 0) {
             const QString pgRestore = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
             const QString target2 = name + QStringLiteral("_p");
@@ -105,7 +109,7 @@ int main(int argc, char* argv[])
         for (int i = 0; i < 3; ++i) {
             const QString extra = name + QStringLiteral("_s%1").arg(i);
             store->create(extra);
-            store->restore(extra, file);
+            store->restore(extra, file, {}, {}, AccountSetStore::OtherName::Allow);
             five << extra;
         }
         t.restart();

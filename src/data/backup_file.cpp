@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "data/collation.h"
@@ -146,10 +148,66 @@ void addValue(QCryptographicHash& hash, const QVariant& v, const QByteArray& raw
     }
 }
 
+sqlite3* sqliteHandle(Db& db)
+{
+    const QVariant handle = db.database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+// One value as addValue takes it, from the engine's own storage class: what
+// the driver would make of it (integer, real, blob, text) and, for a text,
+// the bytes as stored. `decoded` is made only when asked (the row checks).
+void addColumn(QCryptographicHash& hash, sqlite3_stmt* st, int i, QVariant* decoded, QByteArray* rawText)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL:
+        addValue(hash, QVariant());
+        if (decoded) *decoded = QVariant(QMetaType::fromType<QString>());
+        return;
+    case SQLITE_INTEGER: {
+        const QVariant v(qlonglong(sqlite3_column_int64(st, i)));
+        addValue(hash, v);
+        if (decoded) *decoded = v;
+        return;
+    }
+    case SQLITE_FLOAT: {
+        const QVariant v(sqlite3_column_double(st, i));
+        addValue(hash, v);
+        if (decoded) *decoded = v;
+        return;
+    }
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_column_blob(st, i);
+        const QVariant v(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(st, i)));
+        addValue(hash, v);
+        if (decoded) *decoded = v;
+        return;
+    }
+    default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        const QByteArray raw(text ? text : "", sqlite3_column_bytes(st, i));
+        // The same bytes addValue hashes for a text: its type, length and stored bytes.
+        const quint32 be = qToBigEndian(quint32(raw.size()));
+        hash.addData(QByteArrayView("T"));
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&be), sizeof be));
+        hash.addData(raw);
+        if (decoded) {
+            // As the driver reads it: the engine's own decoding of the bytes.
+            const void* utf16 = sqlite3_column_text16(st, i);
+            *decoded = QString(static_cast<const QChar*>(utf16), sqlite3_column_bytes16(st, i) / int(sizeof(QChar)));
+            *rawText = raw;
+        }
+    }
+    }
+}
+
 // Reads every row of the file once: the SHA-256 of the description, the
 // version and every row of every table (tables in the system's order, rows in
 // the file's row order, columns in table order, each value with its type and
 // length), and, when `rowProblem` is given, the first row input would refuse.
+// Rows are read through the engine's own interface: a backup of a million
+// rows is read in a fraction of the time the driver's values take.
 QByteArray scanContents(Db& db, const QString& path, QString* rowProblem)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -160,40 +218,48 @@ QByteArray scanContents(Db& db, const QString& path, QString* rowProblem)
         addValue(hash, described ? infoValue(db, key) : QString());
     }
     addValue(hash, db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong());
+    sqlite3* h = sqliteHandle(db);
+    if (!h) throw DbError(damaged(path));
     for (const TableDef* t : accountSetTables()) {
         addValue(hash, t->name);
-        // Every column, then every column's stored bytes.
         QStringList cols;
         for (const ColumnDef& c : t->columns) cols << sqlName(c.name);
-        for (const ColumnDef& c : t->columns) cols << QStringLiteral("CAST(%1 AS BLOB)").arg(sqlName(c.name));
         const int n = int(t->columns.size());
         const QString key = t->keyColumn().isEmpty() ? t->columns.first().name : t->keyColumn();
         const int keyIndex = int(std::find_if(t->columns.begin(), t->columns.end(),
                                               [&](const ColumnDef& c) { return c.name == key; }) - t->columns.begin());
-        QSqlQuery q(db.database());
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(cols.join(QLatin1Char(',')), t->name)))
+        const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(cols.join(QLatin1Char(',')), t->name).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
             throw DbError(damaged(path));
+        }
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(st, sqlite3_finalize);
         qint64 row = 0;
-        while (q.next()) {
+        int rc = SQLITE_ROW;
+        QVariant v;
+        QByteArray raw;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             ++row;
             for (int i = 0; i < n; ++i) {
-                const QVariant v = q.value(i);
-                const bool text = !v.isNull() && v.typeId() == QMetaType::QString;
-                const QByteArray raw = text ? q.value(n + i).toByteArray() : QByteArray();
-                addValue(hash, v, raw);
-                if (!rowProblem || !rowProblem->isEmpty()) continue;
+                const bool check = rowProblem && rowProblem->isEmpty();
+                raw.clear();
+                addColumn(hash, st, i, check ? &v : nullptr, &raw);
+                if (!check) continue;
                 QString why = storedValueProblem(*t, t->columns.at(i), v);
-                if (why.isEmpty() && text && raw != v.toString().toUtf8())
+                if (why.isEmpty() && !raw.isNull() && raw != v.toString().toUtf8())
                     why = QStringLiteral("“%1”中含有无效的文字编码").arg(t->columns.at(i).name);
-                if (!why.isEmpty())
+                if (!why.isEmpty()) {
+                    const unsigned char* keyText = sqlite3_column_text(st, keyIndex);
+                    const QString keyShown = keyText ? QString::fromUtf8(reinterpret_cast<const char*>(keyText)) : QString();
                     *rowProblem = QStringLiteral("备份文件“%1”中表“%2”的第 %3 行（%4为 %5）%6，无法恢复！")
                                       .arg(path, t->name)
                                       .arg(row)
-                                      .arg(key, q.value(keyIndex).toString().left(60), why);
+                                      .arg(key, keyShown.left(60), why);
+                }
             }
         }
-        if (q.lastError().isValid()) throw DbError(damaged(path));
+        if (rc != SQLITE_DONE) throw DbError(damaged(path));
     }
     return hash.result().toHex();
 }

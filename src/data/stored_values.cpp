@@ -29,40 +29,42 @@ bool isInteger(const QVariant& v) { return v.typeId() == QMetaType::LongLong || 
 
 QString storedValueProblem(const TableDef& table, const ColumnDef& c, const QVariant& v)
 {
-    const QString field = QStringLiteral("“%1”").arg(c.name);
+    // Made only for a refusal: most values pass, and a backup check reads millions.
+    const auto fieldName = [&] { return QStringLiteral("“%1”").arg(c.name); };
     if (table.name == QStringLiteral("zgxx") && c.name == QStringLiteral("密码")) {
         // An empty stored password would let anyone log in without one.
         if (v.isNull() || v.typeId() != QMetaType::QString || !isPasswordHash(v.toString()))
-            return field + QStringLiteral("为空或不是有效的密码（须为加密后的密码）");
+            return fieldName() + QStringLiteral("为空或不是有效的密码（须为加密后的密码）");
         return {};
     }
-    if (v.isNull()) return c.notNull ? field + QStringLiteral("为空") : QString();
+    if (v.isNull()) return c.notNull ? fieldName() + QStringLiteral("为空") : QString();
     switch (c.type) {
     case ColumnType::Char:
     case ColumnType::Varchar:
     case ColumnType::NVarchar:
-        if (v.typeId() != QMetaType::QString) return field + QStringLiteral("不是文字");
+        if (v.typeId() != QMetaType::QString) return fieldName() + QStringLiteral("不是文字");
         return textInputProblem(c, v.toString());
     case ColumnType::Float: {
-        if (!isInteger(v) && v.typeId() != QMetaType::Double) return field + QStringLiteral("不是有效的数字");
+        if (!isInteger(v) && v.typeId() != QMetaType::Double) return fieldName() + QStringLiteral("不是有效的数字");
         const double d = v.toDouble();
-        if (!std::isfinite(d)) return field + QStringLiteral("不是有效的数字");
-        if (d < 0 && mustNotBeNegative(table.name, c.name)) return field + QStringLiteral("是负数");
+        if (!std::isfinite(d)) return fieldName() + QStringLiteral("不是有效的数字");
+        if (d < 0 && mustNotBeNegative(table.name, c.name)) return fieldName() + QStringLiteral("是负数");
         return {};
     }
     case ColumnType::Int:
     case ColumnType::BigInt:
     case ColumnType::RowKey:
-        return isInteger(v) ? QString() : field + QStringLiteral("不是有效的整数");
+        return isInteger(v) ? QString() : fieldName() + QStringLiteral("不是有效的整数");
     case ColumnType::DateTime: {
-        if (v.typeId() != QMetaType::QString) return field + QStringLiteral("不是有效的日期");
+        if (v.typeId() != QMetaType::QString) return fieldName() + QStringLiteral("不是有效的日期");
         const QString s = v.toString();
-        std::optional<QDateTime> dt = parseDateTime(s);
-        if (!dt) {
+        QDate date;
+        QTime time;
+        if (!parseDateParts(s, &date, &time)) {
             const QDateTime iso = QDateTime::fromString(s, Qt::ISODateWithMs);
-            if (iso.isValid()) dt = iso;
+            if (iso.isValid()) date = iso.date();
         }
-        if (!dt || !dateInRange(dt->date())) return field + QStringLiteral("不是有效的日期");
+        if (!dateInRange(date)) return fieldName() + QStringLiteral("不是有效的日期");
         return {};
     }
     case ColumnType::Image:

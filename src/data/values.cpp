@@ -68,20 +68,30 @@ QString dateTimeText(const QDateTime& dateTime)
     return dateTime.toString(QLatin1String(kDateTimeFormat));
 }
 
-std::optional<QDateTime> parseDateTime(const QString& text)
+bool parseDateParts(const QString& text, QDate* date, QTime* time)
 {
     static const QRegularExpression re(QStringLiteral(
         R"(^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.\d+)?)?)?$)"));
     const auto m = re.match(text.trimmed());
-    if (!m.hasMatch()) return std::nullopt;
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!d.isValid()) return std::nullopt;
+    if (!m.hasMatch()) return false;
+    const QDate d(m.capturedView(1).toInt(), m.capturedView(2).toInt(), m.capturedView(3).toInt());
+    if (!d.isValid()) return false;
     QTime t(0, 0, 0);
-    if (m.hasCaptured(4) && !m.captured(4).isEmpty()) {
-        t = QTime(m.captured(4).toInt(), m.captured(5).toInt(),
-                  m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
-        if (!t.isValid()) return std::nullopt;
+    if (m.hasCaptured(4) && !m.capturedView(4).isEmpty()) {
+        t = QTime(m.capturedView(4).toInt(), m.capturedView(5).toInt(),
+                  m.capturedView(6).isEmpty() ? 0 : m.capturedView(6).toInt());
+        if (!t.isValid()) return false;
     }
+    *date = d;
+    *time = t;
+    return true;
+}
+
+std::optional<QDateTime> parseDateTime(const QString& text)
+{
+    QDate d;
+    QTime t;
+    if (!parseDateParts(text, &d, &t)) return std::nullopt;
     return QDateTime(d, t);
 }
 

@@ -30,6 +30,9 @@ QString dateText(const QDate& date);
 QString dateTimeText(const QDateTime& dateTime);
 // Accepts yyyy-M-d (also with '/' or '.') optionally followed by H:m[:s].
 std::optional<QDateTime> parseDateTime(const QString& text);
+// The same, as a date and a time of day, without making a local date-time
+// (which asks the time zone): for checking many stored values.
+bool parseDateParts(const QString& text, QDate* date, QTime* time);
 std::optional<QDate> parseDate(const QString& text);
 
 // Dates the account sets hold: 1753-01-01 to 9999-12-31.
