@@ -5,6 +5,7 @@
 
 #include "data/paged_list.h"
 #include "recording_prompter.h"
+#include "ledger_list.h"
 #include "test_db.h"
 #include "widgets/list_grid.h"
 #include "xlsx_reader.h"
@@ -18,35 +19,6 @@ void clickTitle(ListGrid& grid, int column)
 {
     QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(grid.horizontalHeader()->sectionViewportPosition(column) + 5, 5));
-}
-
-// zj as a paged list, newest first.
-std::shared_ptr<PagedList> zjList(Db& db)
-{
-    ListQuery q;
-    q.from = QStringLiteral("zj");
-    q.fields = {{QStringLiteral("ID"), QStringLiteral("zj.\"ID\""), {}, ListFieldKind::Number, false},
-                {QStringLiteral("类型"), QStringLiteral("zj.类型"), {}, ListFieldKind::Text, true},
-                {QStringLiteral("金额"), QStringLiteral("zj.金额"), {}, ListFieldKind::Number, true},
-                {QStringLiteral("备注"), QStringLiteral("zj.备注"), {}, ListFieldKind::Text, true}};
-    q.keyField = QStringLiteral("ID");
-    q.order = {{QStringLiteral("ID"), false}};
-    return std::make_shared<PagedList>(db, q);
-}
-
-qint64 addRow(Db& db, const QString& type, double amount, const QString& remark)
-{
-    return db.insert(QStringLiteral("zj"), {{QStringLiteral("类型"), type},
-                                            {QStringLiteral("金额"), amount},
-                                            {QStringLiteral("时间"), QDate(2024, 5, 1)},
-                                            {QStringLiteral("备注"), remark}});
-}
-
-QList<GridColumn> zjColumns()
-{
-    return {{QStringLiteral("类型"), QStringLiteral("资金来源/用途")},
-            {QStringLiteral("金额"), QStringLiteral("金额"), Qt::AlignRight | Qt::AlignVCenter},
-            {QStringLiteral("备注"), QStringLiteral("备注")}};
 }
 
 }  // namespace
